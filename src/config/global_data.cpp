@@ -1,0 +1,150 @@
+#include "config/global_data.h"
+
+#include <memory>
+
+#include "config/home.h"
+#include "config/names.h"
+
+namespace {
+
+// Read back from FastQuitMsg only when the key is absent.
+constexpr const char* kQuitSentinel = "$?=\xA7)";
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool ValidKind(int kind) { return kind >= 0 && kind < kWindowKindCount; }
+bool ValidCategory(int n) { return n >= 0 && n < kMessageCategoryCount; }
+
+}  // namespace
+
+TGlobalData::TGlobalData() {
+  for (int n = 0; n < kMessageCategoryCount; ++n)
+    messageColors_[n] = static_cast<int>(
+        IniColors.ReadInteger("Message Colors", "Color" + std::to_string(n), kDefaultMessageColors[n]));
+}
+
+namespace {
+std::unique_ptr<TGlobalData>& Instance() {
+  static std::unique_ptr<TGlobalData> instance;
+  return instance;
+}
+}  // namespace
+
+TGlobalData& GlobalData() {
+  if (!Instance()) Instance() = std::make_unique<TGlobalData>();
+  return *Instance();
+}
+
+void RecreateGlobalData() { Instance() = std::make_unique<TGlobalData>(); }
+
+const TIniManager& TGlobalData::File(IniFileId id) const {
+  switch (id) {
+    case IniFileId::Colors: return IniColors;
+    case IniFileId::Servers0: return Servers0;
+    case IniFileId::Web: return IniWeb;
+    default: return IniPrefs;
+  }
+}
+
+TIniManager& TGlobalData::File(IniFileId id) {
+  return const_cast<TIniManager&>(static_cast<const TGlobalData*>(this)->File(id));
+}
+
+bool TGlobalData::Read(const BoolSetting& s) const { return File(s.file).ReadBool(s.section, s.key, s.def); }
+int TGlobalData::Read(const IntSetting& s) const {
+  return static_cast<int>(File(s.file).ReadInteger(s.section, s.key, s.def));
+}
+std::string TGlobalData::Read(const StringSetting& s) const {
+  return File(s.file).ReadString(s.section, s.key, s.def);
+}
+void TGlobalData::Write(const BoolSetting& s, bool value) { File(s.file).WriteBool(s.section, s.key, value); }
+void TGlobalData::Write(const IntSetting& s, int value) { File(s.file).WriteInteger(s.section, s.key, value); }
+void TGlobalData::Write(const StringSetting& s, const std::string& value) {
+  File(s.file).WriteString(s.section, s.key, value);
+}
+
+std::string TGlobalData::FastQuitMsg() const {
+  std::string value = IniPrefs.ReadString("Prefs", "FastQuitMsg", kQuitSentinel);
+  return value == kQuitSentinel ? provider::kPortalQuitMessage : value;
+}
+
+void TGlobalData::WriteFastQuitMsg(const std::string& value) {
+  IniPrefs.WriteString("Prefs", "FastQuitMsg", value);
+}
+
+std::string TGlobalData::FolderSetting(const char* key, const char* folderName) const {
+  const char* section = std::string(key) == "Path" ? "Logging" : "DCC";
+  return WithSlash(IniPrefs.ReadString(section, key, HomeFolder() + folderName));
+}
+
+std::string TGlobalData::LogPath() const { return FolderSetting("Path", "Registrazioni Dialoghi"); }
+void TGlobalData::WriteLogPath(const std::string& value) { IniPrefs.WriteString("Logging", "Path", value); }
+std::string TGlobalData::RecvPath() const { return FolderSetting("RecvPath", "Archivio Dati"); }
+void TGlobalData::WriteRecvPath(const std::string& value) { IniPrefs.WriteString("DCC", "RecvPath", value); }
+
+char TGlobalData::LogDrive() const {
+  // The home's first character is "/" here, never a letter, so the default is C.
+  char first = HomeFolder().empty() ? 'C' : HomeFolder()[0];
+  bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+  return IniPrefs.ReadChar("Logging", "Drive", letter ? first : 'C');
+}
+void TGlobalData::WriteLogDrive(char drive) { IniPrefs.WriteChar("Logging", "Drive", drive); }
+
+std::uint32_t TGlobalData::WindowColor(int kind) const {
+  if (!ValidKind(kind)) return 0xFFFFFF;
+  return static_cast<std::uint32_t>(
+      IniColors.ReadInteger("Window Colors", "Color" + std::to_string(kind), 0xFFFFFF));
+}
+
+void TGlobalData::WriteWindowColor(int kind, std::uint32_t rgb) {
+  if (!ValidKind(kind)) return;
+  IniColors.WriteInteger("Window Colors", "Color" + std::to_string(kind), rgb);
+}
+
+bool TGlobalData::WindowFont(int kind, TFontSpec& font) const {
+  if (!ValidKind(kind)) return false;
+  std::string stored = IniColors.ReadString("Window Fonts", "Font" + std::to_string(kind), "");
+  std::size_t comma = stored.find(',');
+  if (comma == std::string::npos) return false;
+  font.name = Trim(stored.substr(0, comma));
+  std::string size = Trim(stored.substr(comma + 1));
+  bool digits = !size.empty() && size.size() <= 4 && size.find_first_not_of("0123456789") == std::string::npos;
+  font.size = digits ? std::stoi(size) : 9;
+  return true;
+}
+
+void TGlobalData::WriteWindowFont(int kind, const TFontSpec& font) {
+  if (!ValidKind(kind)) return;
+  IniColors.WriteString("Window Fonts", "Font" + std::to_string(kind),
+                        font.name + "," + std::to_string(font.size));
+}
+
+TFontSpec TGlobalData::DefaultWindowFont(int kind) {
+  // Channel, query and DCC chat windows use a fixed-pitch face.
+  if (kind == 2 || kind == 5 || kind == 6) return {"Fixedsys", 9};
+  return {"MS Sans Serif", 8};
+}
+
+int TGlobalData::MessageColor(int category) const {
+  return ValidCategory(category) ? messageColors_[category] : 1;
+}
+
+void TGlobalData::WriteMessageColor(int category, int color) {
+  if (!ValidCategory(category)) return;
+  messageColors_[category] = color;
+  IniColors.WriteInteger("Message Colors", "Color" + std::to_string(category), color);
+}
+
+TServerDefaults TGlobalData::ServerDefaults() const {
+  auto pick = [this](const char* key, const char* builtIn) {
+    std::string value = IniWeb.ReadString("Server", key, "");
+    if (value.empty()) value = Servers0.ReadString("%Server%", key, "");
+    return value.empty() ? std::string(builtIn) : value;
+  };
+  return {pick("Net", provider::kNetwork), pick("Name", provider::kServerName),
+          pick("Address", provider::kServerHost), pick("Port", provider::kServerPort),
+          pick("UserName", provider::kDomain)};
+}

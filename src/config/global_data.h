@@ -1,0 +1,83 @@
+#pragma once
+// The program's settings: one accessor per ini file and a typed read and
+// write for every setting of settings.h. Reads go to the file each time (the
+// file is parsed again only when it changed), writes go to the file at once.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "config/ini_file.h"
+#include "config/settings.h"
+
+// A window font as stored: "name,size".
+struct TFontSpec {
+  std::string name;
+  int size = 9;
+  bool operator==(const TFontSpec&) const = default;
+};
+
+// The network, server and ident the program connects to by default.
+struct TServerDefaults {
+  std::string net;
+  std::string name;
+  std::string address;
+  std::string port;
+  std::string userName;
+};
+
+class TGlobalData {
+ public:
+  TGlobalData();
+
+  TIniManager IniPrefs{ilApplication, "prefs.ini"};
+  TIniManager IniColors{ilApplication, "colfonts.ini"};
+  TIniManager Servers0{ilApplication, "srvzero.dll"};
+  TIniManager IniWeb{ilApplication, "Orb.dll"};
+
+  bool Read(const BoolSetting& s) const;
+  int Read(const IntSetting& s) const;
+  std::string Read(const StringSetting& s) const;
+  void Write(const BoolSetting& s, bool value);
+  void Write(const IntSetting& s, int value);
+  void Write(const StringSetting& s, const std::string& value);
+
+  // Empty stored value: no quit message. Absent: the portal address.
+  std::string FastQuitMsg() const;
+  void WriteFastQuitMsg(const std::string& value);
+
+  // Folders, always ending in "/".
+  std::string LogPath() const;
+  void WriteLogPath(const std::string& value);
+  std::string RecvPath() const;
+  void WriteRecvPath(const std::string& value);
+  // Kept for the preferences dialog only; there are no drive letters here.
+  char LogDrive() const;
+  void WriteLogDrive(char drive);
+
+  // Background colour (0xRRGGBB) of window kind 0..6.
+  std::uint32_t WindowColor(int kind) const;
+  void WriteWindowColor(int kind, std::uint32_t rgb);
+  // Answers false (and leaves `font` alone) when nothing usable is stored.
+  bool WindowFont(int kind, TFontSpec& font) const;
+  void WriteWindowFont(int kind, const TFontSpec& font);
+  static TFontSpec DefaultWindowFont(int kind);
+
+  // Palette number of message category 0..32; loaded when this object is made.
+  int MessageColor(int category) const;
+  void WriteMessageColor(int category, int color);
+
+  // Orb.dll [Server], else srvzero.dll [%Server%], else the built-in values.
+  TServerDefaults ServerDefaults() const;
+
+ private:
+  const TIniManager& File(IniFileId id) const;
+  TIniManager& File(IniFileId id);
+  std::string FolderSetting(const char* key, const char* folderName) const;
+
+  std::array<int, kMessageCategoryCount> messageColors_{};
+};
+
+// The one configuration object of the program, made on first use.
+TGlobalData& GlobalData();
+// Makes it anew (after the home folder changed); tests and start-up use it.
+void RecreateGlobalData();

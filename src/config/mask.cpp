@@ -1,0 +1,190 @@
+#include "config/mask.h"
+
+#include <vector>
+
+#include "config/names.h"
+
+bool HasWildcards(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
+namespace {
+
+struct Segment {
+  char wildcard = 0;  // 0, '*' or '?'
+  std::string literal;
+};
+
+std::vector<Segment> CutSegments(const std::string& mask) {
+  std::vector<Segment> segments;
+  std::size_t i = 0;
+  while (i < mask.size()) {
+    Segment s;
+    if (mask[i] == '*' || mask[i] == '?') s.wildcard = mask[i++];
+    std::size_t end = mask.find_first_of("*?", i);
+    if (end == std::string::npos) end = mask.size();
+    s.literal = mask.substr(i, end - i);
+    i = end;
+    segments.push_back(std::move(s));
+  }
+  return segments;
+}
+
+}  // namespace
+
+bool MatchMask(std::string_view maskText, std::string_view text) {
+  const std::string mask = IRCUpperCase(maskText);
+  const std::string subject = IRCUpperCase(text);
+  if (mask.empty()) return subject.empty();
+
+  const std::vector<Segment> segments = CutSegments(mask);
+  std::string_view rest = subject;
+  for (const Segment& s : segments) {
+    if (s.literal.empty()) {
+      if (s.wildcard == '?' && rest.size() > 1) return false;
+      continue;
+    }
+    std::size_t at = rest.find(s.literal);
+    if (at == std::string_view::npos) return false;
+    if (s.wildcard == 0 && at != 0) return false;
+    if (s.wildcard == '?' && at != 1) return false;
+    rest.remove_prefix(at + s.literal.size());
+  }
+  switch (segments.back().wildcard) {
+    case '*': return true;
+    case '?': return rest.size() <= 1;
+    default: return rest.empty();
+  }
+}
+
+bool MatchesAnyInList(std::string_view commaList, std::string_view text) {
+  std::size_t start = 0;
+  while (start <= commaList.size()) {
+    std::size_t comma = commaList.find(',', start);
+    if (comma == std::string_view::npos) comma = commaList.size();
+    if (MatchMask(Trim(commaList.substr(start, comma - start)), text)) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
+std::uint8_t MakeMaskType(int nick, int user, int host, int domain) {
+  return static_cast<std::uint8_t>((nick & 3) | (user & 3) << 2 | (host & 3) << 4 | (domain & 3) << 6);
+}
+
+int MaskTypeField(std::uint8_t type, int index) { return (type >> (2 * index)) & 3; }
+
+std::uint8_t PresetMaskType(int preset) {
+  static const int kPresets[11][4] = {
+      {3, 0, 0, 0}, {3, 1, 0, 0}, {3, 3, 0, 0}, {3, 1, 3, 0}, {3, 3, 3, 0}, {0, 0, 0, 0},
+      {0, 1, 0, 0}, {0, 3, 0, 0}, {0, 1, 3, 0}, {0, 3, 3, 0}, {0, 3, 3, 3}};
+  if (preset < 0 || preset > 10) preset = 0;
+  const int* f = kPresets[preset];
+  return MakeMaskType(f[0], f[1], f[2], f[3]);
+}
+
+namespace {
+
+std::string ApplyField(const std::string& part, int field) {
+  if (part.empty()) return part;
+  switch (field) {
+    case mfFirst: return "*" + part.substr(1);
+    case mfLast: return part.substr(0, part.size() - 1) + "*";
+    case mfWhole: return "*";
+    default: return part;
+  }
+}
+
+bool IsNumericHost(const std::string& host) {
+  if (host.empty()) return false;
+  int dots = 0;
+  for (char c : host) {
+    if (c == '.') ++dots;
+    else if (c < '0' || c > '9') return false;
+  }
+  return dots == 3;
+}
+
+std::vector<std::string> SplitDots(const std::string& host) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t dot = host.find('.', start);
+    parts.push_back(host.substr(start, dot - start));
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return parts;
+}
+
+std::string NumericHostMask(const std::string& host, int hostField, int domainField) {
+  std::vector<std::string> p = SplitDots(host);  // a, b, c, d
+  if (hostField != mfKeep) p[3] = "*";
+  if (hostField == mfWhole) p[2] = "*";
+  if (domainField != mfKeep) p[1] = "*";
+  if (domainField == mfWhole) p[0] = "*";
+  std::string out;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (i > 0 && p[i] == "*" && p[i - 1] == "*") continue;
+    if (i > 0) out += '.';
+    out += p[i];
+  }
+  return out;
+}
+
+// Dial-up style host names carry a number that changes on every call:
+// the digits become one "*" so the mask survives the next connection.
+std::string StarDigits(const std::string& hostPart) {
+  std::string out;
+  for (char c : hostPart) {
+    const bool afterStar = !out.empty() && out.back() == '*';
+    if (c >= '0' && c <= '9') {
+      if (!afterStar) out += '*';
+    } else if (c == '-') {
+      if (!afterStar) out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string NamedHostMask(const std::string& host, int hostField, int domainField) {
+  std::string hostPart, domain;
+  std::size_t last = host.rfind('.');
+  if (last == std::string::npos) {
+    hostPart = host;
+  } else {
+    std::size_t secondLast = last == 0 ? std::string::npos : host.rfind('.', last - 1);
+    if (secondLast == std::string::npos) {
+      hostPart = host.substr(0, last);
+      domain = host.substr(last + 1);
+    } else {
+      hostPart = host.substr(0, secondLast);
+      domain = host.substr(secondLast + 1);
+    }
+  }
+  const bool hasDigits = hostPart.find_first_of("0123456789") != std::string::npos;
+  if ((hostField == mfFirst || hostField == mfLast) && hasDigits)
+    hostPart = StarDigits(hostPart);
+  else
+    hostPart = ApplyField(hostPart, hostField);
+  domain = ApplyField(domain, domainField);
+
+  if (hostPart == "*" && domain == "*") return "*";
+  return domain.empty() ? hostPart : hostPart + "." + domain;
+}
+
+}  // namespace
+
+std::string BuildMask(std::string_view address, std::uint8_t type) {
+  if (type == 0) return std::string(address);
+  if (type == 255) return "*!*@*";
+  AddressParts a = SplitAddress(address);
+  const std::string nick = ApplyField(a.nick, MaskTypeField(type, 0));
+  const std::string user = ApplyField(a.user, MaskTypeField(type, 1));
+  const int hostField = MaskTypeField(type, 2), domainField = MaskTypeField(type, 3);
+  const std::string host = IsNumericHost(a.host) ? NumericHostMask(a.host, hostField, domainField)
+                                                 : NamedHostMask(a.host, hostField, domainField);
+  return nick + "!" + user + "@" + host;
+}
