@@ -1,0 +1,402 @@
+#include "net/sockets.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "net/socket_errors.h"
+#include "platform/event_loop.h"
+#include "platform/fd_watcher.h"
+
+namespace {
+
+int& FreePortCounter() {
+  static int last = 1023;
+  return last;
+}
+
+bool SetNonBlocking(int fd) {
+  int flags = ::fcntl(fd, F_GETFL, 0);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+int ResolvePort(const std::string& port) {
+  if (const servent* service = ::getservbyname(port.c_str(), "tcp")) return ntohs(service->s_port);
+  return static_cast<int>(std::strtol(port.c_str(), nullptr, 10));
+}
+
+// Dotted text, or the numbers-and-dots forms that include one decimal 32-bit
+// number (DCC offers carry addresses that way).
+bool ParseNumericAddress(const std::string& text, in_addr& out) {
+  return !text.empty() && ::inet_aton(text.c_str(), &out) != 0;
+}
+
+bool LookUpHost(const std::string& host, in_addr& out) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* result = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &result) != 0 || !result) return false;
+  out = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr;
+  ::freeaddrinfo(result);
+  return true;
+}
+
+std::string Dotted(in_addr address) {
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &address, text, sizeof text);
+  return text;
+}
+
+void SetLinger(int fd, bool on) {
+  linger l{on ? 1 : 0, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+}
+
+}  // namespace
+
+TSockets::TSockets() = default;
+
+TSockets::~TSockets() {
+  quiet_ = true;  // nobody is left to hear about failures while going away
+  CancelListen();
+  CloseConnection(true);
+}
+
+int TSockets::LastFreePort() { return FreePortCounter(); }
+void TSockets::SetLastFreePort(int port) { FreePortCounter() = port; }
+
+void TSockets::Report(int socket, int error, const std::string& msg) {
+  if (quiet_) {
+    failedQuietly_ = true;
+    return;
+  }
+  if (OnErrorOccurred) {
+    OnErrorOccurred(*this, socket, error, msg);
+    return;
+  }
+  throw ESockets(msg);
+}
+
+void TSockets::ReportErrno(int socket, int posixErrno) {
+  int code = WinSockCode(posixErrno);
+  Report(socket, code, SocketErrorMessage(code));
+}
+
+void TSockets::SConnect() {
+  if (Port.empty()) return Report(0, 0, "No Port Specified");
+  if (IPAddr.empty()) return Report(0, 0, "No IP Address Specified");
+  const int port = ResolvePort(Port);
+  in_addr address{};
+  if (!ParseNumericAddress(IPAddr, address) && !LookUpHost(IPAddr, address))
+    return Report(0, 0, "Cannot convert host address");
+
+  CloseConnection(true);
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return ReportErrno(0, errno);
+  if (!SetNonBlocking(fd)) {
+    int err = errno;
+    ::close(fd);
+    return ReportErrno(0, err);
+  }
+  conn_ = fd;
+  output_.clear();
+
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(static_cast<uint16_t>(port));
+  peer.sin_addr = address;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0 || errno == EINPROGRESS) {
+    WatchConnection(true);
+    return;
+  }
+  // A connection that fails at once is still reported later, as an event, the
+  // way a refused connection always arrives.
+  const int err = errno;
+  std::weak_ptr<int> alive = alive_;
+  platform::PostToLoop([this, alive, fd, err] {
+    if (alive.expired() || conn_ != fd) return;
+    ReportErrno(fd, err);
+  });
+}
+
+void TSockets::WatchConnection(bool connecting) {
+  connecting_ = connecting;
+  connWatch_ = std::make_unique<platform::FdWatcher>(conn_);
+  connWatch_->OnReadable = [this] { OnConnectionReadable(); };
+  connWatch_->OnWritable = [this] { OnConnectionWritable(); };
+  connWatch_->SetWriteEnabled(true);  // connect completion, or the first "can send"
+  connWatch_->SetReadEnabled(!connecting);
+}
+
+void TSockets::OnConnectionReadable() {
+  const int fd = conn_;
+  char probe;
+  ssize_t n = ::recv(fd, &probe, 1, MSG_PEEK);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (n < 0) {
+    connWatch_->SetReadEnabled(false);
+    return ReportErrno(fd, errno);
+  }
+  if (n == 0) {
+    connWatch_->SetReadEnabled(false);
+    connWatch_->SetWriteEnabled(false);
+    if (OnSessionClosed) OnSessionClosed(*this, fd);
+    return;
+  }
+  const unsigned long readsBefore = reads_;
+  std::weak_ptr<int> alive = alive_;
+  if (OnDataAvailable) OnDataAvailable(*this, fd);
+  // Like the socket library this stands for, no new read event until somebody
+  // reads: a handler that defers its read must not make the loop spin.
+  if (!alive.expired() && conn_ == fd && reads_ == readsBefore && connWatch_)
+    connWatch_->SetReadEnabled(false);
+}
+
+void TSockets::OnConnectionWritable() {
+  const int fd = conn_;
+  std::weak_ptr<int> alive = alive_;
+  if (connecting_) {
+    int err = 0;
+    socklen_t len = sizeof err;
+    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+    connecting_ = false;
+    if (err != 0) {
+      connWatch_->SetWriteEnabled(false);
+      connWatch_->SetReadEnabled(false);
+      return ReportErrno(fd, err);
+    }
+    connWatch_->SetReadEnabled(true);
+    if (!FlushOutput()) return;
+    connWatch_->SetWriteEnabled(!output_.empty());
+    if (OnSessionConnected) OnSessionConnected(*this, fd);
+    if (alive.expired() || conn_ != fd) return;
+    if (OnDataNeeded) OnDataNeeded(*this, fd);
+    return;
+  }
+  if (!FlushOutput()) return;
+  if (alive.expired() || conn_ != fd) return;
+  if (connWatch_) connWatch_->SetWriteEnabled(!output_.empty());
+  if (output_.empty() && OnDataNeeded) OnDataNeeded(*this, fd);
+}
+
+// Sends what is waiting; answers false after a failure was reported.
+bool TSockets::FlushOutput() {
+  while (!output_.empty()) {
+    ssize_t n = ::send(conn_, output_.data(), output_.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    if (n < 0) {
+      output_.clear();
+      ReportErrno(conn_, errno);
+      return false;
+    }
+    output_.erase(0, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string TSockets::ReadChunk() {
+  if (conn_ < 0) return {};
+  ++reads_;
+  if (connWatch_) connWatch_->SetReadEnabled(true);
+  std::string chunk(static_cast<std::size_t>(MaximumReceiveLength > 0 ? MaximumReceiveLength : 8192), '\0');
+  ssize_t n;
+  do n = ::recv(conn_, chunk.data(), chunk.size(), 0);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    if (errno != EAGAIN) ReportErrno(conn_, errno);
+    return {};
+  }
+  chunk.resize(static_cast<std::size_t>(n));
+  return chunk;
+}
+
+std::string TSockets::Text() {
+  std::string chunk = ReadChunk();
+  std::size_t zero = chunk.find('\0');
+  if (zero != std::string::npos) chunk.resize(zero);
+  return chunk;
+}
+
+void TSockets::Text(const std::string& data) {
+  if (conn_ < 0) return ReportErrno(-1, ENOTSOCK);
+  if (data.empty()) return;
+  const bool idle = output_.empty();
+  output_ += data;
+  if (!idle || connecting_) return;  // already waiting for the socket: keep the order
+  if (!FlushOutput()) return;
+  if (!output_.empty() && connWatch_) connWatch_->SetWriteEnabled(true);
+}
+
+int TSockets::SReceive(int socket, char* buffer, int& size) {
+  if (socket == -1) {
+    size = 0;
+    return -1;
+  }
+  if (socket == conn_) {
+    ++reads_;
+    if (connWatch_) connWatch_->SetReadEnabled(true);
+  }
+  ssize_t n;
+  do n = ::recv(socket, buffer, static_cast<std::size_t>(size), 0);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    size = 0;
+    if (errno != EAGAIN) ReportErrno(socket, errno);
+    return -1;
+  }
+  size = static_cast<int>(n);
+  return size;
+}
+
+int TSockets::SSend(int socket, const char* buffer, int& size) {
+  if (socket == -1) {
+    size = 0;
+    return 0;
+  }
+  const int wanted = size;
+  ssize_t n;
+  do n = ::send(socket, buffer, static_cast<std::size_t>(size), MSG_NOSIGNAL);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    size = 0;
+    if (errno == EAGAIN) {
+      if (socket == conn_ && connWatch_) connWatch_->SetWriteEnabled(true);
+    } else {
+      ReportErrno(socket, errno);
+    }
+    return -1;
+  }
+  size = static_cast<int>(n);
+  if (socket == conn_ && connWatch_ && size < wanted) connWatch_->SetWriteEnabled(true);
+  return size;
+}
+
+bool TSockets::ListenOn(const std::string& port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    ReportErrno(0, errno);
+    return false;
+  }
+  int yes = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);  // not blocked by old TIME_WAITs
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_port = htons(static_cast<uint16_t>(ResolvePort(port)));
+  local.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (!SetNonBlocking(fd) || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      ::listen(fd, 5) != 0) {
+    int err = errno;
+    ::close(fd);
+    ReportErrno(fd, err);
+    return false;
+  }
+  listen_ = fd;
+  listenWatch_ = std::make_unique<platform::FdWatcher>(fd);
+  listenWatch_->OnReadable = [this] { OnListenerReadable(); };
+  listenWatch_->SetReadEnabled(true);
+  return true;
+}
+
+void TSockets::Listen() {
+  if (Port.empty()) return Report(0, 0, "No Port Specified");
+  CancelListen();
+  ListenOn(Port);
+}
+
+bool TSockets::ListenOnFreePort() {
+  int& last = FreePortCounter();
+  if (last > 15884) last = 1023;
+  CancelListen();
+  const bool wasQuiet = quiet_;
+  quiet_ = true;
+  bool found = false;
+  for (int port = last + 1; port <= 16384 && !found; ++port) {
+    failedQuietly_ = false;
+    if (ListenOn(std::to_string(port))) {
+      Port = std::to_string(port);
+      last = port;
+      found = true;
+    }
+  }
+  quiet_ = wasQuiet;
+  return found;
+}
+
+void TSockets::OnListenerReadable() {
+  const unsigned long acceptsBefore = accepts_;
+  const int fd = listen_;
+  std::weak_ptr<int> alive = alive_;
+  if (OnSessionAvailable) OnSessionAvailable(*this, fd);
+  if (!alive.expired() && listen_ == fd && accepts_ == acceptsBefore && listenWatch_)
+    listenWatch_->SetReadEnabled(false);
+}
+
+int TSockets::Accept() {
+  ++accepts_;
+  if (listenWatch_) listenWatch_->SetReadEnabled(true);
+  int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (fd < 0) {
+    ReportErrno(listen_, errno);
+    return -1;
+  }
+  CloseConnection(true);
+  conn_ = fd;
+  output_.clear();
+  WatchConnection(false);
+  return fd;
+}
+
+void TSockets::CancelListen() {
+  if (listen_ < 0) return;
+  listenWatch_.reset();
+  ::shutdown(listen_, SHUT_RDWR);
+  SetLinger(listen_, true);
+  int fd = listen_;
+  listen_ = -1;
+  if (::close(fd) != 0) ReportErrno(fd, errno);
+}
+
+void TSockets::CloseConnection(bool abortive) {
+  if (conn_ < 0) return;
+  connWatch_.reset();
+  if (!abortive && !output_.empty()) FlushOutput();  // a QUIT still waiting goes out first
+  output_.clear();
+  connecting_ = false;
+  ::shutdown(conn_, SHUT_RDWR);
+  SetLinger(conn_, abortive);
+  int fd = conn_;
+  conn_ = -1;
+  if (::close(fd) != 0) ReportErrno(fd, errno);
+}
+
+void TSockets::Disconnect(bool abortive) { CloseConnection(abortive); }
+
+std::string TSockets::GetLocalAddress(int socket) const {
+  sockaddr_in local{};
+  socklen_t len = sizeof local;
+  if (::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &len) != 0) return "0.0.0.0";
+  return Dotted(local.sin_addr);
+}
+
+std::string TSockets::GetLocalHostName() {
+  char name[129] = {};
+  if (::gethostname(name, 128) != 0) return {};
+  return name;
+}
+
+std::string TSockets::GetLocalHostAddress() { return ResolveAddress(GetLocalHostName()); }
+
+std::string TSockets::ResolveAddress(const std::string& host) {
+  in_addr address{};
+  if (ParseNumericAddress(host, address) || LookUpHost(host, address)) return Dotted(address);
+  return "0.0.0.0";
+}

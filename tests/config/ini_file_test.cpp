@@ -1,0 +1,96 @@
+#include "config/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/test_app.h"
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  TempHome home;
+  TIniManager ini{ilApplication, "test.ini"};
+};
+
+TEST_F(IniFileTest, ProfileSemantics) {
+  home.WriteFile("test.ini",
+                 "; a comment=not a key\r\n"
+                 "[Prefs]\r\n"
+                 "  Name  =  spaced value  \r\n"
+                 "NAME=second occurrence\r\n"
+                 "Number=42\r\n"
+                 "Hex=$1F\r\n"
+                 "Bad=12abc\r\n"
+                 "Two=2\r\n"
+                 "Yes=yes\r\n"
+                 "Char=x\r\n"
+                 "Chars=xy\r\n"
+                 "[prefs]\r\n"
+                 "Other=from the second section\r\n");
+  EXPECT_EQ(ini.ReadString("PREFS", "name", "d"), "spaced value");
+  EXPECT_EQ(ini.ReadString("Prefs", "Other", "d"), "d");  // only the first section counts
+  EXPECT_EQ(ini.ReadString("Prefs", "; a comment", "d"), "d");
+  EXPECT_EQ(ini.ReadInteger("Prefs", "Number", 0), 42);
+  EXPECT_EQ(ini.ReadInteger("Prefs", "Hex", 0), 31);
+  EXPECT_EQ(ini.ReadInteger("Prefs", "Bad", 7), 7);
+  EXPECT_TRUE(ini.ReadBool("Prefs", "Two", false));
+  EXPECT_FALSE(ini.ReadBool("Prefs", "Yes", false));
+  EXPECT_TRUE(ini.ReadBool("Prefs", "Yes", true));
+  EXPECT_EQ(ini.ReadChar("Prefs", "Char", '?'), 'x');
+  EXPECT_EQ(ini.ReadChar("Prefs", "Chars", '?'), '?');
+  EXPECT_EQ(ini.ReadString("Missing", "Key", "default"), "default");
+}
+
+TEST_F(IniFileTest, MissingFileGivesDefaultsAndWriteCreatesIt) {
+  EXPECT_EQ(ini.ReadInteger("S", "K", 5), 5);
+  EXPECT_TRUE(ini.WriteInteger("S", "K", 9));
+  EXPECT_EQ(ini.ReadInteger("S", "K", 5), 9);
+  EXPECT_EQ(home.ReadFile("test.ini"), "[S]\nK=9\n");
+}
+
+TEST_F(IniFileTest, WritesKeepTheRestOfTheFile) {
+  home.WriteFile("test.ini", "; keep me\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+  ini.WriteString("a", "X", "changed");
+  ini.WriteString("A", "z", "new");
+  ini.WriteString("C", "w", "3");
+  EXPECT_EQ(home.ReadFile("test.ini"),
+            "; keep me\r\n[A]\r\nX=changed\r\nz=new\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nw=3\r\n");
+  ini.DeleteKey("A", "z");
+  ini.EraseSection("B");
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(ini.ReadSectionKeys("a"), (std::vector<std::string>{"X"}));
+}
+
+TEST_F(IniFileTest, ChangesMadeOutsideAreSeenAtTheNextRead) {
+  home.WriteFile("test.ini", "[S]\nK=1\n");
+  EXPECT_EQ(ini.ReadInteger("S", "K", 0), 1);
+  home.WriteFile("test.ini", "[S]\nK=22\n");  // a different size, so a new file for sure
+  EXPECT_EQ(ini.ReadInteger("S", "K", 0), 22);
+  std::filesystem::remove(home.Path() + "test.ini");
+  EXPECT_EQ(ini.ReadInteger("S", "K", 0), 0);
+}
+
+TEST_F(IniFileTest, WriteReplacesTheFileWithoutLeavingTemporaries) {
+  home.WriteFile("test.ini", "[S]\nK=1\n");
+  ::chmod((home.Path() + "test.ini").c_str(), 0600);
+  ini.WriteString("S", "K", "2");
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(home.Path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+  struct stat st;
+  ASSERT_EQ(::stat((home.Path() + "test.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);  // the user's file permissions survive
+}
+
+TEST_F(IniFileTest, UnwritableFolderFailsQuietly) {
+  TIniManager nowhere(ilAbsolute, "/proc/murmel-cannot-write/x.ini");
+  EXPECT_FALSE(nowhere.WriteString("S", "K", "v"));
+  EXPECT_EQ(nowhere.ReadString("S", "K", "d"), "d");
+}
+
+TEST_F(IniFileTest, PathFollowsLocation) {
+  EXPECT_EQ(ini.IniCompletePath(), home.Path() + "test.ini");
+  ini.SetIniLocation(ilAbsolute);
+  EXPECT_EQ(ini.IniCompletePath(), "test.ini");
+}

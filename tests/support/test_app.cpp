@@ -1,0 +1,43 @@
+#include "support/test_app.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "config/global_data.h"
+#include "config/home.h"
+
+void EnsureQtApp() {
+  if (QCoreApplication::instance()) return;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "murmel-tests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);  // lives until the test program ends
+}
+
+TempHome::TempHome() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "murmel-home-XXXXXX").string();
+  path_ = std::string(::mkdtemp(pattern.data())) + "/";
+  SetHomeFolder(path_);
+  RecreateGlobalData();
+}
+
+TempHome::~TempHome() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void TempHome::WriteFile(const std::string& name, const std::string& content) const {
+  std::ofstream(path_ + name, std::ios::binary) << content;
+  RecreateGlobalData();  // message colours are loaded when the settings object is made
+}
+
+std::string TempHome::ReadFile(const std::string& name) const {
+  std::ifstream in(path_ + name, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}

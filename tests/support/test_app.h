@@ -1,0 +1,24 @@
+#pragma once
+// Test scaffolding shared by every test program.
+#include <string>
+
+// Makes sure a QApplication exists (offscreen platform) for code that needs
+// the event loop or widgets. Safe to call many times.
+void EnsureQtApp();
+
+// A fresh, empty Murmel home in a temporary folder for the life of the object;
+// settings are read from it.
+class TempHome {
+ public:
+  TempHome();
+  ~TempHome();
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+
+  const std::string& Path() const { return path_; }  // ends in "/"
+  void WriteFile(const std::string& name, const std::string& content) const;
+  std::string ReadFile(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
