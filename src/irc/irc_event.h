@@ -1,0 +1,51 @@
+#pragma once
+// One protocol line, parsed on demand: ":prefix COMMAND param param :trailing".
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TIRCEvents;
+
+class TIRCEvent {
+ public:
+  TIRCEvent(std::string line, bool selfGenerated);
+
+  const std::string& Line() const { return line_; }
+  std::int64_t Time() const { return time_; }
+  bool SelfGenerated() const { return selfGenerated_; }
+  std::int64_t Sequence() const { return sequence_; }
+  TIRCEvents* Pipeline() const { return pipeline_; }
+  void SetSequence(std::int64_t sequence) { sequence_ = sequence; }
+  void SetPipeline(TIRCEvents* pipeline) { pipeline_ = pipeline; }
+
+  // The text between a leading ":" and the first space; empty without ":".
+  std::string_view Prefix() const;
+  // The prefix up to its first "!", and what follows that "!".
+  std::string_view Nick() const;
+  std::string_view UserHost() const;
+  // The word after the prefix. A word that no space follows is no command:
+  // a line of a single word has an empty command.
+  std::string_view Command() const;
+  // Everything after the command and its space.
+  std::string_view Params() const;
+  int ParamCount() const;
+  // Parameter n, from 1; the trailing one without its ":"; empty when absent.
+  std::string_view Param(int n) const;
+  // From parameter n to the end of the line, inner colons kept.
+  std::string_view ParamsFrom(int n) const;
+
+  bool Is(std::string_view command) const;
+  // Is(command) and the parameters match the wildcard pattern.
+  bool Matches(std::string_view command, std::string_view pattern) const;
+  bool MatchesLine(std::string_view pattern) const;
+
+ private:
+  // Start of parameter n inside Params(), npos when there are fewer.
+  std::size_t ParamStart(int n) const;
+
+  std::string line_;
+  std::int64_t time_;
+  bool selfGenerated_;
+  std::int64_t sequence_ = 0;
+  TIRCEvents* pipeline_ = nullptr;
+};

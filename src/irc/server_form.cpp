@@ -1,0 +1,62 @@
+#include "irc/server_form.h"
+
+#include "config/names.h"
+#include "irc/link_texts.h"
+#include "irc/server_link.h"
+#include "platform/event_loop.h"
+
+TServerForm::TServerForm(TIRCServerLink& link) : link_(link) {}
+
+TServerForm::~TServerForm() = default;
+
+void TServerForm::AddLine(int category, const std::string& text) {
+  lines_.push_back({category, text});
+  if (lines_.size() > kMaxLines) lines_.pop_front();
+  if (OnLineAdded) OnLineAdded(lines_.back());
+}
+
+void TServerForm::Clear() {
+  lines_.clear();
+  if (OnCleared) OnCleared();
+}
+
+void TServerForm::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (OnCaptionChanged) OnCaptionChanged();
+}
+
+void TServerForm::SetStatusText(int panel, const std::string& text) {
+  status_[panel == 1 ? 1 : 0] = text;
+  if (OnStatusChanged) OnStatusChanged();
+}
+
+void TServerForm::ConfirmInput(const std::string& typed) {
+  if (!link_.Connected()) {
+    AddLine(20, link_texts::kNotConnectedToServer);
+    return;
+  }
+  if (typed.empty()) return;
+  // A command word typed without its slash runs as that slash command.
+  const std::string command = typed[0] == '/' ? typed : "/" + typed;
+  if (IRCUpperCase(command.substr(0, 6)) == "/CLEAR") {
+    Clear();
+    return;
+  }
+  link_.SendLine(command.substr(1));
+}
+
+void TServerForm::PostEvents(std::vector<std::unique_ptr<TIRCEvent>> events) {
+  auto shared = std::make_shared<std::vector<std::unique_ptr<TIRCEvent>>>(std::move(events));
+  std::weak_ptr<int> alive = alive_;
+  platform::PostToLoop([this, alive, shared] {
+    if (!alive.expired()) HandOver(*shared);
+  });
+}
+
+void TServerForm::HandOver(std::vector<std::unique_ptr<TIRCEvent>>& events) {
+  std::weak_ptr<int> alive = alive_;
+  for (auto& event : events) {
+    if (alive.expired()) return;  // the link and its window went away meanwhile
+    link_.Post(std::move(event));
+  }
+}

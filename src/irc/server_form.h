@@ -1,0 +1,65 @@
+#pragma once
+// The server window's behaviour: the connection's own window. It shows what
+// the server says and what the engine routes to it, takes commands typed for
+// the server, carries the caption and the status bar the link keeps up to
+// date, and hands the received events over to the link one at a time.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "irc/irc_form_base.h"
+
+class TIRCServerLink;
+class TIRCEvent;
+
+class TServerForm : public TIRCFormBase {
+ public:
+  struct Line {
+    int category;
+    std::string text;
+  };
+  static constexpr std::size_t kMaxLines = 1000;
+
+  explicit TServerForm(TIRCServerLink& link);
+  ~TServerForm() override;
+
+  TIRCServerLink& Link() { return link_; }
+
+  void AddLine(int category, const std::string& text);
+  const std::deque<Line>& Lines() const { return lines_; }
+  void Clear();
+
+  void SetCaption(const std::string& caption);
+  const std::string& Caption() const { return caption_; }
+  // Panel 0: the connection; panel 1: the lag.
+  void SetStatusText(int panel, const std::string& text);
+  const std::string& StatusText(int panel) const { return status_[panel == 1 ? 1 : 0]; }
+
+  // The input line "Comandi diretti al server:".
+  void ConfirmInput(const std::string& typed);
+
+  // Events cut from one received chunk: handed to the link later, in order,
+  // one at a time, after the receive step has finished.
+  void PostEvents(std::vector<std::unique_ptr<TIRCEvent>> events);
+
+  void ClearNotifyList() { notifyList_.clear(); }
+  const std::vector<std::string>& NotifyList() const { return notifyList_; }
+
+  // The Qt view listens here; the engine never waits for it.
+  std::function<void(const Line&)> OnLineAdded;
+  std::function<void()> OnCleared;
+  std::function<void()> OnCaptionChanged;
+  std::function<void()> OnStatusChanged;
+
+ private:
+  void HandOver(std::vector<std::unique_ptr<TIRCEvent>>& events);
+
+  TIRCServerLink& link_;
+  std::deque<Line> lines_;
+  std::string caption_;
+  std::string status_[2];
+  std::vector<std::string> notifyList_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};

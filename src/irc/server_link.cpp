@@ -1,0 +1,259 @@
+#include "irc/server_link.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "config/global_data.h"
+#include "config/names.h"
+#include "irc/command_interpreter.h"
+#include "irc/link_texts.h"
+#include "irc/server_form.h"
+#include "irc/ui_services.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+
+using namespace link_texts;
+
+namespace {
+constexpr int kCategoryError = 20;
+constexpr int kCategoryInfo = 27;
+}  // namespace
+
+// One receive step at a time in the whole program: a data event that comes
+// while another is being handled (say, while the box of a refused nick is
+// open) waits and is served as soon as the running step is over.
+class ReceiveGuard {
+ public:
+  static bool Busy() { return busy_; }
+  static void Defer(TIRCServerLink* link) {
+    if (std::find(waiting_.begin(), waiting_.end(), link) == waiting_.end()) waiting_.push_back(link);
+  }
+  static void Forget(TIRCServerLink* link) { waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), link), waiting_.end()); }
+  static void Enter() { busy_ = true; }
+  static void Leave() {
+    busy_ = false;
+    std::vector<TIRCServerLink*> waiting;
+    waiting.swap(waiting_);
+    for (TIRCServerLink* link : waiting) {
+      std::weak_ptr<int> alive = link->alive_;
+      platform::PostToLoop([link, alive] {
+        if (!alive.expired()) link->Receive();
+      });
+    }
+  }
+
+ private:
+  static inline bool busy_ = false;
+  static inline std::vector<TIRCServerLink*> waiting_;
+};
+
+TIRCServerLink::TIRCServerLink() : serverWindow_(std::make_unique<TServerForm>(*this)) {
+  socket_.NonBlocking = true;
+  socket_.Timeout = 60;
+  socket_.OnDataAvailable = [this](TSockets&, int) { Receive(); };
+  socket_.OnSessionConnected = [this](TSockets&, int) { RegistrationStart(); };
+  socket_.OnSessionClosed = [this](TSockets&, int) { Reset(); };
+  socket_.OnErrorOccurred = [this](TSockets&, int, int, const std::string& msg) { ConnectionError(msg); };
+  OnEvent = [this](std::unique_ptr<TIRCEvent> event) { ShowInServerWindow(0, event->Line()); };
+}
+
+TIRCServerLink::~TIRCServerLink() {
+  ReceiveGuard::Forget(this);
+  socket_.OnErrorOccurred = [](TSockets&, int, int, const std::string&) {};
+  if (connected_) socket_.Disconnect(false);
+}
+
+void TIRCServerLink::SetServerPort(const std::string& v) {
+  int port = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
+  SetServerPort(ec == std::errc() && end == v.data() + v.size() ? port : 6669);
+}
+
+void TIRCServerLink::Connect() {
+  if (connected_) return;
+  if (userName_.empty()) userName_ = "qzIRC";
+  socket_.IPAddr = serverAddress_;
+  socket_.Port = std::to_string(serverPort_);
+  ShowInServerWindow(kCategoryInfo, std::string(kConnectingTo) + kBold + serverAddress_ + kBold + kOnPort +
+                                        kBold + std::to_string(serverPort_) + kBold);
+  socket_.SConnect();
+  ShowInServerWindow(kCategoryInfo, std::string(kHostName) + kBold + " " + TSockets::GetLocalHostName());
+  ShowInServerWindow(kCategoryInfo, std::string(kLocalIp) + kBold + " " + TSockets::GetLocalHostAddress());
+}
+
+void TIRCServerLink::RegistrationStart() {
+  registering_ = true;
+  localAddress_ = socket_.GetLocalAddress(socket_.ConnectedSocket());
+  currentNick_ = firstNick_;
+  UpdateCaption();
+  // USER goes out before NICK.
+  SendLine("USER " + userName_ + " " + localAddress_ + " " + serverAddress_ + " :" + realName_);
+  SendLine("NICK " + currentNick_);
+}
+
+void TIRCServerLink::Receive() {
+  if (ReceiveGuard::Busy()) {
+    ReceiveGuard::Defer(this);
+    return;
+  }
+  ReceiveGuard::Enter();
+  std::weak_ptr<int> alive = alive_;
+  std::string chunk = socket_.ReadChunk();
+  // A zero byte never belongs to a line; dropping it keeps what follows.
+  chunk.erase(std::remove(chunk.begin(), chunk.end(), '\0'), chunk.end());
+  remainder_ += chunk;
+  std::vector<std::unique_ptr<TIRCEvent>> events;
+  CutLines(events);
+  if (!alive.expired() && !events.empty()) serverWindow_->PostEvents(std::move(events));
+  ReceiveGuard::Leave();
+}
+
+void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
+  std::weak_ptr<int> alive = alive_;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t crlf = remainder_.find("\r\n", start);
+    if (crlf == std::string::npos) break;
+    std::string line = remainder_.substr(start, crlf - start);
+    start = crlf + 2;
+    if (discardingLongLine_) {  // the tail of a line already dropped
+      discardingLongLine_ = false;
+      continue;
+    }
+    if (line.empty()) continue;
+    auto event = std::make_unique<TIRCEvent>(std::move(line), false);
+    if (registering_) {
+      InspectWhileRegistering(*event);
+      if (alive.expired()) return;  // the link went away while a box was open
+    }
+    events.push_back(std::move(event));
+  }
+  remainder_.erase(0, start);
+  // A server that never ends its line must not make the remainder grow
+  // without bound: the line is dropped up to its CR LF, the link stays.
+  if (remainder_.size() > kMaxLineLength) {
+    const bool crPending = remainder_.back() == '\r';
+    remainder_ = crPending ? "\r" : "";
+    if (!discardingLongLine_) ShowInServerWindow(kCategoryError, kLineTooLong);
+    discardingLongLine_ = true;
+  }
+}
+
+// Answers true when the event was a nick refusal.
+bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
+  static const struct {
+    const char* numeric;
+    const char* text;
+  } kRefusals[] = {{"431", kNickEmpty}, {"433", kNickInUse}, {"432", kNickInvalid},
+                   {"436", kNickCollision}, {"437", kNickUnavailable}};
+  for (const auto& refusal : kRefusals) {
+    if (event.Command() != refusal.numeric) continue;
+    if (currentNick_ == firstNick_) {
+      currentNick_ = secondNick_;
+      SendLine("NICK " + secondNick_);
+      UpdateCaption();
+    } else {
+      socket_.Disconnect(true);
+      registering_ = false;
+      UpdateCaption();
+      UIServices().ErrorBox(refusal.text);
+    }
+    return true;
+  }
+  if (event.Command() == "PING") return false;
+  CompleteRegistration();
+  return false;
+}
+
+void TIRCServerLink::CompleteRegistration() {
+  registering_ = false;
+  connected_ = true;
+  UpdateCaption();
+  const TGlobalData& g = GlobalData();
+  std::string modes;
+  if (g.Read(settings::UserModeInvisible)) modes += 'i';
+  if (g.Read(settings::UserModeWallops)) modes += 'w';
+  if (g.Read(settings::UserModeServerMsg)) modes += 's';
+  if (!modes.empty()) ExecuteCommand(*this, "", "/MODE " + currentNick_ + " +" + modes);
+}
+
+void TIRCServerLink::Post(std::unique_ptr<TIRCEvent> event) {
+  if (OnEvent) OnEvent(std::move(event));
+}
+
+bool TIRCServerLink::SendLine(const std::string& text) { return SendRaw(TIRCEvent(text, true)); }
+
+bool TIRCServerLink::SendRaw(const TIRCEvent& event) {
+  const std::string upper = IRCUpperCase(event.Line());
+  if (upper.find("+++ATH") != std::string::npos || upper.find("+++ ATH") != std::string::npos) return false;
+  // With no connection there is nothing to write to: say so instead of
+  // pretending the line went out.
+  if (socket_.ConnectedSocket() < 0) return false;
+  socket_.Text(event.Line() + "\r\n");
+  return true;
+}
+
+void TIRCServerLink::SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments) {
+  std::string body = keyword;
+  if (!arguments.empty()) body += " " + arguments;
+  SendLine("PRIVMSG " + target + " :\x01" + body + "\x01");
+}
+
+void TIRCServerLink::SendCtcpPing(const std::string& target) {
+  SendCtcp(target, "PING", std::to_string(platform::NowUnix()));
+}
+
+void TIRCServerLink::Quit(const std::string& message) {
+  if (!connected_) return;
+  SendLine(message.empty() ? std::string("QUIT") : "QUIT :" + message);
+  connected_ = false;
+  socket_.Disconnect(false);
+}
+
+void TIRCServerLink::Reset() {
+  // A connection still being opened is closed too: otherwise a reset during
+  // the attempt would let it complete and register afterwards.
+  if (connected_ || registering_ || socket_.ConnectedSocket() >= 0) socket_.Disconnect(true);
+  connected_ = false;
+  registering_ = false;
+  remainder_.clear();
+  discardingLongLine_ = false;
+  serverWindow_->ClearNotifyList();
+  UpdateCaption();
+}
+
+void TIRCServerLink::ConnectionError(const std::string& msg) {
+  Reset();
+  ShowInServerWindow(kCategoryError, std::string(kDisconnectedFrom) + kBold + networkName_ + "[" + serverAddress_ +
+                                         "]" + kBold + " (" + kColor + "2 " + msg + kPlain + " )");
+}
+
+void TIRCServerLink::ShowInServerWindow(int category, const std::string& text) {
+  serverWindow_->AddLine(category, text);
+  if (!serverWindow_->IsActive() || serverWindow_->IsMinimized()) serverWindow_->SetNewsLevel(1);
+}
+
+void TIRCServerLink::UpdateCaption() {
+  std::string caption, panel;
+  if (connected_) {
+    caption = currentNick_;
+    if (!userModes_.empty()) caption += " (" + userModes_ + ")";
+    caption += kOn + networkName_ + " [" + serverAddress_ + "]";
+    panel = currentNick_ + kOn + networkName_ + "[" + serverAddress_ + ":" + std::to_string(serverPort_) + "]";
+  } else {
+    caption = networkName_ + " [" + serverAddress_ + "]" + kNotConnectedSuffix;
+    panel = std::string(registering_ ? kConnectingPanel : kNotConnectedPanel) + networkName_ + "[" +
+            serverAddress_ + "]";
+  }
+  serverWindow_->SetCaption(caption);
+  serverWindow_->SetStatusText(0, panel);
+}
+
+void TIRCServerLink::OwnNickChanged(const std::string& newNick) {
+  if (!connected_) return;
+  if (SameName(firstNick_, currentNick_)) firstNick_ = newNick;
+  else if (SameName(secondNick_, currentNick_)) secondNick_ = newNick;
+  else return;
+  currentNick_ = newNick;
+  UpdateCaption();
+}

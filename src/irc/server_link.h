@@ -1,0 +1,112 @@
+#pragma once
+// One connection of the user to one IRC server: the socket, the cutting of
+// the byte stream into lines, registration with the nick fallback, sending,
+// quitting and resetting. Every received line becomes a TIRCEvent that is
+// handed to the link's pipeline one at a time, after the whole chunk was cut.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "irc/irc_event.h"
+#include "net/sockets.h"
+#include "text/timers.h"
+
+class TServerForm;
+
+class TIRCServerLink {
+ public:
+  TIRCServerLink();
+  ~TIRCServerLink();
+  TIRCServerLink(const TIRCServerLink&) = delete;
+  TIRCServerLink& operator=(const TIRCServerLink&) = delete;
+
+  // Settings of the link; a change while connected is ignored.
+  const std::string& NetworkName() const { return networkName_; }
+  const std::string& ServerName() const { return serverName_; }
+  const std::string& ServerAddress() const { return serverAddress_; }
+  int ServerPort() const { return serverPort_; }
+  const std::string& FirstNick() const { return firstNick_; }
+  const std::string& SecondNick() const { return secondNick_; }
+  const std::string& UserName() const { return userName_; }
+  const std::string& RealName() const { return realName_; }
+  void SetNetworkName(const std::string& v) { if (!connected_) networkName_ = v; }
+  void SetServerName(const std::string& v) { if (!connected_) serverName_ = v; }
+  void SetServerAddress(const std::string& v) { if (!connected_) serverAddress_ = v; }
+  void SetServerPort(int v) { if (!connected_) serverPort_ = v; }
+  // Ports are typed as text: one that is not a number gives 6669.
+  void SetServerPort(const std::string& v);
+  void SetFirstNick(const std::string& v) { if (!connected_) firstNick_ = v; }
+  void SetSecondNick(const std::string& v) { if (!connected_) secondNick_ = v; }
+  void SetUserName(const std::string& v) { if (!connected_) userName_ = v; }
+  // Taken at the next connect, whenever it changes.
+  void SetRealName(const std::string& v) { realName_ = v; }
+
+  const std::string& CurrentNick() const { return currentNick_; }
+  const std::string& UserModes() const { return userModes_; }
+  void SetUserModes(const std::string& modes) { userModes_ = modes; }
+  const std::string& LocalAddress() const { return localAddress_; }
+  bool Connected() const { return connected_; }
+  bool Registering() const { return registering_; }
+  bool UserAskedForMotd() const { return userAskedForMotd_; }
+  void SetUserAskedForMotd(bool on) { userAskedForMotd_ = on; }
+
+  TSockets& Socket() { return socket_; }
+  TTimers& Timers() { return timers_; }
+  TServerForm& ServerWindow() { return *serverWindow_; }
+
+  void Connect();
+  void Quit(const std::string& message);
+  void Reset();
+  // Answers true when the line was written; a line that would hang up the
+  // user's modem when echoed ("+++ATH") is refused.
+  bool SendLine(const std::string& text);
+  bool SendRaw(const TIRCEvent& event);
+  void SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments = "");
+  void SendCtcpPing(const std::string& target);
+
+  void ShowInServerWindow(int category, const std::string& text);
+  void UpdateCaption();
+  void OwnNickChanged(const std::string& newNick);
+
+  // Where a received event goes after the receive step; the server window
+  // hands events here one at a time.
+  void Post(std::unique_ptr<TIRCEvent> event);
+  // The event pipeline; by default every line is shown in the server window.
+  std::function<void(std::unique_ptr<TIRCEvent>)> OnEvent;
+
+  // Longest line kept while waiting for its CR LF.
+  static constexpr std::size_t kMaxLineLength = 64 * 1024;
+
+ private:
+  friend class ReceiveGuard;
+  void Receive();
+  void RegistrationStart();
+  void ConnectionError(const std::string& msg);
+  void CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events);
+  bool InspectWhileRegistering(const TIRCEvent& event);
+  void CompleteRegistration();
+
+  TSockets socket_;
+  std::unique_ptr<TServerForm> serverWindow_;
+  TTimers timers_{100};
+  std::string remainder_;
+  bool discardingLongLine_ = false;
+
+  std::string networkName_ = "Local";
+  std::string serverName_ = "Local";
+  std::string serverAddress_ = "127.0.0.1";
+  int serverPort_ = 6669;
+  std::string firstNick_ = "Nick1";
+  std::string secondNick_ = "Nick2";
+  std::string currentNick_;
+  std::string userName_;
+  std::string localAddress_;
+  std::string realName_ = "Top Secret";
+  std::string userModes_;
+  bool connected_ = false;
+  bool registering_ = false;
+  bool userAskedForMotd_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};

@@ -1,0 +1,172 @@
+// The server link against a real ngircd on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include "irc/server_form.h"
+#include "irc/server_link.h"
+#include "irc/ui_services.h"
+#include "platform/event_loop.h"
+#include "support/ngircd_server.h"
+#include "support/raw_client.h"
+#include "support/test_app.h"
+
+namespace {
+
+bool ShowsLine(TServerForm& window, const std::string& text) {
+  for (const auto& line : window.Lines())
+    if (line.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+class NgircdLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureQtApp();
+    ASSERT_TRUE(NgircdServer::Available()) << "ngircd is not installed";
+    ASSERT_TRUE(server.Start()) << "ngircd did not start";
+    RecordedUIServices().errorBoxes.clear();
+  }
+
+  void Configure(TIRCServerLink& link, const std::string& first, const std::string& second) {
+    link.SetNetworkName("Prova");
+    link.SetServerAddress("127.0.0.1");
+    link.SetServerPort(server.Port());
+    link.SetFirstNick(first);
+    link.SetSecondNick(second);
+    link.SetUserName("murmel");
+  }
+
+  bool WaitFor(const std::function<bool()>& done, int ms = 10000) { return platform::RunLoopUntil(done, ms); }
+
+  TempHome home;
+  NgircdServer server;
+};
+
+TEST_F(NgircdLinkTest, RegistersWithTheConfiguredNickAndUserModes) {
+  home.WriteFile("prefs.ini", "[Server]\nUserModeInvisible=1\nUserModeWallops=1\n");
+  TIRCServerLink link;
+  Configure(link, "Mario", "Luigi");
+  link.Connect();
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  EXPECT_EQ(link.CurrentNick(), "Mario");
+  ASSERT_TRUE(WaitFor([&] { return ShowsLine(link.ServerWindow(), " 376 Mario ") ||
+                                   ShowsLine(link.ServerWindow(), " 422 Mario "); }));
+  ASSERT_TRUE(WaitFor([&] { return ShowsLine(link.ServerWindow(), "MODE Mario :+iw") ||
+                                   ShowsLine(link.ServerWindow(), "MODE Mario +iw"); }));
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), " 001 Mario "));
+}
+
+TEST_F(NgircdLinkTest, FirstNickInUseFallsBackToTheSecond) {
+  RawClient other;
+  ASSERT_TRUE(other.Connect(server.Port()));
+  ASSERT_TRUE(other.Register("Mario"));
+  TIRCServerLink link;
+  Configure(link, "Mario", "Luigi");
+  link.Connect();
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  EXPECT_EQ(link.CurrentNick(), "Luigi");
+  EXPECT_TRUE(RecordedUIServices().errorBoxes.empty());
+}
+
+TEST_F(NgircdLinkTest, BothNicksInUseCloseTheConnectionWithABox) {
+  RawClient a, b;
+  ASSERT_TRUE(a.Connect(server.Port()));
+  ASSERT_TRUE(a.Register("Mario"));
+  ASSERT_TRUE(b.Connect(server.Port()));
+  ASSERT_TRUE(b.Register("Luigi"));
+  TIRCServerLink link;
+  Configure(link, "Mario", "Luigi");
+  link.Connect();
+  ASSERT_TRUE(WaitFor([&] { return !RecordedUIServices().errorBoxes.empty(); }));
+  EXPECT_EQ(RecordedUIServices().errorBoxes[0], "Il nick-name specificato \xE8 gi\xE0 in uso.");
+  EXPECT_FALSE(link.Connected());
+  EXPECT_FALSE(link.Registering());
+  EXPECT_EQ(link.Socket().ConnectedSocket(), -1);
+}
+
+TEST_F(NgircdLinkTest, QuitWithAndWithoutAMessage) {
+  RawClient watcher;
+  ASSERT_TRUE(watcher.Connect(server.Port()));
+  ASSERT_TRUE(watcher.Register("Watcher"));
+  watcher.Send("JOIN #prova");
+  ASSERT_FALSE(watcher.WaitFor(" 366 ").empty());
+
+  TIRCServerLink link;
+  Configure(link, "Mario", "Luigi");
+  link.Connect();
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  link.SendLine("JOIN #prova");
+  ASSERT_FALSE(watcher.WaitFor(":Mario!").empty());
+  link.Quit("Ci vediamo");
+  EXPECT_FALSE(link.Connected());
+  std::string firstQuit = watcher.WaitFor(" QUIT ");
+  EXPECT_EQ(firstQuit.find(":Mario!"), 0u) << firstQuit;
+  EXPECT_NE(firstQuit.find("Ci vediamo"), std::string::npos) << firstQuit;
+
+  link.Reset();
+  link.Connect();
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  link.SendLine("JOIN #prova");
+  ASSERT_TRUE(WaitFor([&] {
+    watcher.Poll();
+    int joins = 0;
+    for (const auto& l : watcher.Lines()) joins += l.find(":Mario!") == 0 && l.find(" JOIN ") != std::string::npos;
+    return joins == 2;
+  }));
+  link.Quit("");
+  std::vector<std::string> quits;
+  ASSERT_TRUE(WaitFor([&] {
+    watcher.Poll();
+    quits.clear();
+    for (const auto& l : watcher.Lines())
+      if (l.find(":Mario!") == 0 && l.find(" QUIT") != std::string::npos) quits.push_back(l);
+    return quits.size() == 2;
+  }));
+  EXPECT_EQ(quits[1].find("Ci vediamo"), std::string::npos) << quits[1];
+}
+
+TEST_F(NgircdLinkTest, ServerClosingTheConnectionResetsSilently) {
+  TIRCServerLink link;
+  Configure(link, "Mario", "Luigi");
+  link.Connect();
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  RawClient oper;
+  ASSERT_TRUE(oper.Connect(server.Port()));
+  ASSERT_TRUE(oper.Register("Boss"));
+  oper.Send("OPER oper secret");
+  ASSERT_FALSE(oper.WaitFor(" 381 ").empty());
+  oper.Send("KILL Mario :basta");
+  ASSERT_TRUE(WaitFor([&] { return !link.Connected(); }));
+  platform::RunLoopUntil([] { return false; }, 200);
+  EXPECT_FALSE(ShowsLine(link.ServerWindow(), "Disconnesso da"));
+  EXPECT_EQ(link.Socket().ConnectedSocket(), -1);
+  EXPECT_EQ(link.ServerWindow().Caption(), "Prova [127.0.0.1] - non connesso");
+}
+
+TEST_F(NgircdLinkTest, RefusedConnectionIsShownInTheDisconnectedLine) {
+  const int port = server.Port();
+  server.Stop();
+  TIRCServerLink link;
+  Configure(link, "Mario", "Luigi");
+  link.SetServerPort(port);
+  link.Connect();
+  ASSERT_TRUE(WaitFor([&] { return ShowsLine(link.ServerWindow(), "Disconnesso da"); }));
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(),
+                        "- Disconnesso da \x02Prova[127.0.0.1]\x02 (\x03" "2 Errore 10061: Connection refused\x0F )"));
+  EXPECT_FALSE(link.Connected());
+}
+
+TEST_F(NgircdLinkTest, ModemHangUpStringNeverReachesTheServer) {
+  RawClient watcher;
+  ASSERT_TRUE(watcher.Connect(server.Port()));
+  ASSERT_TRUE(watcher.Register("Watcher"));
+  TIRCServerLink link;
+  Configure(link, "Mario", "Luigi");
+  link.Connect();
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  EXPECT_FALSE(link.SendLine("PRIVMSG Watcher :+++ATH0"));
+  EXPECT_TRUE(link.SendLine("PRIVMSG Watcher :dopo"));
+  ASSERT_FALSE(watcher.WaitFor("PRIVMSG Watcher :dopo").empty());
+  EXPECT_FALSE(watcher.Saw("ATH0"));
+}

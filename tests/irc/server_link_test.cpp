@@ -1,0 +1,254 @@
+#include "irc/server_link.h"
+
+#include <gtest/gtest.h>
+
+#include "irc/server_form.h"
+#include "irc/ui_services.h"
+#include "platform/event_loop.h"
+#include "support/fake_irc_server.h"
+#include "support/test_app.h"
+
+namespace {
+
+bool ShowsLine(TServerForm& window, const std::string& text) {
+  for (const auto& line : window.Lines())
+    if (line.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+// A link connected to a scripted server; lines handed to the pipeline are
+// recorded in order.
+class ServerLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    link.OnEvent = [this](std::unique_ptr<TIRCEvent> e) { events.push_back(e->Line()); };
+    RecordedUIServices().errorBoxes.clear();
+  }
+
+  void ConnectAndRegister(bool complete = true) {
+    link.SetServerAddress("127.0.0.1");
+    link.SetServerPort(server.Port());
+    link.SetFirstNick("Primo");
+    link.SetSecondNick("Secondo");
+    link.SetUserName("utente");
+    link.SetRealName("Nome Vero");
+    link.Connect();
+    ASSERT_TRUE(server.WaitForClient());
+    ASSERT_TRUE(server.WaitForLine("NICK Primo"));
+    if (complete) {
+      server.Send(":srv 001 Primo :Welcome\r\n");
+      ASSERT_TRUE(platform::RunLoopUntil([&] { return link.Connected(); }, 5000));
+    }
+  }
+
+  bool WaitForEvents(std::size_t n) {
+    return platform::RunLoopUntil([&] { return events.size() >= n; }, 5000);
+  }
+
+  TempHome home;
+  FakeIrcServer server;
+  TIRCServerLink link;
+  std::vector<std::string> events;
+};
+
+TEST_F(ServerLinkTest, RegistersWithUserBeforeNick) {
+  ConnectAndRegister(false);
+  ASSERT_GE(server.Lines().size(), 2u);
+  EXPECT_EQ(server.Lines()[0], "USER utente 127.0.0.1 127.0.0.1 :Nome Vero");
+  EXPECT_EQ(server.Lines()[1], "NICK Primo");
+  EXPECT_TRUE(link.Registering());
+  EXPECT_EQ(link.CurrentNick(), "Primo");
+  EXPECT_EQ(link.ServerWindow().StatusText(0), "In connessione a Local[127.0.0.1]");
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "- Connessione a \x02" "127.0.0.1\x02 sulla porta \x02" + server.Port()));
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "- Nome host :\x02 "));
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "- IP locale :\x02 "));
+}
+
+TEST_F(ServerLinkTest, EmptyUserNameBecomesTheDefaultIdent) {
+  link.SetServerAddress("127.0.0.1");
+  link.SetServerPort(server.Port());
+  link.Connect();
+  ASSERT_TRUE(server.WaitForLine("USER "));
+  EXPECT_EQ(server.Lines()[0].rfind("USER qzIRC ", 0), 0u);
+}
+
+TEST_F(ServerLinkTest, APingAndFourLettersThenTheRest) {
+  ConnectAndRegister();
+  ASSERT_TRUE(WaitForEvents(1));
+  events.clear();
+  server.Send("PING :srv\r\nPRIV");
+  ASSERT_TRUE(WaitForEvents(1));
+  platform::RunLoopUntil([] { return false; }, 100);
+  EXPECT_EQ(events, (std::vector<std::string>{"PING :srv"}));
+  server.Send("MSG #a :hi\r\n");
+  ASSERT_TRUE(WaitForEvents(2));
+  EXPECT_EQ(events[1], "PRIVMSG #a :hi");
+}
+
+TEST_F(ServerLinkTest, EmptyLinesAndLoneLineEnds) {
+  ConnectAndRegister();
+  ASSERT_TRUE(WaitForEvents(1));
+  events.clear();
+  server.Send("A x\r\n\r\nB y\r\nC a\rb\nc\r\n");
+  ASSERT_TRUE(WaitForEvents(3));
+  EXPECT_EQ(events, (std::vector<std::string>{"A x", "B y", "C a\rb\nc"}));
+}
+
+TEST_F(ServerLinkTest, AZeroByteDoesNotLoseTheFollowingLines) {
+  ConnectAndRegister();
+  ASSERT_TRUE(WaitForEvents(1));
+  events.clear();
+  server.Send(std::string("A x\0y\r\nB z\r\n", 13));
+  ASSERT_TRUE(WaitForEvents(2));
+  EXPECT_EQ(events, (std::vector<std::string>{"A xy", "B z"}));
+}
+
+TEST_F(ServerLinkTest, AnEndlessLineIsDroppedAndFramingGoesOn) {
+  ConnectAndRegister();
+  ASSERT_TRUE(WaitForEvents(1));
+  events.clear();
+  server.Send(std::string(200 * 1024, 'x'));
+  server.Send("tail of the long line\r\nNEXT line\r\n");
+  ASSERT_TRUE(WaitForEvents(1));
+  EXPECT_EQ(events, (std::vector<std::string>{"NEXT line"}));
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "riga troppo lunga"));
+  EXPECT_TRUE(link.Connected());
+}
+
+TEST_F(ServerLinkTest, LinesOfAChunkAreHandedOverAfterTheWholeChunkWasCut) {
+  ConnectAndRegister();
+  ASSERT_TRUE(WaitForEvents(1));
+  events.clear();
+  // Resetting the link while the first line is handled cannot stop the
+  // others: the whole chunk was cut before any line was handed over.
+  link.OnEvent = [&](std::unique_ptr<TIRCEvent> e) {
+    events.push_back(e->Line());
+    if (events.size() == 1) link.Reset();
+  };
+  server.Send("A 1\r\nB 2\r\nC 3\r\n");
+  ASSERT_TRUE(WaitForEvents(3));
+  EXPECT_EQ(events, (std::vector<std::string>{"A 1", "B 2", "C 3"}));
+  EXPECT_FALSE(link.Connected());
+}
+
+TEST_F(ServerLinkTest, NoticeBeforeWelcomeCompletesRegistrationAndSendsUserModes) {
+  home.WriteFile("prefs.ini", "[Server]\nUserModeInvisible=1\nUserModeWallops=1\nUserModeServerMsg=1\n");
+  ConnectAndRegister(false);
+  server.Send("PING :early\r\n");
+  platform::RunLoopUntil([] { return false; }, 100);
+  EXPECT_TRUE(link.Registering());  // a PING does not complete registration
+  server.Send(":srv NOTICE AUTH :*** Looking up your hostname\r\n");
+  ASSERT_TRUE(server.WaitForLine("MODE Primo +iws"));
+  EXPECT_TRUE(link.Connected());
+  EXPECT_EQ(link.ServerWindow().Caption(), "Primo su Local [127.0.0.1]");
+  EXPECT_EQ(link.ServerWindow().StatusText(0), "Primo su Local[127.0.0.1:" + server.Port() + "]");
+}
+
+TEST_F(ServerLinkTest, NickRefusedTwiceGivesUp) {
+  ConnectAndRegister(false);
+  server.Send(":srv 433 * Primo :Nickname already in use\r\n");
+  ASSERT_TRUE(server.WaitForLine("NICK Secondo"));
+  EXPECT_EQ(link.CurrentNick(), "Secondo");
+  server.Send(":srv 433 * Secondo :Nickname already in use\r\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return server.ClientGone(); }, 5000));
+  EXPECT_FALSE(link.Registering());
+  EXPECT_FALSE(link.Connected());
+  EXPECT_EQ(RecordedUIServices().errorBoxes,
+            (std::vector<std::string>{"Il nick-name specificato \xE8 gi\xE0 in uso."}));
+  ASSERT_TRUE(WaitForEvents(2));  // the refusals themselves still reach the pipeline
+}
+
+TEST_F(ServerLinkTest, EveryRefusalNumericHasItsText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"431", "Nick-name vuoto non valido."},
+      {"432", "Nick-name non valido."},
+      {"436", "Collisione di nick-name."},
+      {"437", "Nick-name provvisoriamente non disponibile."}};
+  for (const auto& [numeric, text] : cases) {
+    FakeIrcServer s;
+    TIRCServerLink l;
+    RecordedUIServices().errorBoxes.clear();
+    l.SetServerPort(s.Port());
+    l.SetFirstNick("Same");
+    l.SetSecondNick("Other");
+    l.Connect();
+    ASSERT_TRUE(s.WaitForLine("NICK Same"));
+    s.Send(std::string(":srv ") + numeric + " * Same :no\r\n");
+    ASSERT_TRUE(s.WaitForLine("NICK Other"));
+    s.Send(std::string(":srv ") + numeric + " * Other :no\r\n");
+    ASSERT_TRUE(platform::RunLoopUntil([&] { return !RecordedUIServices().errorBoxes.empty(); }, 5000));
+    EXPECT_EQ(RecordedUIServices().errorBoxes[0], text);
+  }
+}
+
+TEST_F(ServerLinkTest, QuitWithAndWithoutMessage) {
+  ConnectAndRegister();
+  link.Quit("A presto");
+  ASSERT_TRUE(server.WaitForLine("QUIT :A presto"));
+  EXPECT_FALSE(link.Connected());
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return server.ClientGone(); }, 5000));
+
+  FakeIrcServer second;
+  link.SetServerPort(second.Port());
+  link.Connect();
+  ASSERT_TRUE(second.WaitForLine("NICK"));
+  second.Send(":srv 001 Primo :Welcome\r\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return link.Connected(); }, 5000));
+  link.Quit("");
+  ASSERT_TRUE(second.WaitForLine("QUIT"));
+  EXPECT_EQ(second.Lines().back(), "QUIT");
+}
+
+TEST_F(ServerLinkTest, ModemHangUpStringIsRefused) {
+  ConnectAndRegister();
+  EXPECT_FALSE(link.SendLine("PRIVMSG #a :+++ath0"));
+  EXPECT_FALSE(link.SendLine("PRIVMSG #a :+++ ATH"));
+  EXPECT_TRUE(link.SendLine("PRIVMSG #a :+++ cheers"));
+  ASSERT_TRUE(server.WaitForLine("+++ cheers"));
+  for (const std::string& line : server.Lines()) EXPECT_EQ(line.find("ath0"), std::string::npos);
+}
+
+TEST_F(ServerLinkTest, ServerClosingResetsSilently) {
+  ConnectAndRegister();
+  const std::size_t shown = link.ServerWindow().Lines().size();
+  server.Close();
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return !link.Connected(); }, 5000));
+  EXPECT_FALSE(ShowsLine(link.ServerWindow(), "Disconnesso"));
+  EXPECT_EQ(link.ServerWindow().Caption(), "Local [127.0.0.1] - non connesso");
+  EXPECT_EQ(link.ServerWindow().StatusText(0), "Non connesso a Local[127.0.0.1]");
+  EXPECT_GE(link.ServerWindow().Lines().size(), shown);
+}
+
+TEST_F(ServerLinkTest, SettingsChangeOnlyWhileNotConnected) {
+  ConnectAndRegister();
+  link.SetFirstNick("Altro");
+  link.SetServerAddress("10.0.0.1");
+  link.SetRealName("Nuovo");
+  EXPECT_EQ(link.FirstNick(), "Primo");
+  EXPECT_EQ(link.ServerAddress(), "127.0.0.1");
+  EXPECT_EQ(link.RealName(), "Nuovo");
+  link.OwnNickChanged("Terzo");
+  EXPECT_EQ(link.FirstNick(), "Terzo");
+  EXPECT_EQ(link.CurrentNick(), "Terzo");
+  EXPECT_EQ(link.ServerWindow().Caption(), "Terzo su Local [127.0.0.1]");
+  link.SetUserModes("iw");
+  link.UpdateCaption();
+  EXPECT_EQ(link.ServerWindow().Caption(), "Terzo (iw) su Local [127.0.0.1]");
+  TIRCServerLink idle;
+  idle.SetServerPort(std::string("abc"));
+  EXPECT_EQ(idle.ServerPort(), 6669);
+}
+
+TEST_F(ServerLinkTest, ServerInputLine) {
+  link.ServerWindow().ConfirmInput("JOIN #a");
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "*** Non connesso al server!!"));
+  ConnectAndRegister();
+  link.ServerWindow().ConfirmInput("JOIN #a");
+  link.ServerWindow().ConfirmInput("/privmsg #a :ciao");
+  ASSERT_TRUE(server.WaitForLine("privmsg #a :ciao"));
+  EXPECT_TRUE(server.WaitForLine("JOIN #a"));
+  link.ServerWindow().ConfirmInput("clear");
+  EXPECT_TRUE(link.ServerWindow().Lines().empty());
+}

@@ -1,0 +1,37 @@
+#include "support/fake_irc_server.h"
+
+#include "platform/event_loop.h"
+#include "support/test_app.h"
+
+FakeIrcServer::FakeIrcServer() {
+  EnsureQtApp();
+  listener_.ListenOnFreePort();
+  listener_.OnSessionAvailable = [](TSockets& s, int) { s.Accept(); };
+  listener_.OnDataAvailable = [this](TSockets& s, int) {
+    pending_ += s.ReadChunk();
+    for (std::size_t end; (end = pending_.find("\r\n")) != std::string::npos;) {
+      lines_.push_back(pending_.substr(0, end));
+      pending_.erase(0, end + 2);
+    }
+  };
+  listener_.OnSessionClosed = [this](TSockets&, int) { gone_ = true; };
+  listener_.OnErrorOccurred = [this](TSockets&, int, int, const std::string&) { gone_ = true; };
+}
+
+bool FakeIrcServer::WaitForClient(int timeoutMs) {
+  return platform::RunLoopUntil([this] { return listener_.ConnectedSocket() >= 0; }, timeoutMs);
+}
+
+bool FakeIrcServer::WaitForLine(const std::string& text, int timeoutMs) {
+  return platform::RunLoopUntil(
+      [&] {
+        for (const std::string& line : lines_)
+          if (line.find(text) != std::string::npos) return true;
+        return false;
+      },
+      timeoutMs);
+}
+
+void FakeIrcServer::Send(const std::string& bytes) { listener_.Text(bytes); }
+
+void FakeIrcServer::Close() { listener_.Disconnect(false); }

@@ -1,0 +1,29 @@
+#pragma once
+// A second IRC user for integration tests: a plain client that sends what a
+// test tells it and collects what the server says, without blocking the
+// event loop the link under test runs on.
+#include <string>
+#include <vector>
+
+class RawClient {
+ public:
+  RawClient() = default;
+  ~RawClient();
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  bool Connect(int port);
+  // Registers with NICK and USER and waits for the welcome reply.
+  bool Register(const std::string& nick, int timeoutMs = 10000);
+  void Send(const std::string& line);
+  // Runs the event loop until a received line contains `text`; answers it.
+  std::string WaitFor(const std::string& text, int timeoutMs = 10000);
+  bool Saw(const std::string& text) const;
+  void Poll();
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  int fd_ = -1;
+  std::string pending_;
+  std::vector<std::string> lines_;
+};
