@@ -1,1 +1,62 @@
-int main() { return 0; }
+// Murmel: start-up in the order the program depends on. The settings exist
+// before any window; the first link is created and connected by the idle
+// turns that follow showing the program.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <map>
+#include <memory>
+
+#include "config/global_data.h"
+#include "config/home.h"
+#include "irc/main_form.h"
+#include "irc/server_form.h"
+#include "irc/server_link.h"
+#include "platform/event_loop.h"
+#include "ui/qt_text.h"
+#include "ui/qt_ui_services.h"
+#include "ui/server_window_view.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Murmel"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Murmel"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Murmel, client IRC"));
+  parser.addHelpOption();
+  QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Cartella dei dati di Murmel"),
+                                QStringLiteral("DIR"));
+  parser.addOption(homeOption);
+  parser.process(app);
+
+  SetHomeFolder(ChooseHomeFolder(parser.value(homeOption).toStdString()));
+  InstallFactoryFiles(FactoryFolder(QCoreApplication::applicationDirPath().toStdString()));
+  RecreateGlobalData();
+
+  TQtUIServices services;
+  TMainForm mainForm;
+  std::map<TIRCServerLink*, std::unique_ptr<TServerWindowView>> views;
+
+  mainForm.OnLinkCreated = [&](TIRCServerLink& link) {
+    auto view = std::make_unique<TServerWindowView>(link.ServerWindow());
+    view->OnCloseRequested = [&] {
+      mainForm.CloseAll();
+      QApplication::quit();
+    };
+    view->show();
+    views[&link] = std::move(view);
+  };
+  // Until the connection dialog exists, a missing nick is only reported.
+  mainForm.OnConnectionDialog = [](TIRCServerLink& link) {
+    link.ShowInServerWindow(20, "Nessun nick configurato: imposta FirstNick nella sezione [Server] di prefs.ini");
+  };
+
+  platform::SetIdleHook([&] { mainForm.IdleTurn(); });
+  mainForm.Shown();
+  platform::WakeForIdle();
+  const int rc = app.exec();
+  platform::SetIdleHook(nullptr);
+  views.clear();
+  return rc;
+}

@@ -1,0 +1,21 @@
+#include "ui/qt_ui_services.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "platform/beep.h"
+#include "ui/qt_text.h"
+
+TQtUIServices::TQtUIServices() {
+  SetUIServices(this);
+  platform::SetBeepHandler([] { QApplication::beep(); });
+}
+
+TQtUIServices::~TQtUIServices() {
+  SetUIServices(nullptr);
+  platform::SetBeepHandler(nullptr);
+}
+
+void TQtUIServices::ErrorBox(const std::string& text) {
+  QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Murmel"), ToQString(text));
+}
