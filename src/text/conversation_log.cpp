@@ -1,0 +1,104 @@
+#include "text/conversation_log.h"
+
+#include "config/global_data.h"
+#include "config/names.h"
+#include "platform/clock.h"
+#include "text/formatting.h"
+#include "text/italian_texts.h"
+#include "text/message_categories.h"
+#include "text/time_texts.h"
+
+namespace {
+
+// Characters a file name cannot hold (or that would make it a hidden file,
+// a relative path or another folder).
+std::string SafeFileName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (std::string_view("\"'*./:?\\").find(c) != std::string_view::npos) c = '_';
+  return out;
+}
+
+}  // namespace
+
+std::string LogFileName(std::string_view windowName, std::string_view networkName) {
+  std::string name = GlobalData().LogPath();
+  // The network is part of the file name too, so it gets the same treatment.
+  if (GlobalData().Read(settings::PrefixNetName)) name += "(" + SafeFileName(networkName) + ")-";
+  name += SafeFileName(windowName);
+  name += ".clf";
+  return name;
+}
+
+std::string LogLine(int category, std::string_view text, std::int64_t lineUnixTime) {
+  const TGlobalData& data = GlobalData();
+  std::string stamp;
+  if (data.Read(settings::MessageTime)) stamp = "[" + TimeStampText(lineUnixTime) + "]";
+  if (data.Read(settings::StripCodes)) return stamp + " " + StripFormatting(text);
+  return std::string(1, fmt_code::Color) + "1" + stamp + " " + ColorizeCategory(category, text);
+}
+
+std::string BeginLoggingMarker(std::int64_t unixTime) {
+  return it_text::kBeginLogging + ShortDateTimeText(unixTime);
+}
+
+std::string EndLoggingMarker(std::int64_t unixTime) { return it_text::kEndLogging + ShortDateTimeText(unixTime); }
+
+bool AutoLogChannel(std::string_view channel) {
+  const TGlobalData& data = GlobalData();
+  if (!data.Read(settings::AutoChannel)) return false;
+  std::string list = data.Read(settings::AutoChannelsList);
+  if (list.empty()) return true;
+  // Items are compared as written: a blank after a comma is part of the
+  // item, which then names no channel.
+  std::string_view items(list);
+  std::size_t start = 0;
+  while (start <= items.size()) {
+    std::size_t comma = items.find(',', start);
+    if (comma == std::string_view::npos) comma = items.size();
+    if (SameName(items.substr(start, comma - start), channel)) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
+bool AutoLogQuery() { return GlobalData().Read(settings::AutoPrivate); }
+bool AutoLogDccChat() { return GlobalData().Read(settings::AutoPrivateDCC); }
+
+TConversationLog::TConversationLog() {
+  file_.Enabled = false;
+  file_.RenameOnChange = true;
+}
+
+TConversationLog::~TConversationLog() { Stop(); }
+
+void TConversationLog::SetWindowName(std::string_view windowName, std::string_view networkName) {
+  file_.SetFileName(LogFileName(windowName, networkName));
+}
+
+void TConversationLog::Start() {
+  if (file_.Enabled) return;
+  file_.Enabled = true;
+  if (GlobalData().Read(settings::BeginEndTime)) file_.SetLogText(BeginLoggingMarker(platform::NowUnix()));
+}
+
+void TConversationLog::Stop() {
+  if (!file_.Enabled) return;
+  if (GlobalData().Read(settings::BeginEndTime)) file_.SetLogText(EndLoggingMarker(platform::NowUnix()));
+  file_.Enabled = false;
+}
+
+void TConversationLog::Toggle() {
+  if (file_.Enabled)
+    Stop();
+  else
+    Start();
+}
+
+void TConversationLog::Log(const TIRCString& line) {
+  if (file_.Enabled) file_.SetLogText(LogLine(line.Category(), line.Text(), line.Created()));
+}
+
+void TConversationLog::Log(int category, std::string_view text) {
+  if (file_.Enabled) file_.SetLogText(LogLine(category, text, platform::NowUnix()));
+}

@@ -1,0 +1,122 @@
+#include "text/formatting.h"
+
+namespace {
+
+// What may continue a colour specification that is being read.
+enum ContinueSet : unsigned { csNone = 0, csDigits = 1, csLowDigits = 2, csComma = 4 };
+
+constexpr std::uint8_t kNoColor = 255;
+
+bool Continues(unsigned set, char c) {
+  if (c == ',') return set & csComma;
+  if (c >= '0' && c <= '9') return (set & csDigits) || ((set & csLowDigits) && c <= '5');
+  return false;
+}
+
+class Parser {
+ public:
+  TParsedText Run(std::string_view text) {
+    result_.plain.reserve(text.size());
+    for (char c : text) Step(c);
+    Close();
+    return std::move(result_);
+  }
+
+ private:
+  void Step(char c) {
+    switch (c) {
+      case fmt_code::Color:
+        // The pending colours are kept: a following number replaces the text
+        // colour, and a colour code with no digit after it changes nothing.
+        phase_ = 1;
+        set_ = csDigits;
+        return;
+      case fmt_code::Bold:
+      case fmt_code::Plain:
+      case fmt_code::Reverse:
+      case fmt_code::Underline:
+        Close();
+        Record(static_cast<std::uint8_t>(c), 0);
+        return;
+      default:
+        break;
+    }
+    if (Continues(set_, c)) {
+      Continue(c);
+      return;
+    }
+    Close();
+    result_.plain.push_back(c);
+  }
+
+  void Continue(char c) {
+    int d = c - '0';
+    switch (phase_) {
+      case 1:
+        text_ = static_cast<std::uint8_t>(d);
+        set_ = d == 1 ? (csComma | csLowDigits) : csComma;
+        phase_ = 2;
+        break;
+      case 2:
+        if (c == ',') {
+          phase_ = 3;
+          set_ = csDigits;
+        } else {
+          text_ = static_cast<std::uint8_t>(text_ * 10 + d);
+          set_ = csComma;
+        }
+        break;
+      case 3:
+        background_ = static_cast<std::uint8_t>(d);
+        if (d == 1) {
+          set_ = csLowDigits;
+          phase_ = 4;
+        } else {
+          Close();
+        }
+        break;
+      case 4:
+        background_ = static_cast<std::uint8_t>(10 + d);
+        Close();
+        break;
+    }
+  }
+
+  // Ends the colour specification being read, recording it when it named a
+  // text colour.
+  void Close() {
+    if (text_ != kNoColor) {
+      if (background_ != kNoColor)
+        Record(akTextAndBackground, static_cast<std::uint8_t>(text_ + 16 * background_));
+      else
+        Record(akTextColor, text_);
+    }
+    text_ = background_ = kNoColor;
+    phase_ = 0;
+    set_ = csNone;
+  }
+
+  void Record(std::uint8_t kind, std::uint8_t colors) {
+    TIRCAttribute a;
+    a.Position = static_cast<std::int32_t>(result_.plain.size() + 1);
+    a.Kind = kind;
+    a.Colors = colors;
+    result_.attributes.push_back(a);
+  }
+
+  TParsedText result_;
+  std::uint8_t text_ = kNoColor;
+  std::uint8_t background_ = kNoColor;
+  int phase_ = 0;
+  unsigned set_ = csNone;
+};
+
+}  // namespace
+
+TParsedText ParseFormatting(std::string_view text) { return Parser().Run(text); }
+
+std::string StripFormatting(std::string_view text) { return ParseFormatting(text).plain; }
+
+std::uint32_t PaletteColor(int index) {
+  return index >= 0 && index < kPaletteSize ? kPalette[index] : kPalette[1];
+}

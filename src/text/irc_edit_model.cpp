@@ -1,0 +1,86 @@
+#include "text/irc_edit_model.h"
+
+#include <algorithm>
+
+#include "platform/beep.h"
+
+void TIRCEditModel::AddToHistory(std::string_view text) {
+  history_.emplace_back(text);
+  std::size_t limit = static_cast<std::size_t>(std::max(MaxStorics, 0));
+  if (history_.size() > limit) history_.erase(history_.begin(), history_.end() - static_cast<std::ptrdiff_t>(limit));
+  if (position_ >= static_cast<int>(history_.size())) position_ = -1;
+}
+
+void TIRCEditModel::Confirm(const std::string& line) {
+  if (OnTextConfirmed) OnTextConfirmed(line);
+}
+
+void TIRCEditModel::Enter(TEditState& field) {
+  position_ = -1;
+  std::string line = field.text;
+  if (StoricActive) field = TEditState{};
+  if (line.empty()) {
+    platform::Beep();
+    return;
+  }
+  if (StoricActive) AddToHistory(line);
+  Confirm(line);
+}
+
+void TIRCEditModel::Show(TEditState& field) const {
+  field.text = history_[static_cast<std::size_t>(position_)];
+  field.selStart = 0;
+  field.selLength = static_cast<int>(field.text.size());
+}
+
+void TIRCEditModel::Up(TEditState& field) {
+  if (history_.empty()) return;
+  position_ = position_ < 0 ? static_cast<int>(history_.size()) - 1 : std::max(position_ - 1, 0);
+  Show(field);
+}
+
+void TIRCEditModel::Down(TEditState& field) {
+  if (history_.empty()) return;
+  position_ = position_ < 0 ? 0 : std::min(position_ + 1, static_cast<int>(history_.size()) - 1);
+  Show(field);
+}
+
+namespace {
+int Clamp(int value, int size) { return std::clamp(value, 0, size); }
+}  // namespace
+
+void TIRCEditModel::InsertText(TEditState& field, std::string_view text) {
+  int size = static_cast<int>(field.text.size());
+  int at = Clamp(field.selStart, size);
+  field.text.insert(static_cast<std::size_t>(at), text);
+  field.selStart = at + static_cast<int>(text.size());
+  field.selLength = 0;
+}
+
+void TIRCEditModel::WrapWithCode(TEditState& field, char code) {
+  int size = static_cast<int>(field.text.size());
+  int start = Clamp(field.selStart, size);
+  int end = Clamp(field.selStart + std::max(field.selLength, 0), size);
+  if (end > start) {
+    field.text.insert(static_cast<std::size_t>(end), 1, code);
+    field.text.insert(static_cast<std::size_t>(start), 1, code);
+    // Typing goes on after the closing code.
+    field.selStart = end + 2;
+    field.selLength = 0;
+  } else {
+    field.text.insert(static_cast<std::size_t>(start), 1, code);
+    field.selStart = start + 1;
+    field.selLength = 0;
+  }
+}
+
+std::string TIRCEditModel::PasteLines(std::string_view clipboard) {
+  std::size_t start = 0;
+  for (std::size_t lf = clipboard.find('\n'); lf != std::string_view::npos; lf = clipboard.find('\n', start)) {
+    std::size_t end = lf;
+    if (end > start && clipboard[end - 1] == '\r') --end;
+    Confirm(std::string(clipboard.substr(start, end - start)));
+    start = lf + 1;
+  }
+  return std::string(clipboard.substr(start));
+}

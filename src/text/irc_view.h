@@ -1,0 +1,141 @@
+#pragma once
+// The scrolling, coloured, read-only text pane of every conversation window,
+// without its pixels: the stored lines (newest first, at most MaxNum), the
+// scroll position, the page of laid-out lines a repaint draws, and the mouse
+// selection that is copied to the clipboard. The Qt widget paints the page
+// this class computes and turns mouse and keys into calls on it.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/font_metrics.h"
+#include "text/irc_string.h"
+
+// A piece of one row drawn in one style; colours are 0xRRGGBB.
+struct TTextRun {
+  int x = 0;
+  int y = 0;  // top of the row
+  int width = 0;
+  std::string text;  // Windows-1252
+  std::uint32_t color = 0;
+  std::uint32_t background = 0;
+  bool bold = false;
+  bool underline = false;
+  bool selected = false;  // drawn with the two colours swapped
+};
+
+// Space of a row filled in a colour other than the view's background (the
+// end of a row that wraps, and the indent after it, take the background in
+// force at the break).
+struct TFillRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  std::uint32_t color = 0;
+};
+
+struct TPaintedLine {
+  int index = 0;  // in the view's lines, 0 the newest
+  int top = 0;
+  int height = 0;
+  std::vector<TFillRect> fills;
+  std::vector<TTextRun> runs;
+};
+
+// What one repaint draws: the pane filled with the background, then the
+// lines, bottom-up (the first is the bottom one).
+struct TViewPage {
+  int width = 0;
+  int height = 0;
+  std::uint32_t background = 0xFFFFFF;
+  std::vector<TPaintedLine> lines;
+};
+
+enum class TScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbTrack, Other };
+
+struct TScrollBarState {
+  int min = 0;
+  int max = 0;
+  int page = 1;
+  int thumb = 0;
+};
+
+class TIRCView {
+ public:
+  static constexpr int kMaxNum = 1000;
+
+  TIRCView() = default;
+  TIRCView(const TIRCView&) = delete;
+  TIRCView& operator=(const TIRCView&) = delete;
+
+  // Stores a formatted line of a category and answers the stored line (valid
+  // until it is pushed out by newer lines or the view is cleared). A view
+  // scrolled back, or being selected in, keeps the same lines on screen and
+  // sounds the alert instead of jumping to the new line.
+  const TIRCString& AddLine(int category, std::string_view text);
+  void Clear();
+
+  int Count() const { return static_cast<int>(lines_.size()); }
+  int MaxNum() const { return kMaxNum; }
+  // 0 is the newest line.
+  const TIRCString& Line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
+
+  // Index of the line drawn at the bottom: 0 follows the newest line, -1
+  // before there is any.
+  int Position() const { return position_; }
+  void ScrollTo(int index);
+  void PageUp() { ScrollTo(position_ + 5); }
+  void PageDown() { ScrollTo(position_ - 5); }
+
+  // The scroll bar: range 0 .. count - 1, page 1, the thumb at the bottom
+  // when the newest line is shown.
+  TScrollBarState ScrollBar() const;
+  void Scroll(TScrollCode code, int thumb = 0);
+
+  // The pane: font metrics (not owned), size in pixels, background colour.
+  void SetMetrics(const TFontMetrics* metrics);
+  void SetPaneSize(int width, int height);
+  void SetBackground(std::uint32_t rgb);
+  std::uint32_t Background() const { return background_; }
+  int PaneWidth() const { return width_; }
+  int PaneHeight() const { return height_; }
+
+  // Lays out the lines that fit in the pane, from the position upwards.
+  // While selecting this also collects the selected text.
+  TViewPage Layout();
+
+  // The left button: a press (not a double click) starts selecting, moves
+  // drag the end, the release answers the text for the clipboard ("" when
+  // nothing worth copying was selected) and shows the newest line again.
+  void MouseDown(int x, int y);
+  void MouseMove(int x, int y);
+  std::string MouseUp();
+  bool Selecting() const { return selecting_; }
+  const std::string& SelectedText() const { return selected_; }
+
+  // "[hh:nn] " before every line of every view; set at start and when the
+  // preferences are confirmed.
+  static void SetShowTimeStamps(bool on);
+  static bool ShowTimeStamps();
+
+  // Something visible changed: the widget repaints and reads the scroll bar.
+  std::function<void()> OnChanged;
+
+ private:
+  void ApplyPosition(int position);
+  void Changed();
+
+  std::deque<TIRCString> lines_;
+  int position_ = -1;
+  const TFontMetrics* metrics_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  std::uint32_t background_ = 0xFFFFFF;
+  bool selecting_ = false;
+  int anchorX_ = 0, anchorY_ = 0, currentX_ = 0, currentY_ = 0;
+  std::string selected_;
+};

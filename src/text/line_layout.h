@@ -1,0 +1,56 @@
+#pragma once
+// Word wrap of one line of the text view. Places every character of the
+// plain text in a pane of a given width: rows of one cell height, a left and
+// top margin of one pixel, continuation rows indented by two cells. Only
+// bold changes the metrics, so measuring and drawing share this placement.
+#include <string_view>
+#include <vector>
+
+#include "text/font_metrics.h"
+#include "text/formatting.h"
+
+struct TGlyphPlace {
+  int x = 0;      // left edge in pane pixels
+  int row = 0;    // 0-based row of the line
+  int width = 0;
+  bool bold = false;
+};
+
+class TLineLayout {
+ public:
+  static constexpr int kMargin = 1;
+
+  explicit TLineLayout(const TFontMetrics& metrics);
+
+  // A cell is the width of "W" and the height of a row.
+  int CellWidth() const { return cellWidth_; }
+  int CellHeight() const { return cellHeight_; }
+  int Indent() const { return 2 * cellWidth_; }
+
+  // Width of a run in one face: length times the average width for a
+  // fixed-pitch font, else the measured width (plus the overhang when bold).
+  int Width(std::string_view text, bool bold) const;
+
+  // Places the characters. Afterwards Places()[i] is character i (0-based).
+  void Arrange(std::string_view plain, const TAttributeList& attributes, int paneWidth);
+  const std::vector<TGlyphPlace>& Places() const { return places_; }
+  int Rows() const { return rows_; }
+  // Rows times the cell height plus the top margin.
+  int Height() const { return rows_ * cellHeight_ + kMargin; }
+
+ private:
+  void MarkBold(std::string_view plain, const TAttributeList& attributes);
+  int RunWidth(std::string_view plain, std::size_t from, std::size_t to) const;
+  void PlaceWhole(std::size_t from, std::size_t to);
+  void PlaceByCharacter(std::size_t from, std::size_t to);
+  void NewRow();
+
+  const TFontMetrics& metrics_;
+  int cellWidth_;
+  int cellHeight_;
+  std::vector<TGlyphPlace> places_;
+  int rows_ = 1;
+  int x_ = kMargin;
+  int rowStart_ = kMargin;
+  int right_ = 0;
+};

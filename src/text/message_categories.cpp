@@ -1,0 +1,103 @@
+#include "text/message_categories.h"
+
+#include <array>
+
+#include "config/global_data.h"
+#include "text/formatting.h"
+#include "text/italian_texts.h"
+#include "text/positional_format.h"
+
+static_assert(mcCategoryCount == kMessageCategoryCount);
+
+namespace {
+
+// "^B", "^C" and "^O" of the template sources become the codes.
+std::string ExpandCodes(std::string_view source) {
+  std::string out;
+  out.reserve(source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    if (source[i] == '^' && i + 1 < source.size()) {
+      char marker = source[i + 1];
+      char code = marker == 'B' ? fmt_code::Bold : marker == 'C' ? fmt_code::Color : marker == 'O' ? fmt_code::Plain : 0;
+      if (code) {
+        out.push_back(code);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(source[i]);
+  }
+  return out;
+}
+
+struct Tables {
+  std::array<std::string, mcCategoryCount> titles;
+  std::array<std::string, mcCategoryCount> templates;
+  std::string emptyTitle;
+  std::string normalTemplate = "%s";
+  Tables() {
+    for (int n = 0; n < mcCategoryCount; ++n) {
+      titles[n] = it_text::kCategoryTitles[n];
+      templates[n] = ExpandCodes(it_text::kCategoryTemplates[n]);
+    }
+  }
+};
+
+const Tables& TheTables() {
+  static const Tables tables;
+  return tables;
+}
+
+bool ContinuesColorNumber(char c) { return (c >= '0' && c <= '9') || c == ','; }
+
+}  // namespace
+
+bool IsValidCategory(int category) { return category >= 0 && category < mcCategoryCount; }
+
+const std::string& CategoryTitle(int category) {
+  return IsValidCategory(category) ? TheTables().titles[category] : TheTables().emptyTitle;
+}
+
+const std::string& CategoryTemplate(int category) {
+  return IsValidCategory(category) ? TheTables().templates[category] : TheTables().normalTemplate;
+}
+
+int DefaultCategoryColor(int category) {
+  return IsValidCategory(category) ? kDefaultMessageColors[category] : 1;
+}
+
+int CategoryColor(int category) { return GlobalData().MessageColor(category); }
+
+void SetCategoryColor(int category, int color) {
+  if (!IsValidCategory(category) || color < 0 || color >= kPaletteSize) return;
+  GlobalData().WriteMessageColor(category, color);
+}
+
+std::string FormatMessage(int category, const std::vector<std::string>& args) {
+  return FormatPositional(CategoryTemplate(category), args);
+}
+
+std::string ColorizeCategory(int category, std::string_view line) {
+  if (category == mcNormal || !IsValidCategory(category)) return std::string(line);
+  std::string prefix(1, fmt_code::Color);
+  prefix += std::to_string(CategoryColor(category));
+  std::string out;
+  out.reserve(line.size() + 2 * prefix.size() + 8);
+  // A digit or comma right after the inserted colour number would be read
+  // as part of it ("5 euro" after colour 1 would become colour 15 and lose
+  // its "5"), so a pair of bold codes, which changes nothing on screen,
+  // ends the number first.
+  auto append_prefix = [&](std::size_t next) {
+    out += prefix;
+    if (next < line.size() && ContinuesColorNumber(line[next])) {
+      out.push_back(fmt_code::Bold);
+      out.push_back(fmt_code::Bold);
+    }
+  };
+  append_prefix(0);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    out.push_back(line[i]);
+    if (line[i] == fmt_code::Plain) append_prefix(i + 1);
+  }
+  return out;
+}

@@ -1,0 +1,52 @@
+#include "text/char_map_grid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CharMapGrid, KeysWrapAroundTheGrid) {
+  struct Case {
+    int from;
+    TCharMapKey key;
+    int to;
+  };
+  const Case cases[] = {
+      {0, TCharMapKey::Right, 1},      {223, TCharMapKey::Right, 0},  {0, TCharMapKey::Left, 223},
+      {5, TCharMapKey::Down, 37},      {197, TCharMapKey::Down, 5},   {5, TCharMapKey::Up, 197},
+      {40, TCharMapKey::Up, 8},
+  };
+  for (const Case& c : cases) {
+    TCharMapGrid grid;
+    grid.Select(c.from);
+    grid.Key(c.key);
+    EXPECT_EQ(grid.Selected(), c.to) << c.from;
+  }
+}
+
+TEST(CharMapGrid, StartsOnTheFirstCellWhichIsTheBlank) {
+  TCharMapGrid grid;
+  EXPECT_EQ(grid.Selected(), 0);
+  EXPECT_EQ(grid.SelectedChar(), 32);
+  grid.Select(223);
+  EXPECT_EQ(grid.SelectedChar(), 255);
+  grid.Select(224);  // not a cell: unchanged
+  EXPECT_EQ(grid.Selected(), 223);
+}
+
+TEST(CharMapGrid, PointerSelectsTheCellUnderIt) {
+  EXPECT_EQ(TCharMapGrid::CellAt(0, 0), 0);
+  EXPECT_EQ(TCharMapGrid::CellAt(13, 16), 0);
+  EXPECT_EQ(TCharMapGrid::CellAt(14, 17), 33);
+  EXPECT_EQ(TCharMapGrid::CellAt(447, 118), 223);
+  EXPECT_EQ(TCharMapGrid::CellAt(448, 0), -1);
+  EXPECT_EQ(TCharMapGrid::CellAt(0, 119), -1);
+  EXPECT_EQ(TCharMapGrid::CellAt(-1, 5), -1);
+
+  TCharMapGrid grid;
+  grid.SelectAt(14 * 8 + 3, 17 * 6 + 2);  // column 8, row 6
+  EXPECT_EQ(grid.SelectedChar(), 32 + 6 * 32 + 8);
+  grid.SelectAt(1000, 1000);  // dragged outside: stays
+  EXPECT_EQ(grid.Selected(), 6 * 32 + 8);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "text/irc_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/beep.h"
+#include "platform/clock.h"
+#include "text/message_categories.h"
+#include "text/time_texts.h"
+#include "text_test_home.h"
+
+namespace {
+
+// A view with cells of 10 by 20 pixels; each one-row line is 21 pixels high.
+class IRCViewTest : public TextTestHome {
+ protected:
+  void SetUp() override {
+    TextTestHome::SetUp();
+    view_.SetMetrics(&metrics_);
+    view_.SetPaneSize(200, 100);
+    view_.OnChanged = [this] { ++changes_; };
+  }
+  void TearDown() override {
+    TIRCView::SetShowTimeStamps(false);
+    platform::ClearFakeClock();
+    TextTestHome::TearDown();
+  }
+  void AddNumbered(int count) {
+    for (int i = 1; i <= count; ++i) view_.AddLine(mcNormal, "riga " + std::to_string(i));
+  }
+  // The text of the line drawn at the bottom of the pane.
+  std::string BottomText() {
+    TViewPage page = view_.Layout();
+    return page.lines.empty() ? "" : view_.Line(page.lines.front().index).Text();
+  }
+
+  TFixedFontMetrics metrics_{10, 20};
+  TIRCView view_;
+  int changes_ = 0;
+};
+
+TEST_F(IRCViewTest, KeepsAtMostMaxNumLinesNewestFirst) {
+  EXPECT_EQ(view_.Position(), -1);
+  AddNumbered(1001);
+  EXPECT_EQ(view_.Count(), 1000);
+  EXPECT_EQ(view_.MaxNum(), 1000);
+  EXPECT_EQ(view_.Line(0).Text(), "riga 1001");
+  EXPECT_EQ(view_.Line(999).Text(), "riga 2");
+  EXPECT_EQ(view_.Position(), 0);
+}
+
+TEST_F(IRCViewTest, StoredLineKeepsCategoryTimeAndColouredForms) {
+  platform::SetFakeClock(1073052187, 5000);
+  const TIRCString& line = view_.AddLine(mcJoin, FormatMessage(mcJoin, {"Pippo", "u@h", "#c"}));
+  EXPECT_EQ(line.Created(), 1073052187);
+  EXPECT_EQ(line.Category(), mcJoin);
+  EXPECT_EQ(line.ColoredText(), ColorizeCategory(mcJoin, line.Text()));
+  EXPECT_EQ(line.PlainText(), "*** Pippo (u@h) e' entrato su #c");
+  EXPECT_EQ(line.Attributes().front(), (TIRCAttribute{1, akTextColor, 3}));
+  EXPECT_EQ(&line, &view_.Line(0));
+}
+
+TEST_F(IRCViewTest, FollowsTheNewestLineWithoutBeeping) {
+  int beeps = platform::BeepCount();
+  AddNumbered(3);
+  EXPECT_EQ(view_.Position(), 0);
+  EXPECT_EQ(platform::BeepCount(), beeps);
+  EXPECT_EQ(BottomText(), "riga 3");
+  EXPECT_GT(changes_, 0);
+}
+
+TEST_F(IRCViewTest, ScrolledBackKeepsTheSameLinesOnScreenAndBeeps) {
+  AddNumbered(10);
+  view_.ScrollTo(3);
+  ASSERT_EQ(BottomText(), "riga 7");
+  int beeps = platform::BeepCount();
+  view_.AddLine(mcNormal, "nuova");
+  EXPECT_EQ(view_.Position(), 4);
+  EXPECT_EQ(BottomText(), "riga 7");
+  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+  EXPECT_EQ(view_.ScrollBar().thumb, 11 - 4 - 1);
+}
+
+TEST_F(IRCViewTest, SelectingAlsoHoldsTheLinesInPlace) {
+  AddNumbered(3);
+  view_.MouseDown(5, 5);
+  view_.AddLine(mcNormal, "nuova");
+  EXPECT_EQ(view_.Position(), 1);
+}
+
+TEST_F(IRCViewTest, ScrolledToTheOldestLineStaysWithinTheLines) {
+  AddNumbered(1000);
+  view_.ScrollTo(5000);
+  EXPECT_EQ(view_.Position(), 999);
+  view_.AddLine(mcNormal, "nuova");
+  EXPECT_EQ(view_.Position(), 999);
+  EXPECT_EQ(BottomText(), "riga 2");
+}
+
+TEST_F(IRCViewTest, ScrollBarMapsToPositions) {
+  AddNumbered(20);
+  TScrollBarState bar = view_.ScrollBar();
+  EXPECT_EQ(bar.min, 0);
+  EXPECT_EQ(bar.max, 19);
+  EXPECT_EQ(bar.page, 1);
+  EXPECT_EQ(bar.thumb, 19);  // at the bottom: the newest line is shown
+
+  struct Step {
+    TScrollCode code;
+    int thumb;
+    int position;
+  };
+  const Step steps[] = {
+      {TScrollCode::LineUp, 0, 1},    {TScrollCode::PageUp, 0, 5},     {TScrollCode::LineDown, 0, 4},
+      {TScrollCode::PageDown, 0, 0},  {TScrollCode::LineDown, 0, 0},   {TScrollCode::ThumbTrack, 0, 19},
+      {TScrollCode::ThumbTrack, 15, 4}, {TScrollCode::Other, 3, 4},    {TScrollCode::PageUp, 0, 8},
+  };
+  for (const Step& s : steps) {
+    view_.Scroll(s.code, s.thumb);
+    EXPECT_EQ(view_.Position(), s.position);
+    EXPECT_EQ(view_.ScrollBar().thumb, 20 - s.position - 1);
+  }
+  view_.PageUp();
+  EXPECT_EQ(view_.Position(), 13);
+  view_.PageDown();
+  view_.PageDown();
+  view_.PageDown();
+  EXPECT_EQ(view_.Position(), 0);
+
+  int before = changes_;
+  view_.ScrollTo(0);  // no change, no repaint
+  EXPECT_EQ(changes_, before);
+}
+
+TEST_F(IRCViewTest, PaintsBottomUpUntilThePaneIsFull) {
+  view_.SetPaneSize(200, 50);
+  AddNumbered(5);
+  TViewPage page = view_.Layout();
+  ASSERT_EQ(page.lines.size(), 3u);
+  EXPECT_EQ(page.lines[0].index, 0);
+  EXPECT_EQ(page.lines[0].top, 29);
+  EXPECT_EQ(page.lines[1].top, 8);
+  EXPECT_EQ(page.lines[2].top, -13);
+  // The text starts after the one-pixel margins.
+  EXPECT_EQ(page.lines[0].runs.front().x, 1);
+  EXPECT_EQ(page.lines[0].runs.front().y, 30);
+
+  view_.Clear();
+  EXPECT_EQ(view_.Count(), 0);
+  EXPECT_TRUE(view_.Layout().lines.empty());
+}
+
+TEST_F(IRCViewTest, RunsCarryTheColoursOfTheAttributes) {
+  view_.SetBackground(0x123456);
+  view_.AddLine(mcNormal, "a\x16" "b\x0F" "c\x03" "4,8d\x02" "e\x1F" "f");
+  TViewPage page = view_.Layout();
+  ASSERT_EQ(page.lines.size(), 1u);
+  const std::vector<TTextRun>& runs = page.lines[0].runs;
+  ASSERT_EQ(runs.size(), 6u);
+  struct Expect {
+    const char* text;
+    std::uint32_t color, background;
+    bool bold, underline;
+  };
+  const Expect expected[] = {
+      {"a", 0x000000, 0x123456, false, false},  // black on the view's colour
+      {"b", 0x123456, 0x000000, false, false},  // reversed
+      {"c", 0x000000, 0x123456, false, false},  // plain returns to the start
+      {"d", 0xFF0000, 0xFFFF00, false, false},
+      {"e", 0xFF0000, 0xFFFF00, true, false},
+      {"f", 0xFF0000, 0xFFFF00, true, true},
+  };
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(runs[i].text, expected[i].text);
+    EXPECT_EQ(runs[i].color, expected[i].color);
+    EXPECT_EQ(runs[i].background, expected[i].background);
+    EXPECT_EQ(runs[i].bold, expected[i].bold);
+    EXPECT_EQ(runs[i].underline, expected[i].underline);
+  }
+}
+
+TEST_F(IRCViewTest, AWrapTakesTheBackgroundInForceToTheEdgeAndIntoTheIndent) {
+  view_.SetPaneSize(105, 100);
+  view_.AddLine(mcNormal, "\x03" "1,4aaaa bbbb cccc");
+  TViewPage page = view_.Layout();
+  ASSERT_EQ(page.lines.size(), 1u);
+  const TPaintedLine& line = page.lines[0];
+  EXPECT_EQ(line.height, 41);
+  ASSERT_EQ(line.fills.size(), 2u);
+  int secondRow = line.top + 1 + 20;
+  EXPECT_EQ(line.fills[0].x, 101);
+  EXPECT_EQ(line.fills[0].width, 4);
+  EXPECT_EQ(line.fills[0].color, 0xFF0000u);
+  EXPECT_EQ(line.fills[1].x, 1);
+  EXPECT_EQ(line.fills[1].y, secondRow);
+  EXPECT_EQ(line.fills[1].width, 20);
+  EXPECT_EQ(line.runs.back().x, 21);
+  EXPECT_EQ(line.runs.back().y, secondRow);
+}
+
+TEST_F(IRCViewTest, TimeStampGoesInFrontWithoutShiftingColours) {
+  platform::SetFakeClock(1073052187, 1);
+  TIRCView::SetShowTimeStamps(true);
+  view_.AddLine(mcNormal, "\x03" "4rosso");
+  TViewPage page = view_.Layout();
+  ASSERT_EQ(page.lines.size(), 1u);
+  const std::vector<TTextRun>& runs = page.lines[0].runs;
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].text, "[" + TimeStampText(1073052187) + "] ");
+  EXPECT_EQ(runs[0].color, 0x000000u);
+  EXPECT_EQ(runs[1].text, "rosso");
+  EXPECT_EQ(runs[1].color, 0xFF0000u);
+
+  TIRCView::SetShowTimeStamps(false);
+  EXPECT_EQ(view_.Layout().lines[0].runs[0].text, "rosso");
+}
+
+// Two lines: "uno due" on the row from y 59 to 79, "tre quattro" from 80 to 100.
+class IRCViewSelection : public IRCViewTest {
+ protected:
+  void SetUp() override {
+    IRCViewTest::SetUp();
+    view_.AddLine(mcNormal, "uno due");
+    view_.AddLine(mcNormal, "tre quattro");
+  }
+  std::string Drag(int x0, int y0, int x1, int y1) {
+    view_.MouseDown(x0, y0);
+    view_.MouseMove(x1, y1);
+    view_.Layout();
+    return view_.MouseUp();
+  }
+};
+
+TEST_F(IRCViewSelection, CopiesTheSelectedPiecesTopLineFirst) {
+  EXPECT_EQ(Drag(45, 65, 25, 90), "due\r\ntre\r\n");
+  EXPECT_FALSE(view_.Selecting());
+}
+
+TEST_F(IRCViewSelection, DrawsTheSelectionWithSwappedColours) {
+  view_.MouseDown(45, 65);
+  view_.MouseMove(25, 90);
+  TViewPage page = view_.Layout();
+  EXPECT_EQ(view_.SelectedText(), "due\r\ntre\r\n");
+  const TTextRun& newest = page.lines[0].runs.front();
+  EXPECT_EQ(newest.text, "tre");
+  EXPECT_TRUE(newest.selected);
+  EXPECT_FALSE(page.lines[0].runs.back().selected);
+}
+
+TEST_F(IRCViewSelection, ShortDragsUpwardDragsAndBlanksCopyNothing) {
+  struct Case {
+    const char* name;
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {"click", 45, 65, 45, 65},
+      {"drag under 3 pixels", 45, 65, 47, 67},
+      {"drag upwards", 45, 90, 25, 65},
+      {"only a blank", 32, 65, 38, 68},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Drag(c.x0, c.y0, c.x1, c.y1), "");
+  }
+  // Three pixels across is a drag.
+  EXPECT_EQ(Drag(41, 65, 44, 65), "d\r\n");
+}
+
+TEST_F(IRCViewSelection, ReleaseShowsTheNewestLineAgain) {
+  AddNumbered(10);
+  view_.ScrollTo(10);
+  ASSERT_EQ(BottomText(), "tre quattro");
+  EXPECT_EQ(Drag(45, 65, 25, 90), "due\r\ntre\r\n");
+  EXPECT_EQ(view_.Position(), 0);
+}
+
+}  // namespace

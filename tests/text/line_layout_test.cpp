@@ -1,0 +1,90 @@
+#include "text/line_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Cells of 10 by 20 pixels; the indent is 20 pixels.
+class LineLayoutTest : public ::testing::Test {
+ protected:
+  TFixedFontMetrics metrics_{10, 20};
+  TLineLayout layout_{metrics_};
+
+  // The row of every character, as a string of digits.
+  std::string Rows(const std::string& text, int width, const TAttributeList& attributes = {}) {
+    layout_.Arrange(text, attributes, width);
+    std::string rows;
+    for (const TGlyphPlace& p : layout_.Places()) rows += static_cast<char>('0' + p.row);
+    return rows;
+  }
+};
+
+TEST_F(LineLayoutTest, CellAndIndentComeFromTheFont) {
+  EXPECT_EQ(layout_.CellWidth(), 10);
+  EXPECT_EQ(layout_.CellHeight(), 20);
+  EXPECT_EQ(layout_.Indent(), 20);
+}
+
+TEST_F(LineLayoutTest, ALineThatFitsIsOneRowWithTheMargins) {
+  layout_.Arrange("abc", {}, 200);
+  EXPECT_EQ(layout_.Rows(), 1);
+  EXPECT_EQ(layout_.Height(), 21);  // one row and the top margin
+  std::vector<int> xs;
+  for (const TGlyphPlace& p : layout_.Places()) xs.push_back(p.x);
+  EXPECT_EQ(xs, (std::vector<int>{1, 11, 21}));
+}
+
+TEST_F(LineLayoutTest, WrapsWholeWordsOntoIndentedRows) {
+  // 101 pixels hold the margin and ten characters.
+  EXPECT_EQ(Rows("aaaa bbbb cccc", 101), "00000000001111");
+  const std::vector<TGlyphPlace>& p = layout_.Places();
+  EXPECT_EQ(p[10].x, 1 + 20);  // the continuation starts after two cells
+  EXPECT_EQ(layout_.Height(), 41);
+}
+
+TEST_F(LineLayoutTest, BreaksOnlyWordsWiderThanTheRow) {
+  struct Case {
+    const char* text;
+    int width;
+    const char* rows;
+  };
+  const Case cases[] = {
+      // A word that fits a fresh row moves there whole.
+      {"abcd efghij", 81, "00000111111"},
+      // A word wider than a fresh row (60 px after the indent) is broken
+      // where the row ends, and again on the next ones.
+      {"ab cdefghijklmn", 81, "000000001111112"},
+      // Words of up to two characters (space included) go character by character.
+      {"abcdef x y z", 61, "000000111122"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Rows(c.text, c.width), c.rows);
+  }
+}
+
+TEST_F(LineLayoutTest, BoldChangesTheWidthFromItsCharacterOn) {
+  TFixedFontMetrics wideBold(10, 20, 15);
+  TLineLayout layout(wideBold);
+  // "ab" normal, bold from "c", plain from "e".
+  TAttributeList attributes = {{3, akBold, 0}, {5, akPlain, 0}};
+  layout.Arrange("abcdef", attributes, 500);
+  std::vector<int> xs, widths;
+  for (const TGlyphPlace& p : layout.Places()) {
+    xs.push_back(p.x);
+    widths.push_back(p.width);
+  }
+  EXPECT_EQ(widths, (std::vector<int>{10, 10, 15, 15, 10, 10}));
+  EXPECT_EQ(xs, (std::vector<int>{1, 11, 21, 36, 51, 61}));
+}
+
+TEST_F(LineLayoutTest, NarrowPaneStillPlacesEveryCharacter) {
+  EXPECT_EQ(Rows("abc", 5), "012");
+  EXPECT_EQ(Rows("", 100), "");
+  EXPECT_EQ(layout_.Height(), 21);
+}
+
+}  // namespace
