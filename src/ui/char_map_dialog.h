@@ -1,0 +1,25 @@
+#pragma once
+// "Mappa caratteri": picks one of the characters 32 to 255 from a grid, for
+// characters the keyboard lacks. Arrow keys move (wrapping around), Enter or
+// a double click confirms, Esc cancels.
+#include <QDialog>
+
+#include "text/char_map_grid.h"
+
+class TCharMapView;
+
+class TCharMapDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TCharMapDialog(QWidget* parent = nullptr);
+
+  // The chosen character as a Windows-1252 byte.
+  unsigned char SelectedChar() const { return grid_.SelectedChar(); }
+  const TCharMapGrid& Grid() const { return grid_; }
+  TCharMapGrid& Grid() { return grid_; }
+  QWidget* GridWidget() const;
+
+ private:
+  TCharMapGrid grid_;
+  TCharMapView* view_;
+};

@@ -1,0 +1,151 @@
+#include "ui/irc_edit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "text/formatting.h"
+#include "ui/char_map_dialog.h"
+#include "ui/qt_text.h"
+
+namespace {
+
+constexpr Qt::KeyboardModifiers kShiftCtrlAlt = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace
+
+TIRCEdit::TIRCEdit(QWidget* parent) : QLineEdit(parent) {
+  model_.OnTextConfirmed = [this](const std::string& text) {
+    if (OnTextConfirmed) OnTextConfirmed(text);
+  };
+}
+
+std::string TIRCEdit::Cp1252Text() const { return FromQString(text()); }
+
+// One byte per UTF-16 unit (what the code page cannot hold becomes "?"), so
+// positions in the field and in the bytes are the same.
+TEditState TIRCEdit::State() const {
+  TEditState state;
+  state.text = FromQString(text());
+  if (hasSelectedText()) {
+    state.selStart = selectionStart();
+    state.selLength = static_cast<int>(selectedText().size());
+  } else {
+    state.selStart = cursorPosition();
+  }
+  return state;
+}
+
+void TIRCEdit::Apply(const TEditState& state) {
+  QString wanted = ToQString(state.text);
+  if (wanted != text()) setText(wanted);
+  if (state.selLength > 0)
+    setSelection(state.selStart, state.selLength);
+  else
+    setCursorPosition(state.selStart);
+}
+
+void TIRCEdit::InsertText(const std::string& text) {
+  TEditState state = State();
+  TIRCEditModel::InsertText(state, text);
+  Apply(state);
+}
+
+void TIRCEdit::WrapWithCode(char code) {
+  TEditState state = State();
+  TIRCEditModel::WrapWithCode(state, code);
+  Apply(state);
+}
+
+void TIRCEdit::PasteClipboard() {
+  const QClipboard* clipboard = QApplication::clipboard();
+  if (!clipboard) return;
+  std::string rest = model_.PasteLines(FromQString(clipboard->text()));
+  if (!rest.empty()) insert(ToQString(rest));
+}
+
+void TIRCEdit::ChooseCharacter() {
+  TCharMapDialog dialog(this);
+  if (dialog.exec() == QDialog::Accepted) InsertText(std::string(1, static_cast<char>(dialog.SelectedChar())));
+}
+
+bool TIRCEdit::HandlePlainKey(int key) {
+  if (IsEnter(key)) {
+    TEditState state = State();
+    model_.Enter(state);
+    Apply(state);
+    return true;
+  }
+  if (key == Qt::Key_Up || key == Qt::Key_Down) {
+    TEditState state = State();
+    key == Qt::Key_Up ? model_.Up(state) : model_.Down(state);
+    Apply(state);
+    return true;
+  }
+  return false;
+}
+
+bool TIRCEdit::HandleControlKey(int key) {
+  switch (key) {
+    case Qt::Key_B: WrapWithCode(fmt_code::Bold); return true;
+    case Qt::Key_K: InsertText(std::string(1, fmt_code::Color)); return true;
+    case Qt::Key_O: WrapWithCode(fmt_code::Plain); return true;
+    case Qt::Key_R: WrapWithCode(fmt_code::Reverse); return true;
+    case Qt::Key_U: WrapWithCode(fmt_code::Underline); return true;
+    case Qt::Key_P: ChooseCharacter(); return true;
+    default: return false;
+  }
+}
+
+void TIRCEdit::keyPressEvent(QKeyEvent* event) {
+  Qt::KeyboardModifiers mods = event->modifiers() & kShiftCtrlAlt;
+  if (event->matches(QKeySequence::Paste)) {
+    PasteClipboard();
+    event->accept();
+    return;
+  }
+  if (mods == Qt::NoModifier) {
+    // Without the history a line inside a dialog leaves Enter to the dialog
+    // (its default button); with it, Enter confirms the line everywhere.
+    if (IsEnter(event->key()) && !model_.StoricActive && qobject_cast<QDialog*>(window())) {
+      event->ignore();
+      return;
+    }
+    if (HandlePlainKey(event->key())) {
+      event->accept();
+      return;
+    }
+  } else if (mods == Qt::ControlModifier && HandleControlKey(event->key())) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TIRCEdit::keyReleaseEvent(QKeyEvent* event) {
+  int key = event->key();
+  if ((event->modifiers() & kShiftCtrlAlt) == Qt::NoModifier &&
+      (IsEnter(key) || key == Qt::Key_Up || key == Qt::Key_Down)) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyReleaseEvent(event);
+}
+
+void TIRCEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  // The menu's paste goes through the same line splitting as Ctrl+V.
+  for (QAction* action : menu->actions()) {
+    if (action->objectName() == QLatin1String("edit-paste")) {
+      disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, this, &TIRCEdit::PasteClipboard);
+    }
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The input line of the conversation windows and of the dialogs that take
+// IRC text: a QLineEdit with the history, the formatting shortcuts
+// (Ctrl+B bold, Ctrl+K colour, Ctrl+O plain, Ctrl+R reverse, Ctrl+U
+// underline, Ctrl+P character map) and multi-line paste. The rules are
+// TIRCEditModel's; this class moves the field's text in and out of it.
+#include <QLineEdit>
+#include <functional>
+#include <string>
+
+#include "text/irc_edit_model.h"
+
+class TIRCEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TIRCEdit(QWidget* parent = nullptr);
+
+  void SetStoricActive(bool on) { model_.StoricActive = on; }
+  bool StoricActive() const { return model_.StoricActive; }
+  void SetMaxStorics(int n) { model_.MaxStorics = n; }
+  int MaxStorics() const { return model_.MaxStorics; }
+  const TIRCEditModel& Model() const { return model_; }
+
+  void AddToHistory(const std::string& text) { model_.AddToHistory(text); }
+  void InsertText(const std::string& text);
+  void WrapWithCode(char code);
+  // Pastes the clipboard, confirming each complete line it holds.
+  void PasteClipboard();
+  // Opens "Mappa caratteri" and inserts the chosen character.
+  void ChooseCharacter();
+
+  // The field's text as Windows-1252 bytes.
+  std::string Cp1252Text() const;
+
+  // A confirmed line (Enter, or a complete pasted line).
+  std::function<void(const std::string&)> OnTextConfirmed;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  TEditState State() const;
+  void Apply(const TEditState& state);
+  bool HandlePlainKey(int key);
+  bool HandleControlKey(int key);
+
+  TIRCEditModel model_;
+};

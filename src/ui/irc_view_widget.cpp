@@ -1,0 +1,166 @@
+#include "ui/irc_view_widget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "text/line_layout.h"
+#include "ui/qt_text.h"
+
+namespace {
+
+QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// Wheel notches scroll three lines, as most programs here do.
+constexpr int kLinesPerNotch = 3;
+
+}  // namespace
+
+TIRCViewWidget::TIRCViewWidget(TIRCView& view, QWidget* parent) : QAbstractScrollArea(parent), view_(view) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::StrongFocus);
+  // Every paint covers the whole pane, so the background is never erased first.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setCursor(Qt::IBeamCursor);
+  verticalScrollBar()->setPageStep(1);
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TIRCViewWidget::ScrollBarAction);
+
+  SetViewFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  view_.OnChanged = [this] {
+    SyncScrollBar();
+    viewport()->update();
+  };
+  SyncScrollBar();
+}
+
+TIRCViewWidget::~TIRCViewWidget() {
+  view_.OnChanged = nullptr;
+  view_.SetMetrics(nullptr);
+}
+
+void TIRCViewWidget::SetViewFont(const QFont& font) {
+  auto metrics = std::make_unique<TQtFontMetrics>(font);
+  view_.SetMetrics(metrics.get());
+  metrics_ = std::move(metrics);
+  setFont(font);
+  viewport()->update();
+}
+
+void TIRCViewWidget::SetBackground(std::uint32_t rgb) { view_.SetBackground(rgb); }
+
+void TIRCViewWidget::SyncScrollBar() {
+  TScrollBarState state = view_.ScrollBar();
+  QScrollBar* bar = verticalScrollBar();
+  syncing_ = true;
+  bar->setRange(state.min, state.max);
+  bar->setPageStep(state.page);
+  bar->setValue(state.thumb);
+  syncing_ = false;
+}
+
+// Qt has moved its slider already; the view decides where it really goes.
+void TIRCViewWidget::ScrollBarAction(int action) {
+  if (syncing_) return;
+  QScrollBar* bar = verticalScrollBar();
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: view_.Scroll(TScrollCode::LineUp); break;
+    case QAbstractSlider::SliderSingleStepAdd: view_.Scroll(TScrollCode::LineDown); break;
+    case QAbstractSlider::SliderPageStepSub: view_.Scroll(TScrollCode::PageUp); break;
+    case QAbstractSlider::SliderPageStepAdd: view_.Scroll(TScrollCode::PageDown); break;
+    case QAbstractSlider::SliderMove: view_.Scroll(TScrollCode::ThumbTrack, bar->sliderPosition()); break;
+    default: break;
+  }
+  bar->setSliderPosition(view_.ScrollBar().thumb);
+}
+
+void TIRCViewWidget::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  view_.SetPaneSize(viewport()->width(), viewport()->height());
+  SyncScrollBar();
+}
+
+void TIRCViewWidget::paintEvent(QPaintEvent*) {
+  // A resize may not have reached the view yet (hidden widgets).
+  view_.SetPaneSize(viewport()->width(), viewport()->height());
+  TViewPage page = view_.Layout();
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), Rgb(page.background));
+  const TLineLayout widths(*metrics_);
+  const int cell = widths.CellHeight();
+  const int ascent = metrics_->Ascent();
+  for (const TPaintedLine& line : page.lines) {
+    for (const TFillRect& f : line.fills) painter.fillRect(f.x, f.y, f.width, f.height, Rgb(f.color));
+    for (const TTextRun& run : line.runs) {
+      std::uint32_t color = run.selected ? run.background : run.color;
+      std::uint32_t background = run.selected ? run.color : run.background;
+      if (background != page.background) painter.fillRect(run.x, run.y, run.width, cell, Rgb(background));
+      QFont font = metrics_->Font(run.bold);
+      font.setUnderline(run.underline);
+      painter.setFont(font);
+      painter.setPen(Rgb(color));
+      QString text = ToQString(run.text);
+      // The view placed every character; when Qt would draw the run at
+      // another width, the characters are drawn one by one where they belong.
+      if (QFontMetrics(font).horizontalAdvance(text) == run.width) {
+        painter.drawText(run.x, run.y + ascent, text);
+      } else {
+        int x = run.x;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+          painter.drawText(x, run.y + ascent, QString(text[i]));
+          x += widths.Width(std::string_view(run.text).substr(static_cast<std::size_t>(i), 1), run.bold);
+        }
+      }
+    }
+  }
+}
+
+void TIRCViewWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    QPoint p = event->position().toPoint();
+    view_.MouseDown(p.x(), p.y());
+  }
+  QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TIRCViewWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (view_.Selecting()) {
+    QPoint p = event->position().toPoint();
+    view_.MouseMove(p.x(), p.y());
+  }
+}
+
+void TIRCViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !view_.Selecting()) return;
+  std::string text = view_.MouseUp();
+  if (!text.empty()) QApplication::clipboard()->setText(ToQString(text));
+}
+
+void TIRCViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click does not start a selection.
+  if (event->button() == Qt::LeftButton && OnDoubleClick) OnDoubleClick();
+}
+
+void TIRCViewWidget::wheelEvent(QWheelEvent* event) {
+  wheelRest_ += event->angleDelta().y();
+  int notches = wheelRest_ / 120;
+  wheelRest_ %= 120;
+  if (notches != 0 && view_.Count() > 0) view_.ScrollTo(view_.Position() + notches * kLinesPerNotch);
+  event->accept();
+}
+
+void TIRCViewWidget::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_PageUp: view_.PageUp(); break;
+    case Qt::Key_PageDown: view_.PageDown(); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+  }
+  event->accept();
+}

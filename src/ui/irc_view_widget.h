@@ -1,0 +1,50 @@
+#pragma once
+// The Qt side of a text view: paints the page TIRCView lays out (bottom-up,
+// the 16-colour palette, the selection in swapped colours), keeps the
+// scroll bar in step with the view's position, and turns mouse, wheel,
+// Page Up/Down and scroll bar actions into calls on the view. The view
+// itself belongs to the window.
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "text/irc_view.h"
+#include "ui/qt_text_metrics.h"
+
+class TIRCViewWidget : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit TIRCViewWidget(TIRCView& view, QWidget* parent = nullptr);
+  ~TIRCViewWidget() override;
+
+  TIRCView& View() { return view_; }
+
+  // The window's font and background colour (0xRRGGBB) for this view.
+  void SetViewFont(const QFont& font);
+  void SetBackground(std::uint32_t rgb);
+  const TQtFontMetrics& Metrics() const { return *metrics_; }
+
+  // A double click with the left button (query windows open the who-is).
+  std::function<void()> OnDoubleClick;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void SyncScrollBar();
+  void ScrollBarAction(int action);
+
+  TIRCView& view_;
+  std::unique_ptr<TQtFontMetrics> metrics_;
+  bool syncing_ = false;
+  int wheelRest_ = 0;
+};

@@ -1,0 +1,145 @@
+#include "ui/irc_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "platform/beep.h"
+#include "support/test_app.h"
+#include "ui/char_map_dialog.h"
+#include "ui/qt_text.h"
+
+namespace {
+
+class IRCEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureQtApp();
+    edit_ = std::make_unique<TIRCEdit>();
+    edit_->SetStoricActive(true);
+    edit_->OnTextConfirmed = [this](const std::string& text) { confirmed_.push_back(text); };
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget* target = nullptr) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(target ? target : edit_.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QCoreApplication::sendEvent(target ? target : edit_.get(), &release);
+  }
+
+  std::unique_ptr<TIRCEdit> edit_;
+  std::vector<std::string> confirmed_;
+};
+
+TEST_F(IRCEditTest, EnterConfirmsRemembersAndClears) {
+  edit_->setText(QString::fromUtf8("perché"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(confirmed_, std::vector<std::string>{"perch\xE9"});
+  EXPECT_TRUE(edit_->text().isEmpty());
+  EXPECT_EQ(edit_->Model().History(), std::vector<std::string>{"perch\xE9"});
+
+  int beeps = platform::BeepCount();
+  Key(Qt::Key_Enter);  // the keypad's Enter too, on an empty line
+  EXPECT_EQ(confirmed_.size(), 1u);
+  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+}
+
+TEST_F(IRCEditTest, UpAndDownBrowseTheHistorySelectingTheEntry) {
+  Key(Qt::Key_Up);
+  EXPECT_TRUE(edit_->text().isEmpty());
+  edit_->AddToHistory("uno");
+  edit_->AddToHistory("due");
+  Key(Qt::Key_Up);
+  Key(Qt::Key_Up);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(edit_->text(), QStringLiteral("due"));
+  EXPECT_EQ(edit_->selectedText(), QStringLiteral("due"));
+  // With a modifier held the arrows are the line edit's own.
+  edit_->setCursorPosition(0);
+  Key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(edit_->text(), QStringLiteral("due"));
+}
+
+TEST_F(IRCEditTest, ControlKeysInsertTheFormattingCodes) {
+  struct Case {
+    int key;
+    bool selectAll;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {Qt::Key_B, true, "\x02" "abc\x02"},
+      {Qt::Key_B, false, "abc\x02"},
+      {Qt::Key_U, true, "\x1F" "abc\x1F"},
+      {Qt::Key_R, true, "\x16" "abc\x16"},
+      {Qt::Key_O, true, "\x0F" "abc\x0F"},
+      {Qt::Key_K, true, "\x03" "abc"},  // the colour code goes before the selection only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    edit_->setText(QStringLiteral("abc"));
+    if (c.selectAll) edit_->selectAll();
+    Key(c.key, Qt::ControlModifier);
+    EXPECT_EQ(edit_->Cp1252Text(), c.expected);
+  }
+}
+
+TEST_F(IRCEditTest, PasteSendsEachCompleteLine) {
+  edit_->setText(QStringLiteral("x"));
+  QApplication::clipboard()->setText(QStringLiteral("a\r\nb"));
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(confirmed_, std::vector<std::string>{"a"});
+  EXPECT_EQ(edit_->text(), QStringLiteral("xb"));
+  EXPECT_TRUE(edit_->Model().History().empty());
+
+  confirmed_.clear();
+  edit_->setText(QStringLiteral("resta"));
+  QApplication::clipboard()->setText(QString::fromUtf8("uno\r\ndue è\r\ntre\r\n"));
+  edit_->PasteClipboard();
+  EXPECT_EQ(confirmed_, (std::vector<std::string>{"uno", "due \xE8", "tre"}));
+  EXPECT_EQ(edit_->text(), QStringLiteral("resta"));
+}
+
+TEST_F(IRCEditTest, CharacterMapInsertsTheChosenCharacter) {
+  edit_->setText(QStringLiteral("citt"));
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TCharMapDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Mappa caratteri"));
+    dialog->Grid().Select(0xE0 - 32);
+    dialog->accept();
+  });
+  Key(Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(edit_->text(), QString::fromUtf8("città"));
+}
+
+TEST_F(IRCEditTest, InADialogWithoutHistoryEnterIsLeftToTheDialog) {
+  QDialog dialog;
+  auto* edit = new TIRCEdit(&dialog);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(edit);
+  layout->addWidget(ok);
+  int confirmed = 0;
+  edit->OnTextConfirmed = [&](const std::string&) { ++confirmed; };
+  edit->setText(QStringLiteral("motivo"));
+  dialog.show();  // a dialog presses only a visible default button
+  Key(Qt::Key_Return, Qt::NoModifier, edit);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);  // the default button took it
+  EXPECT_EQ(confirmed, 0);
+
+  dialog.setResult(QDialog::Rejected);
+  edit->SetStoricActive(true);
+  Key(Qt::Key_Return, Qt::NoModifier, edit);
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "ui/irc_view_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include "support/test_app.h"
+#include "text/line_layout.h"
+#include "text/message_categories.h"
+#include "ui/qt_text.h"
+
+namespace {
+
+// A view painted offscreen with an aliased monospace font, so that glyph
+// pixels carry exactly the colour they were drawn in.
+class IRCViewWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureQtApp();
+    home_ = std::make_unique<TempHome>();
+    widget_ = std::make_unique<TIRCViewWidget>(view_);
+    QFont font(QStringLiteral("DejaVu Sans Mono"), 12);
+    font.setStyleStrategy(QFont::NoAntialias);
+    widget_->SetViewFont(font);
+    widget_->SetBackground(0xFFFFFF);
+    widget_->resize(420, 240);
+  }
+
+  QImage Render() { return widget_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+  // Pixels of one colour inside a rectangle.
+  static int Count(const QImage& image, QRect r, QRgb color) {
+    int n = 0;
+    r = r.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF)) ++n;
+    return n;
+  }
+
+  QRect RunRect(const TTextRun& run) const { return QRect(run.x, run.y, run.width, widget_->Metrics().LineHeight()); }
+
+  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+    Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(p), widget_->viewport()->mapToGlobal(QPointF(p)), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget_->viewport(), &event);
+  }
+
+  std::unique_ptr<TempHome> home_;
+  TIRCView view_;
+  std::unique_ptr<TIRCViewWidget> widget_;
+};
+
+TEST_F(IRCViewWidgetTest, PaintsColouredBoldAndReversedRunsInPaletteColours) {
+  view_.AddLine(mcNormal, "\x03" "4ROSSO\x0F normale");
+  view_.AddLine(mcNormal, "\x02GRASSETTO\x02 GRASSETTO");
+  view_.AddLine(mcNormal, "\x16INVERSO");
+  QImage image = Render();
+  TViewPage page = view_.Layout();
+  ASSERT_EQ(page.lines.size(), 3u);
+
+  // Oldest on top: the red line is the third from the bottom.
+  const TTextRun& red = page.lines[2].runs[0];
+  ASSERT_EQ(red.text, "ROSSO");
+  EXPECT_GT(Count(image, RunRect(red), 0xFF0000), 20);
+  EXPECT_EQ(Count(image, RunRect(red), 0x000000), 0);
+  const TTextRun& normal = page.lines[2].runs[1];
+  EXPECT_GT(Count(image, RunRect(normal), 0x000000), 20);
+  EXPECT_EQ(Count(image, RunRect(normal), 0xFF0000), 0);
+
+  // The same word bold takes more ink than normal.
+  const TPaintedLine& boldLine = page.lines[1];
+  ASSERT_EQ(boldLine.runs.size(), 2u);
+  ASSERT_TRUE(boldLine.runs[0].bold);
+  ASSERT_FALSE(boldLine.runs[1].bold);
+  int boldInk = Count(image, RunRect(boldLine.runs[0]), 0x000000);
+  int normalInk = Count(image, RunRect(boldLine.runs[1]), 0x000000);
+  EXPECT_GT(boldInk, normalInk);
+
+  // Reversed: white letters on black.
+  const TTextRun& reversed = page.lines[0].runs[0];
+  ASSERT_EQ(reversed.text, "INVERSO");
+  QRect r = RunRect(reversed);
+  int area = r.width() * r.height();
+  int black = Count(image, r, 0x000000);
+  int white = Count(image, r, 0xFFFFFF);
+  EXPECT_GT(black, area / 2);
+  EXPECT_GT(white, 10);
+  EXPECT_EQ(black + white, area);
+
+  // Nothing is painted above the lines but the background.
+  EXPECT_EQ(Count(image, QRect(0, 0, image.width(), page.lines[2].top), 0xFFFFFF),
+            image.width() * page.lines[2].top);
+}
+
+TEST_F(IRCViewWidgetTest, LongLineWrapsWithATwoCellIndent) {
+  std::string words;
+  for (int i = 0; i < 12; ++i) words += "parola" + std::to_string(i) + " ";
+  view_.AddLine(mcNormal, words);
+  QImage image = Render();
+  TViewPage page = view_.Layout();
+  ASSERT_EQ(page.lines.size(), 1u);
+  TLineLayout layout(widget_->Metrics());
+  const int cell = layout.CellHeight();
+  const int indent = layout.Indent();
+  ASSERT_GE(page.lines[0].height, 2 * cell);
+
+  // Ink of each row: the first starts at the margin, the second after the indent.
+  auto leftmostInk = [&](int row) {
+    int top = page.lines[0].top + 1 + row * cell;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = top; y < top + cell; ++y)
+        if ((image.pixel(x, y) & 0xFFFFFF) == 0) return x;
+    return -1;
+  };
+  int first = leftmostInk(0);
+  int second = leftmostInk(1);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  EXPECT_LT(first, 1 + layout.CellWidth());
+  EXPECT_GE(second, 1 + indent);
+  EXPECT_LT(second, 1 + indent + layout.CellWidth());
+  // Whole words only: the second row begins with a word.
+  for (const TTextRun& run : page.lines[0].runs)
+    if (run.y > page.lines[0].top + 1) {
+      EXPECT_EQ(run.text.rfind("parola", 0), 0u) << run.text;
+      break;
+    }
+}
+
+TEST_F(IRCViewWidgetTest, MouseDragCopiesToTheClipboard) {
+  view_.AddLine(mcNormal, "perch\xE9 no");
+  view_.AddLine(mcNormal, "citt\xE0 vecchia");
+  Render();
+  TViewPage page = view_.Layout();
+  ASSERT_EQ(page.lines.size(), 2u);
+  QApplication::clipboard()->setText(QStringLiteral("prima"));
+
+  const TTextRun& upper = page.lines[1].runs[0];
+  const TTextRun& lower = page.lines[0].runs[0];
+  int cellWidth = TLineLayout(widget_->Metrics()).CellWidth();
+  QPoint from(upper.x + 1, upper.y + 3);
+  QPoint to(lower.x + 4 * cellWidth + 1, lower.y + 3);  // on the fifth letter
+  Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, to, Qt::LeftButton);
+  Render();
+  Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("perché no\r\ncittà\r\n"));
+
+  // A click copies nothing and leaves the clipboard alone.
+  Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, from, Qt::NoButton);
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("perché no\r\ncittà\r\n"));
+  EXPECT_FALSE(view_.Selecting());
+}
+
+TEST_F(IRCViewWidgetTest, ScrollBarAndPageKeysMoveThePosition) {
+  for (int i = 0; i < 30; ++i) view_.AddLine(mcNormal, "riga " + std::to_string(i));
+  QScrollBar* bar = widget_->verticalScrollBar();
+  EXPECT_EQ(bar->maximum(), 29);
+  EXPECT_EQ(bar->value(), 29);
+
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(view_.Position(), 1);
+  EXPECT_EQ(bar->value(), 28);
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(view_.Position(), 5);
+  EXPECT_EQ(bar->value(), 24);
+
+  QKeyEvent pageUp(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget_.get(), &pageUp);
+  EXPECT_EQ(view_.Position(), 10);
+  EXPECT_EQ(bar->value(), 19);
+  QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget_.get(), &pageDown);
+  QCoreApplication::sendEvent(widget_.get(), &pageDown);
+  EXPECT_EQ(view_.Position(), 0);
+  EXPECT_EQ(bar->value(), 29);
+}
+
+}  // namespace
