@@ -7,6 +7,12 @@ enum ContinueSet : unsigned { csNone = 0, csDigits = 1, csLowDigits = 2, csComma
 
 constexpr std::uint8_t kNoColor = 255;
 
+// The five display codes; everything else is an ordinary character.
+constexpr bool IsCode(char c) {
+  return c == fmt_code::Bold || c == fmt_code::Color || c == fmt_code::Plain || c == fmt_code::Reverse ||
+         c == fmt_code::Underline;
+}
+
 bool Continues(unsigned set, char c) {
   if (c == ',') return set & csComma;
   if (c >= '0' && c <= '9') return (set & csDigits) || ((set & csLowDigits) && c <= '5');
@@ -17,7 +23,19 @@ class Parser {
  public:
   TParsedText Run(std::string_view text) {
     result_.plain.reserve(text.size());
-    for (char c : text) Step(c);
+    std::size_t i = 0;
+    while (i < text.size()) {
+      // Outside a colour specification nothing is pending, so a run of
+      // ordinary characters goes to the plain text in one piece.
+      if (phase_ == 0) {
+        std::size_t end = i;
+        while (end < text.size() && !IsCode(text[end])) ++end;
+        result_.plain.append(text.data() + i, end - i);
+        i = end;
+        if (i == text.size()) break;
+      }
+      Step(text[i++]);
+    }
     Close();
     return std::move(result_);
   }

@@ -13,6 +13,8 @@ class TIRCString {
   // The creation time is now unless given.
   TIRCString();
   explicit TIRCString(std::int64_t createdUnix);
+  // Created now with its category and text, computed once.
+  TIRCString(int category, std::string_view text);
 
   // Seconds since 1970 UTC.
   std::int64_t Created() const { return created_; }

@@ -46,10 +46,8 @@ bool TIRCView::ShowTimeStamps() { return TimeStampSwitch(); }
 const TIRCString& TIRCView::AddLine(int category, std::string_view text) {
   while (!lines_.empty() && Count() >= kMaxNum) lines_.pop_back();
   int old = position_;
-  lines_.emplace_front();
+  lines_.emplace_front(category, text);
   TIRCString& line = lines_.front();
-  line.SetCategory(category);
-  line.SetText(text);
   int position = (old != 0 || selecting_) ? old + 1 : 0;
   ApplyPosition(std::clamp(position, 0, Count() - 1));
   if (position_ != 0) platform::Beep();

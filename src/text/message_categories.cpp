@@ -95,9 +95,13 @@ std::string ColorizeCategory(int category, std::string_view line) {
     }
   };
   append_prefix(0);
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    out.push_back(line[i]);
-    if (line[i] == fmt_code::Plain) append_prefix(i + 1);
+  std::size_t start = 0;
+  for (std::size_t plain = line.find(fmt_code::Plain); plain != std::string_view::npos;
+       plain = line.find(fmt_code::Plain, start)) {
+    out.append(line.data() + start, plain + 1 - start);
+    start = plain + 1;
+    append_prefix(start);
   }
+  out.append(line.data() + start, line.size() - start);
   return out;
 }
