@@ -79,8 +79,17 @@ std::string FormatMessage(int category, const std::vector<std::string>& args) {
 
 std::string ColorizeCategory(int category, std::string_view line) {
   if (category == mcNormal || !IsValidCategory(category)) return std::string(line);
+  // A colour file edited by hand may hold a number outside the palette,
+  // whose digits would run into the text.
+  int color = CategoryColor(category);
+  if (color < 0 || color >= kPaletteSize) color = DefaultCategoryColor(category);
+  return ColorizeWithColor(color, line);
+}
+
+std::string ColorizeWithColor(int color, std::string_view line) {
+  if (color < 0 || color >= kPaletteSize) color = 1;
   std::string prefix(1, fmt_code::Color);
-  prefix += std::to_string(CategoryColor(category));
+  prefix += std::to_string(color);
   std::string out;
   out.reserve(line.size() + 2 * prefix.size() + 8);
   // A digit or comma right after the inserted colour number would be read

@@ -66,3 +66,6 @@ std::string FormatMessage(int category, const std::vector<std::string>& args);
 // plain code falls back to the category colour rather than to black.
 // Category 0 (and any number outside the table) is returned unchanged.
 std::string ColorizeCategory(int category, std::string_view line);
+// The same with a palette colour given directly (the preferences preview
+// shows a colour the user has not confirmed yet).
+std::string ColorizeWithColor(int color, std::string_view line);

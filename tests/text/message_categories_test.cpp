@@ -144,6 +144,14 @@ TEST_F(CategoryColours, ColourChangesAreWrittenThroughAndUsed) {
   EXPECT_EQ(CategoryColor(mcJoin), 9);
 }
 
+TEST_F(CategoryColours, AColourOutsideThePaletteInTheFileFallsBackToTheDefault) {
+  temp_->WriteFile("colfonts.ini", "[Message Colors]\r\nColor2=99\r\nColor3=12\r\n");
+  EXPECT_EQ(CategoryColor(mcPart), 12);
+  EXPECT_EQ(ColorizeCategory(mcPart, "x"), "\x03" "12x");
+  EXPECT_EQ(ColorizeCategory(mcJoin, "9 x"), "\x03" "3\x02\x02" "9 x");
+  EXPECT_EQ(ColorizeWithColor(7, "a\x0F" "b"), "\x03" "7a\x0F\x03" "7b");
+}
+
 class Highlight : public TextTestHome {
  protected:
   void Configure(bool active, const std::string& words, bool beep) {

@@ -2,28 +2,21 @@
 // A fresh, empty Murmel home for each test, so settings written by one test
 // never reach another; removed afterwards.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "config/global_data.h"
-#include "config/home.h"
+#include "support/test_app.h"
 
 class TextTestHome : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/murmel-text-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    ASSERT_NE(made, nullptr);
-    home_ = std::string(made) + "/";
-    SetHomeFolder(home_);
-    RecreateGlobalData();
+    temp_ = std::make_unique<TempHome>();
+    home_ = temp_->Path();
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-  }
+  void TearDown() override { temp_.reset(); }
 
+  std::unique_ptr<TempHome> temp_;
   std::string home_;
 };
