@@ -1,12 +1,25 @@
 #pragma once
 // What every IRC window shares: the news level, 0 to 3, that says how much
-// happened in it while the user looked elsewhere, and the taskbar flashing
-// that goes with it.
+// happened in it while the user looked elsewhere, the taskbar flashing that
+// goes with it, and a line entry. Every IRC window of the process is known
+// here, with the one the user has active.
 #include <functional>
+#include <string>
+#include <vector>
+
+class TIRCServerLink;
 
 class TIRCFormBase {
  public:
-  virtual ~TIRCFormBase() = default;
+  TIRCFormBase();
+  virtual ~TIRCFormBase();
+  TIRCFormBase(const TIRCFormBase&) = delete;
+  TIRCFormBase& operator=(const TIRCFormBase&) = delete;
+
+  // Shows a line of a message category.
+  virtual void AddLine(int category, const std::string& text) = 0;
+  // The link the window belongs to, if any.
+  virtual TIRCServerLink* GetLink() = 0;
 
   int NewsLevel() const { return newsLevel_; }
   // A level is taken only when higher than the current one, or 0 to clear it.
@@ -16,10 +29,11 @@ class TIRCFormBase {
   bool Flashing() const { return flashing_; }
 
   // Kept up to date by the view.
-  bool IsActive() const { return active_; }
+  bool IsActive() const;
   bool IsMinimized() const { return minimized_; }
   void SetMinimized(bool minimized) { minimized_ = minimized; }
-  // Activating the window stops its flashing; the level stays.
+  // Activating the window makes it the active one and stops its flashing;
+  // the level stays.
   void SetActive(bool active);
 
   // The view flashes the taskbar entry while this says so.
@@ -30,6 +44,10 @@ class TIRCFormBase {
 
   int newsLevel_ = 0;
   bool flashing_ = false;
-  bool active_ = false;
   bool minimized_ = false;
 };
+
+// The IRC window the user has active, or none.
+TIRCFormBase* ActiveIRCForm();
+// Every IRC window that exists, oldest first.
+const std::vector<TIRCFormBase*>& AllIRCForms();

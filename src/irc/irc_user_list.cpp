@@ -242,7 +242,7 @@ bool TIRCUserList::Remove(const std::string& nick) {
 }
 
 void TIRCUserList::Clear() {
-  entries_ = {};
+  std::deque<TChannelUser>().swap(entries_);
   freeIds_ = {};
   order_ = {};
   index_.Clear();

@@ -12,6 +12,7 @@
 // index by IRC-folded nick for lookups. The order reached is exactly the one a
 // scan from the end of the list and neighbour swaps would give.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -84,7 +85,7 @@ class TIRCUserList {
   bool SetVoice(const std::string& nick, bool flag);
 
   // First member in list order whose nick equals in IRC case, or none.
-  // Pointers and references to members stay valid until the next Add.
+  // Pointers and references to a member stay valid until it is removed.
   const TChannelUser* Find(const std::string& nick) const;
   // Index of that member in list order, -1 when absent.
   int IndexOf(const std::string& nick) const;
@@ -177,7 +178,10 @@ class TIRCUserList {
   void Changed();
   void RowChanged(int row);
 
-  std::vector<TChannelUser> entries_;   // by id; ids of removed members are reused
+  // By id; ids of removed members are reused. A deque grows without moving
+  // members (references stay valid) and without the spare half a doubling
+  // vector keeps.
+  std::deque<TChannelUser> entries_;
   std::vector<std::uint32_t> freeIds_;
   std::vector<std::uint32_t> order_;    // ids in display order
   TNickIndex index_;

@@ -45,6 +45,14 @@ void TServerForm::ConfirmInput(const std::string& typed) {
   link_.SendLine(command.substr(1));
 }
 
+bool TServerForm::AddNotifyUser(const std::string& nick, const std::string& address) {
+  if (notifyList_.Find(nick)) return false;
+  notifyList_.Add(nick, address, false, false);
+  return true;
+}
+
+bool TServerForm::RemoveNotifyUser(const std::string& nick) { return notifyList_.Remove(nick); }
+
 void TServerForm::PostEvents(std::vector<std::unique_ptr<TIRCEvent>> events) {
   auto shared = std::make_shared<std::vector<std::unique_ptr<TIRCEvent>>>(std::move(events));
   std::weak_ptr<int> alive = alive_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "irc/irc_form_base.h"
+#include "irc/irc_user_list.h"
 
 class TIRCServerLink;
 class TIRCEvent;
@@ -27,7 +28,8 @@ class TServerForm : public TIRCFormBase {
 
   TIRCServerLink& Link() { return link_; }
 
-  void AddLine(int category, const std::string& text);
+  void AddLine(int category, const std::string& text) override;
+  TIRCServerLink* GetLink() override { return &link_; }
   const std::deque<Line>& Lines() const { return lines_; }
   void Clear();
 
@@ -44,8 +46,13 @@ class TServerForm : public TIRCFormBase {
   // one at a time, after the receive step has finished.
   void PostEvents(std::vector<std::unique_ptr<TIRCEvent>> events);
 
-  void ClearNotifyList() { notifyList_.clear(); }
-  const std::vector<std::string>& NotifyList() const { return notifyList_; }
+  // "Amici connessi": the friends of the notify list who are online.
+  // Adding answers false when the nick is there already; removing answers
+  // whether it was.
+  bool AddNotifyUser(const std::string& nick, const std::string& address);
+  bool RemoveNotifyUser(const std::string& nick);
+  void ClearNotifyList() { notifyList_.Clear(); }
+  const TIRCUserList& NotifyList() const { return notifyList_; }
 
   // The Qt view listens here; the engine never waits for it.
   std::function<void(const Line&)> OnLineAdded;
@@ -60,6 +67,6 @@ class TServerForm : public TIRCFormBase {
   std::deque<Line> lines_;
   std::string caption_;
   std::string status_[2];
-  std::vector<std::string> notifyList_;
+  TIRCUserList notifyList_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -5,8 +5,13 @@
 
 #include "config/global_data.h"
 #include "config/names.h"
+#include "config/user_rules.h"
 #include "irc/command_interpreter.h"
 #include "irc/link_texts.h"
+#include "irc/masked_mode_performers.h"
+#include "platform/beep.h"
+#include "text/message_categories.h"
+#include "text/time_texts.h"
 #include "irc/server_form.h"
 #include "irc/ui_services.h"
 #include "platform/clock.h"
@@ -54,13 +59,19 @@ TIRCServerLink::TIRCServerLink() : serverWindow_(std::make_unique<TServerForm>(*
   socket_.OnSessionConnected = [this](TSockets&, int) { RegistrationStart(); };
   socket_.OnSessionClosed = [this](TSockets&, int) { Reset(); };
   socket_.OnErrorOccurred = [this](TSockets&, int, int, const std::string& msg) { ConnectionError(msg); };
-  OnEvent = [this](std::unique_ptr<TIRCEvent> event) { ShowInServerWindow(0, event->Line()); };
+  events_.handler = [this](TIRCEvent& event) { dispatcher_.Dispatch(event); };
+  // What the user types in a channel or query window.
+  targets_.SetInputHandler([this](TChatForm&, const std::string& target, const std::string& text) {
+    if (!ExecuteCommand(*this, target, text)) ShowInActiveWindow(mcError, "*** Comando non valido!", false);
+  });
 }
 
 TIRCServerLink::~TIRCServerLink() {
   ReceiveGuard::Forget(this);
+  StopTimers();
   socket_.OnErrorOccurred = [](TSockets&, int, int, const std::string&) {};
   if (connected_) socket_.Disconnect(false);
+  targets_.RemoveAll();
 }
 
 void TIRCServerLink::SetServerPort(const std::string& v) {
@@ -177,10 +188,6 @@ void TIRCServerLink::CompleteRegistration() {
   if (!modes.empty()) ExecuteCommand(*this, "", "/MODE " + currentNick_ + " +" + modes);
 }
 
-void TIRCServerLink::Post(std::unique_ptr<TIRCEvent> event) {
-  if (OnEvent) OnEvent(std::move(event));
-}
-
 bool TIRCServerLink::SendLine(const std::string& text) { return SendRaw(TIRCEvent(text, true)); }
 
 bool TIRCServerLink::SendRaw(const TIRCEvent& event) {
@@ -218,6 +225,8 @@ void TIRCServerLink::Reset() {
   registering_ = false;
   remainder_.clear();
   discardingLongLine_ = false;
+  targets_.RemoveChannelTargets();
+  StopTimers();
   serverWindow_->ClearNotifyList();
   UpdateCaption();
 }
@@ -231,6 +240,166 @@ void TIRCServerLink::ConnectionError(const std::string& msg) {
 void TIRCServerLink::ShowInServerWindow(int category, const std::string& text) {
   serverWindow_->AddLine(category, text);
   if (!serverWindow_->IsActive() || serverWindow_->IsMinimized()) serverWindow_->SetNewsLevel(1);
+}
+
+void TIRCServerLink::ShowInActiveWindow(int category, const std::string& text, bool notIfServer) {
+  TIRCFormBase* active = ActiveIRCForm();
+  if (!active) return;
+  if (notIfServer && active == serverWindow_.get()) return;
+  active->AddLine(category, text);
+}
+
+void TIRCServerLink::ShowRouted(int category, const std::string& text, bool toActive, bool toServer) {
+  if (toServer) ShowInServerWindow(category, text);
+  if (toActive) ShowInActiveWindow(category, text, toServer);
+}
+
+void TIRCServerLink::Whois(const std::string& nick, bool quiet) {
+  // The who-is dialog comes with the dialogs; the request goes out either way.
+  (void)quiet;
+  SendLine("WHOIS " + nick);
+}
+
+void TIRCServerLink::Whowas(const std::string& nick, bool quiet) {
+  (void)quiet;
+  SendLine("WHOWAS " + nick);
+}
+
+void TIRCServerLink::NotifyOnline(const std::string& nick, const std::string& address) {
+  if (!UserRules().OnNotifyList(nick + "!" + address)) return;
+  if (!serverWindow_->AddNotifyUser(nick, address)) return;
+  const TGlobalData& g = GlobalData();
+  const std::string network = Trim(networkName_).empty() ? "IRC" : networkName_;
+  const std::string text = FormatMessage(mcNotifyOn, {nick, network});
+  const bool inServer = g.Read(settings::NotifyInServerWnd);
+  if (g.Read(settings::NotifyInActiveWnd)) ShowInActiveWindow(mcNotifyOn, text, inServer);
+  if (inServer) ShowInServerWindow(mcNotifyOn, text);
+  if (g.Read(settings::NotifyMakeBeep)) platform::Beep();
+}
+
+void TIRCServerLink::NotifyOffline(const std::string& nick) {
+  if (!serverWindow_->RemoveNotifyUser(nick)) return;
+  const TGlobalData& g = GlobalData();
+  const std::string network = Trim(networkName_).empty() ? "IRC" : networkName_;
+  const std::string text = FormatMessage(mcNotifyOff, {nick, network});
+  const bool inServer = g.Read(settings::NotifyInServerWnd);
+  if (g.Read(settings::NotifyInActiveWnd)) ShowInActiveWindow(mcNotifyOff, text, inServer);
+  if (inServer) ShowInServerWindow(mcNotifyOff, text);
+  if (g.Read(settings::NotifyMakeBeep)) platform::Beep();
+}
+
+void TIRCServerLink::StartTimers() {
+  if (!lagTimer_) {
+    lagTimer_ = &timers_.NewEveryTimer();
+    lagTimer_->SetInterval(kLagInterval);
+    lagTimer_->OnTimer = [this](TBaseTimer&, std::int64_t, int) {
+      if (connected_) SendCtcpPing(currentNick_);
+      return false;
+    };
+    lagTimer_->SetEnabled(true);
+    if (connected_) SendCtcpPing(currentNick_);
+  }
+  if (!notifyTimer_) {
+    notifyTimer_ = &timers_.NewEveryTimer();
+    notifyTimer_->SetInterval(kNotifyInterval);
+    notifyTimer_->OnTimer = [this](TBaseTimer&, std::int64_t, int) {
+      PollNotifyList();
+      return false;
+    };
+    notifyTimer_->SetEnabled(true);
+    PollNotifyList();
+  }
+}
+
+void TIRCServerLink::StopTimers() {
+  if (lagTimer_) timers_.Destroy(lagTimer_);
+  if (notifyTimer_) timers_.Destroy(notifyTimer_);
+  lagTimer_ = notifyTimer_ = nullptr;
+  lag_ = 0;
+}
+
+void TIRCServerLink::SetLag(std::int64_t ms) {
+  if (!lagTimer_) return;
+  lag_ = lag_ == 0 ? ms : (lag_ + ms) / 2;
+  serverWindow_->SetStatusText(1, "LAG: " + DurationText(lag_, true));
+}
+
+namespace {
+
+// Words of a space-separated text.
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) words.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+}  // namespace
+
+void TIRCServerLink::PollNotifyList() {
+  if (!connected_) return;
+  std::string batch;
+  int count = 0;
+  for (const std::string& field : UserRules().NotifyNickFields()) {
+    std::size_t start = 0;
+    while (start <= field.size()) {
+      std::size_t comma = field.find(',', start);
+      if (comma == std::string::npos) comma = field.size();
+      const std::string nick = Trim(std::string_view(field).substr(start, comma - start));
+      start = comma + 1;
+      if (nick.empty()) continue;
+      batch += " " + nick;
+      if (++count == 21) {
+        SendIson(batch);
+        batch.clear();
+        count = 0;
+      }
+    }
+  }
+  if (!batch.empty()) SendIson(batch);
+}
+
+// The answer to ISON says who is on; their addresses come from USERHOST.
+void TIRCServerLink::SendIson(const std::string& batch) {
+  auto userhost = [this](TEventPerformer& waiter, TIRCEvent& e, bool& cont) {
+    if (e.Matches("302", currentNick_ + " *")) {
+      for (const TUserHostEntry& entry : ParseUserHostReply(e.ParamsFrom(2))) {
+        targets_.SetUserAddressIn("", entry.nick, entry.userHost);
+        NotifyOnline(entry.nick, entry.userHost);
+      }
+    } else if (!e.Is("461")) {
+      return;
+    }
+    cont = false;
+    waiter.Destroy();
+  };
+  auto ison = [this, userhost](TEventPerformer& waiter, TIRCEvent& e, bool& cont) {
+    if (e.Matches("303", currentNick_ + " *")) {
+      const std::vector<std::string> online = Words(e.Param(2));
+      std::string asked;
+      for (const std::string& nick : Words(waiter.Key())) {
+        bool on = false;
+        for (const std::string& word : online) on = on || SameName(word, nick);
+        if (on) asked += " " + nick;
+        else NotifyOffline(nick);
+      }
+      if (!asked.empty()) {
+        waiters_.Add(std::make_unique<TEventPerformer>(*this, userhost, waiter.Key()), false);
+        SendLine("USERHOST" + asked);
+      }
+    } else if (!e.Is("461")) {
+      return;
+    }
+    cont = false;
+    waiter.Destroy();
+  };
+  waiters_.Add(std::make_unique<TEventPerformer>(*this, ison, batch), false);
+  SendLine("ISON" + batch);
 }
 
 void TIRCServerLink::UpdateCaption() {

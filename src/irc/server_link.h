@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "irc/comm_list.h"
+#include "irc/dispatcher.h"
+#include "irc/event_performer.h"
 #include "irc/irc_event.h"
+#include "irc/irc_events.h"
 #include "net/sockets.h"
 #include "text/timers.h"
 
@@ -55,6 +59,11 @@ class TIRCServerLink {
   TSockets& Socket() { return socket_; }
   TTimers& Timers() { return timers_; }
   TServerForm& ServerWindow() { return *serverWindow_; }
+  TIRCEvents& Events() { return events_; }
+  TWaiterList& Waiters() { return waiters_; }
+  TIRCCommList& Targets() { return targets_; }
+  // Lets deferred work find out whether the link still exists.
+  std::weak_ptr<int> AliveToken() const { return alive_; }
 
   void Connect();
   void Quit(const std::string& message);
@@ -66,15 +75,36 @@ class TIRCServerLink {
   void SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments = "");
   void SendCtcpPing(const std::string& target);
 
+  void Whois(const std::string& nick, bool quiet);
+  void Whowas(const std::string& nick, bool quiet);
+
   void ShowInServerWindow(int category, const std::string& text);
+  // In the window the user has active; not when that is this link's server
+  // window and notIfServer is set.
+  void ShowInActiveWindow(int category, const std::string& text, bool notIfServer);
+  void ShowRouted(int category, const std::string& text, bool toActive, bool toServer);
   void UpdateCaption();
   void OwnNickChanged(const std::string& newNick);
 
   // Where a received event goes after the receive step; the server window
   // hands events here one at a time.
-  void Post(std::unique_ptr<TIRCEvent> event);
-  // The event pipeline; by default every line is shown in the server window.
-  std::function<void(std::unique_ptr<TIRCEvent>)> OnEvent;
+  void Post(std::unique_ptr<TIRCEvent> event) { events_.Post(std::move(event)); }
+
+  // The notify list: a friend seen online or gone.
+  void NotifyOnline(const std::string& nick, const std::string& address);
+  void NotifyOffline(const std::string& nick);
+
+  // Lag probe and notify poll, started after the message of the day.
+  void StartTimers();
+  void StopTimers();
+  bool LagTimerRunning() const { return lagTimer_ != nullptr; }
+  bool NotifyTimerRunning() const { return notifyTimer_ != nullptr; }
+  void SetLag(std::int64_t ms);
+  std::int64_t Lag() const { return lag_; }
+  // One notify poll: ISON for every nick of the notify list, 21 to a line.
+  void PollNotifyList();
+  static constexpr int kLagInterval = 60255;
+  static constexpr int kNotifyInterval = 65000;
 
   // Longest line kept while waiting for its CR LF.
   static constexpr std::size_t kMaxLineLength = 64 * 1024;
@@ -88,9 +118,18 @@ class TIRCServerLink {
   bool InspectWhileRegistering(const TIRCEvent& event);
   void CompleteRegistration();
 
+  void SendIson(const std::string& batch);
+
   TSockets socket_;
+  TIRCEvents events_{*this};
+  TIRCDispatcher dispatcher_{*this};
+  TWaiterList waiters_;
+  TIRCCommList targets_{*this};
   std::unique_ptr<TServerForm> serverWindow_;
   TTimers timers_{100};
+  TEveryTimer* lagTimer_ = nullptr;
+  TEveryTimer* notifyTimer_ = nullptr;
+  std::int64_t lag_ = 0;
   std::string remainder_;
   bool discardingLongLine_ = false;
 

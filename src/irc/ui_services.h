@@ -1,21 +1,46 @@
 #pragma once
-// What the engine asks of the desktop besides its windows: modal boxes.
-// The Qt front end installs its own; until then (and in tests) the boxes are
-// only recorded, so a test can see that one would have opened.
+// What the engine asks of the desktop besides its windows: modal boxes and
+// the dialogs that deferred commands open. The Qt front end installs its
+// own; until then (and in tests) the requests are only recorded, so a test
+// can see that one would have opened.
 #include <string>
 #include <vector>
+
+class TIRCServerLink;
 
 class TUIServices {
  public:
   virtual ~TUIServices() = default;
   // A modal error box; returns when the user closed it.
   virtual void ErrorBox(const std::string& text) = 0;
+  // The channel list after the message of the day: the channel picked, or "".
+  virtual std::string ChooseChannel(TIRCServerLink& link) = 0;
+  // The provider's message window.
+  virtual void ShowProviderMessage() = 0;
+  // An invitation: whether the user wants to join.
+  virtual bool AcceptInvitation(TIRCServerLink& link, const std::string& channel, const std::string& nick) = 0;
 };
 
 class TRecordingUIServices : public TUIServices {
  public:
   void ErrorBox(const std::string& text) override { errorBoxes.push_back(text); }
+  std::string ChooseChannel(TIRCServerLink&) override {
+    ++channelLists;
+    return channelToChoose;
+  }
+  void ShowProviderMessage() override { ++providerMessages; }
+  bool AcceptInvitation(TIRCServerLink&, const std::string& channel, const std::string& nick) override {
+    invitations.push_back(channel + " " + nick);
+    return acceptInvitations;
+  }
+  void Reset() { *this = TRecordingUIServices(); }
+
   std::vector<std::string> errorBoxes;
+  int channelLists = 0;
+  std::string channelToChoose;
+  int providerMessages = 0;
+  std::vector<std::string> invitations;
+  bool acceptInvitations = false;
 };
 
 // Never null.

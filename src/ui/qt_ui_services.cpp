@@ -19,3 +19,8 @@ TQtUIServices::~TQtUIServices() {
 void TQtUIServices::ErrorBox(const std::string& text) {
   QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Murmel"), ToQString(text));
 }
+
+bool TQtUIServices::AcceptInvitation(TIRCServerLink&, const std::string& channel, const std::string& nick) {
+  const QString text = ToQString(nick + " ti invita sul canale " + channel + ". Vuoi entrare?");
+  return QMessageBox::question(QApplication::activeWindow(), ToQString("Invito"), text) == QMessageBox::Yes;
+}

@@ -8,4 +8,9 @@ class TQtUIServices : public TUIServices {
   TQtUIServices();
   ~TQtUIServices() override;
   void ErrorBox(const std::string& text) override;
+  // The channel list dialog comes with the dialogs; until then nothing is picked.
+  std::string ChooseChannel(TIRCServerLink& link) override { return {}; }
+  // The provider's message window comes with the web services.
+  void ShowProviderMessage() override {}
+  bool AcceptInvitation(TIRCServerLink& link, const std::string& channel, const std::string& nick) override;
 };

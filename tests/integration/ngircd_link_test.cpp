@@ -50,11 +50,9 @@ TEST_F(NgircdLinkTest, RegistersWithTheConfiguredNickAndUserModes) {
   link.Connect();
   ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
   EXPECT_EQ(link.CurrentNick(), "Mario");
-  ASSERT_TRUE(WaitFor([&] { return ShowsLine(link.ServerWindow(), " 376 Mario ") ||
-                                   ShowsLine(link.ServerWindow(), " 422 Mario "); }));
-  ASSERT_TRUE(WaitFor([&] { return ShowsLine(link.ServerWindow(), "MODE Mario :+iw") ||
-                                   ShowsLine(link.ServerWindow(), "MODE Mario +iw"); }));
-  EXPECT_TRUE(ShowsLine(link.ServerWindow(), " 001 Mario "));
+  ASSERT_TRUE(WaitFor([&] { return link.UserModes() == "iw"; }));
+  EXPECT_EQ(link.ServerWindow().Caption(), "Mario (iw) su Prova [127.0.0.1]");
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "RUD:\x03" "2001\x0F] Welcome"));
 }
 
 TEST_F(NgircdLinkTest, FirstNickInUseFallsBackToTheSecond) {

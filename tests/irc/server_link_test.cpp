@@ -18,12 +18,12 @@ bool ShowsLine(TServerForm& window, const std::string& text) {
 
 }  // namespace
 
-// A link connected to a scripted server; lines handed to the pipeline are
-// recorded in order.
+// A link connected to a scripted server; the lines the pipeline hands to
+// the dispatcher are recorded in order instead.
 class ServerLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    link.OnEvent = [this](std::unique_ptr<TIRCEvent> e) { events.push_back(e->Line()); };
+    link.Events().handler = [this](TIRCEvent& e) { events.push_back(e.Line()); };
     RecordedUIServices().errorBoxes.clear();
   }
 
@@ -123,8 +123,8 @@ TEST_F(ServerLinkTest, LinesOfAChunkAreHandedOverAfterTheWholeChunkWasCut) {
   events.clear();
   // Resetting the link while the first line is handled cannot stop the
   // others: the whole chunk was cut before any line was handed over.
-  link.OnEvent = [&](std::unique_ptr<TIRCEvent> e) {
-    events.push_back(e->Line());
+  link.Events().handler = [&](TIRCEvent& e) {
+    events.push_back(e.Line());
     if (events.size() == 1) link.Reset();
   };
   server.Send("A 1\r\nB 2\r\nC 3\r\n");

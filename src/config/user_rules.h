@@ -1,0 +1,30 @@
+#pragma once
+// What the protocol engine asks of the database of known users. Each query
+// takes an address nick!user@host and, where it matters, a channel. Until a
+// database is installed nobody is known and every answer is "no".
+#include <optional>
+#include <string>
+#include <vector>
+
+class TUserRules {
+ public:
+  virtual ~TUserRules() = default;
+  // The greeting for somebody who joins, with "%s" standing for the nick.
+  virtual std::optional<std::string> Greeting(const std::string& address, const std::string& channel) const {
+    return std::nullopt;
+  }
+  // Somebody to ban on joining; the text is the kick reason (may be empty).
+  virtual std::optional<std::string> AutoBanReason(const std::string& address, const std::string& channel) const {
+    return std::nullopt;
+  }
+  virtual bool AutoOp(const std::string& address, const std::string& channel) const { return false; }
+  virtual bool AutoVoice(const std::string& address, const std::string& channel) const { return false; }
+  virtual bool OnNotifyList(const std::string& address) const { return false; }
+  // The nick fields of the enabled users on the notify list, in order.
+  virtual std::vector<std::string> NotifyNickFields() const { return {}; }
+};
+
+// Never null.
+const TUserRules& UserRules();
+// nullptr puts back the empty rules.
+void SetUserRules(const TUserRules* rules);

@@ -1,0 +1,88 @@
+#pragma once
+// The channel window's behaviour: its nick list, the channel's modes and the
+// user's own modes in it, the status bar texts and hints, where joins and
+// parts are shown, and the rewriting of what the user types.
+#include <functional>
+#include <string>
+
+#include "irc/chat_form.h"
+#include "irc/irc_user_list.h"
+#include "text/timers.h"
+
+class TChannelForm : public TChUserForm {
+ public:
+  explicit TChannelForm(TIRCCommChanUser& target);
+  ~TChannelForm() override;
+
+  bool IsChannelWindow() const override { return true; }
+
+  void AddUser(const std::string& nick, const std::string& address, bool voiced, bool op) override;
+  bool RemoveUser(const std::string& nick) override;
+  void ClearUsers() override;
+  bool OpUser(const std::string& nick) override;
+  bool DeopUser(const std::string& nick) override;
+  bool VoiceUser(const std::string& nick) override;
+  bool DevoiceUser(const std::string& nick) override;
+  bool IsUserOp(const std::string& nick) const override;
+  bool IsUserVoiced(const std::string& nick) const override;
+  bool HasUser(const std::string& nick) const override;
+  void SetUserAddress(const std::string& nick, const std::string& address) override;
+  bool RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) override;
+
+  TIRCUserList& UserList() { return users_; }
+  const TIRCUserList& UserList() const { return users_; }
+
+  // Letters of "psitmnlk" set on the channel, in the order first set.
+  const std::string& ChannelModes() const { return channelModes_; }
+  // Letters of "obv" the user holds here; never both o and v.
+  const std::string& OwnModes() const { return ownModes_; }
+  void ApplyOwnModes(const std::string& modeString);
+  void ApplyChannelModes(const std::string& modeString);
+  bool HasOwnModes(const std::string& letters) const;
+  bool HasChannelModes(const std::string& letters) const;
+
+  // Panels 0-3 as the window keeps them; panel 4 holds the hint.
+  const std::string& StatusText(int panel) const { return status_[panel]; }
+  void UpdateStatusBar();
+  void ShowHint(const std::string& text, int ms = 5000);
+  std::function<void()> OnStatusChanged;
+
+  // The operator tools panel follows the user's op status unless the user
+  // toggled it by hand.
+  bool OpToolsVisible() const { return opToolsVisible_; }
+  bool OpToolsManual() const { return opToolsManual_; }
+  void ToggleOpTools();
+
+  // The separate view of joins, parts and quits, and whether it shows.
+  TIRCView& JoinPartView() { return joinPartView_; }
+  bool JoinPartPanelVisible() const { return joinPartPanelVisible_; }
+
+  using UserAction = std::function<void(const std::string& nick, const std::string& address,
+                                        const std::string& argument, bool voiced, bool op)>;
+  void ForEachUser(const std::string& nickMask, const std::string& addressMask, const std::string& argument,
+                   const UserAction& action) const;
+  void ForEachSelectedUser(const std::string& nickMask, const std::string& addressMask,
+                           const std::string& argument, const UserAction& action) const;
+  void KickMatching(const std::string& mask, const std::string& reason);
+
+ protected:
+  bool AutoLogWanted() const override;
+  void AddToView(int category, const std::string& text) override;
+  void LineArrived(bool active, bool highlighted) override;
+  std::string PrepareText(const std::string& text) override;
+  bool CloseAction() override;
+
+ private:
+  bool Matches(const TChannelUser& user, const std::string& nickMask, const std::string& addressMask) const;
+
+  TIRCCommChanUser& target_;
+  TIRCUserList users_;
+  TIRCView joinPartView_;
+  bool joinPartPanelVisible_ = false;
+  std::string channelModes_;
+  std::string ownModes_;
+  bool opToolsManual_;
+  bool opToolsVisible_ = false;
+  std::string status_[5];
+  TTimerEx hintTimer_;
+};

@@ -1,0 +1,92 @@
+#include "irc/chat_form.h"
+
+#include <cstdlib>
+
+#include "config/names.h"
+#include "irc/comm_list.h"
+#include "irc/server_link.h"
+#include "text/message_categories.h"
+#include "text/text_effects.h"
+
+TChatForm::TChatForm(TIRCCommChanUser* target, TIRCServerLink* link) : commTarget_(target), link_(link) {}
+
+TChatForm::~TChatForm() = default;
+
+TIRCServerLink* TChatForm::GetLink() {
+  if (link_) return link_;
+  return commTarget_ ? &commTarget_->List().Link() : nullptr;
+}
+
+void TChatForm::AddLine(int category, const std::string& text) {
+  const bool highlighted = category == mcHighlight;
+  if (IsActive() && !IsMinimized()) {
+    LineArrived(true, highlighted);
+  } else {
+    SetNewsLevel(highlighted ? 3 : 1);
+    LineArrived(false, highlighted);
+  }
+  lastStored_ = nullptr;
+  AddToView(category, text);
+  if (IsLogging()) {
+    if (lastStored_) log_.Log(*lastStored_);
+    else log_.Log(category, text);
+  }
+}
+
+void TChatForm::AddToView(int category, const std::string& text) { lastStored_ = &view_.AddLine(category, text); }
+
+void TChatForm::SetTarget(const std::string& name) {
+  target_ = name;
+  if (OnCaptionChanged) OnCaptionChanged();
+  TIRCServerLink* link = GetLink();
+  log_.SetWindowName(name, link ? std::string_view(link->NetworkName()) : std::string_view());
+  if (AutoLogWanted() && !IsLogging()) log_.Start();
+}
+
+void TChatForm::SetSubtitle(const std::string& text) {
+  subtitle_ = text;
+  if (OnCaptionChanged) OnCaptionChanged();
+}
+
+std::string TChatForm::BuildCaption() const { return target_ + " - " + subtitle_; }
+
+namespace {
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  std::size_t n = std::char_traits<char>::length(prefix);
+  return text.size() >= n && IRCUpperCase(text.substr(0, n)) == prefix;
+}
+
+}  // namespace
+
+std::string TChatForm::PrepareText(const std::string& text) {
+  if (StartsWithNoCase(text, "/ME ")) return "\x01" "ACTION " + text.substr(4) + "\x01";
+  if (StartsWithNoCase(text, "/CLEAR")) {
+    view_.Clear();
+    return {};
+  }
+  if (StartsWithNoCase(text, "/LUME ")) {
+    std::string rest = Trim(text.substr(6));
+    int effect = 0;
+    if (rest.size() >= 3 && rest[1] == ' ' && rest[0] >= '0' && rest[0] <= '9') {
+      effect = rest[0] - '0';
+      rest = rest.substr(2);
+    }
+    if (effect < 1 || effect > 9) effect = 1 + std::rand() % 7;
+    return ApplyTextEffect(effect, rest);
+  }
+  return text;
+}
+
+void TChatForm::SendText(const std::string& text) {
+  if (!OnNewText) return;
+  std::string prepared = PrepareText(text);
+  if (!prepared.empty()) OnNewText(*this, target_, prepared);
+}
+
+void TChatForm::Close() {
+  if (CloseAction()) return;
+  if (!OnWindowClose) return;
+  auto handler = OnWindowClose;  // a copy: the handler frees this window and with it the original
+  handler(*this);                // nothing may follow
+}

@@ -1,0 +1,263 @@
+#include "irc/comm_list.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "config/global_data.h"
+#include "config/names.h"
+#include "irc/channel_form.h"
+#include "irc/server_link.h"
+#include "irc/ui_services.h"
+#include "irc/user_form.h"
+#include "irc/window_factory.h"
+#include "platform/beep.h"
+
+bool IsChannelTarget(const std::string& name) {
+  return name.size() > 1 && (name[0] == '!' || name[0] == '#' || name[0] == '&');
+}
+
+namespace {
+
+// Targets are found without regard to ASCII letter case. The servers this
+// client talks to announce CASEMAPPING=ascii, where "[" and "{" name two
+// different channels, so the IRC folding of those brackets is not applied.
+bool SameTargetName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+TIRCCommChanUser::TIRCCommChanUser(TIRCCommList& list, const std::string& name) : list_(list), name_(name) {}
+
+TIRCCommChanUser::~TIRCCommChanUser() {
+  if (window_) {
+    window_->OnWindowClose = nullptr;
+    window_.reset();
+  }
+}
+
+TChannelForm* TIRCCommChanUser::ChannelWindow() {
+  return window_ && window_->IsChannelWindow() ? static_cast<TChannelForm*>(window_.get()) : nullptr;
+}
+
+bool TIRCCommChanUser::CreateWindow(const std::string& subtitle) {
+  if (IsChannel()) window_ = WindowFactory().CreateChannelForm(*this);
+  else window_ = WindowFactory().CreateUserForm(*this);
+  if (!window_) return false;
+  window_->OnWindowClose = [this](TChatForm& w) { WindowClosing(w); };
+  window_->SetTarget(name_);
+  window_->SetSubtitle(subtitle);
+  const bool minimized = !IsChannel() && GlobalData().Read(settings::IconizeNews);
+  window_->SetMinimized(minimized);
+  if (TFormView* view = window_->FormView()) view->ShowWindow(minimized);
+  return true;
+}
+
+void TIRCCommChanUser::SetTypedTextHandler(const TIRCCommList::InputHandler& handler) {
+  if (window_) window_->OnNewText = handler;
+}
+
+// The window closes itself: the target forgets it (it must not be freed
+// twice) and asks the list to remove the target.
+void TIRCCommChanUser::WindowClosing(TChatForm&) {
+  window_->OnWindowClose = nullptr;
+  list_.RemoveTarget(name_);
+}
+
+bool TIRCCommChanUser::NickChanged(const std::string& oldNick, const std::string& newNick,
+                                   const std::string& line) {
+  if (!window_) return false;
+  const bool knew = window_->RenameUser(oldNick, newNick, line);
+  if (knew && !IsChannel()) name_ = newNick;
+  return knew;
+}
+
+std::string TIRCCommChanUser::LookUpNick(const std::string& nick) {
+  TChannelForm* channel = ChannelWindow();
+  if (!channel) return {};
+  const TChannelUser* user = channel->UserList().Find(nick);
+  return user ? user->Address : std::string();
+}
+
+TIRCCommList::TIRCCommList(TIRCServerLink& link) : link_(link) {}
+
+TIRCCommList::~TIRCCommList() { RemoveAll(); }
+
+void TIRCCommList::SetInputHandler(InputHandler handler) {
+  inputHandler_ = std::move(handler);
+  for (auto& t : targets_) t->SetTypedTextHandler(inputHandler_);
+}
+
+int TIRCCommList::IndexOf(const std::string& name) const {
+  for (std::size_t i = 0; i < targets_.size(); ++i)
+    if (SameTargetName(targets_[i]->Name(), name)) return static_cast<int>(i);
+  return -1;
+}
+
+TIRCCommChanUser* TIRCCommList::Find(const std::string& name) const {
+  int i = IndexOf(name);
+  return i < 0 ? nullptr : targets_[static_cast<std::size_t>(i)].get();
+}
+
+TChUserForm* TIRCCommList::TargetWindow(const std::string& name) const { return ExistingWindow(name); }
+
+TChUserForm* TIRCCommList::ExistingWindow(const std::string& name) const {
+  TIRCCommChanUser* t = Find(name);
+  return t ? t->Window() : nullptr;
+}
+
+TChannelForm* TIRCCommList::ExistingChannelWindow(const std::string& name) const {
+  TIRCCommChanUser* t = Find(name);
+  return t ? t->ChannelWindow() : nullptr;
+}
+
+bool TIRCCommList::EnsureTarget(const std::string& name) {
+  if (name.empty()) return false;
+  if (HasTarget(name)) return true;
+  auto target = std::make_unique<TIRCCommChanUser>(*this, name);
+  if (!target->CreateWindow("")) {
+    UIServices().ErrorBox("Errore durante la creazione della finestra");
+    return true;
+  }
+  target->SetTypedTextHandler(inputHandler_);
+  targets_.push_back(std::move(target));
+  return true;
+}
+
+bool TIRCCommList::ShowInTarget(const std::string& name, int category, const std::string& text) {
+  if (!EnsureTarget(name)) return false;
+  if (TChUserForm* w = ExistingWindow(name)) w->AddLine(category, text);
+  return true;
+}
+
+bool TIRCCommList::ShowHintInTarget(const std::string& name, const std::string& text) {
+  TIRCCommChanUser* t = Find(name);
+  if (!t) return false;
+  if (TChannelForm* channel = t->ChannelWindow()) channel->ShowHint(text);
+  if (TChUserForm* w = t->Window(); w && (!w->IsActive() || w->IsMinimized())) {
+    w->SetNewsLevel(2);
+    platform::Beep();
+  }
+  return true;
+}
+
+void TIRCCommList::SetTargetText(const std::string& name, const std::string& text) {
+  if (!EnsureTarget(name)) return;
+  TIRCCommChanUser* t = Find(name);
+  if (!t) return;
+  if (TChUserForm* w = t->Window()) w->SetSubtitle(text);
+  t->SetStoredText(text);
+}
+
+void TIRCCommList::SetTargetTextIfEmpty(const std::string& name, const std::string& text) {
+  if (!EnsureTarget(name)) return;
+  TIRCCommChanUser* t = Find(name);
+  if (!t || !t->Window()) return;
+  if (t->Window()->Subtitle().empty()) t->Window()->SetSubtitle(text);
+  t->SetStoredText(text);
+}
+
+bool TIRCCommList::AddUserTo(const std::string& name, const std::string& nick, const std::string& address,
+                             bool voiced, bool op) {
+  if (!EnsureTarget(name)) return false;
+  TChUserForm* w = ExistingWindow(name);
+  if (!w) return false;
+  w->AddUser(nick, address, voiced, op);
+  return true;
+}
+
+void TIRCCommList::SetUserAddressIn(const std::string& name, const std::string& nick, const std::string& address) {
+  if (!name.empty()) {
+    if (!EnsureTarget(name)) return;
+    if (TChUserForm* w = ExistingWindow(name)) w->SetUserAddress(nick, address);
+    return;
+  }
+  for (auto& t : targets_)
+    if (TChUserForm* w = t->Window()) w->SetUserAddress(nick, address);
+}
+
+void TIRCCommList::ApplyChannelModesTo(const std::string& name, const std::string& modes) {
+  if (TChannelForm* w = ExistingChannelWindow(name)) w->ApplyChannelModes(modes);
+}
+
+void TIRCCommList::ApplyOwnModesTo(const std::string& name, const std::string& modes) {
+  if (TChannelForm* w = ExistingChannelWindow(name)) w->ApplyOwnModes(modes);
+}
+
+bool TIRCCommList::RemoveUserFrom(const std::string& name, const std::string& nick) {
+  TChUserForm* w = ExistingWindow(name);
+  return w && (w->RemoveUser(nick), true);
+}
+
+bool TIRCCommList::OpUserIn(const std::string& name, const std::string& nick) {
+  TChUserForm* w = ExistingWindow(name);
+  return w && (w->OpUser(nick), true);
+}
+
+bool TIRCCommList::DeopUserIn(const std::string& name, const std::string& nick) {
+  TChUserForm* w = ExistingWindow(name);
+  return w && (w->DeopUser(nick), true);
+}
+
+bool TIRCCommList::VoiceUserIn(const std::string& name, const std::string& nick) {
+  TChUserForm* w = ExistingWindow(name);
+  return w && (w->VoiceUser(nick), true);
+}
+
+bool TIRCCommList::DevoiceUserIn(const std::string& name, const std::string& nick) {
+  TChUserForm* w = ExistingWindow(name);
+  return w && (w->DevoiceUser(nick), true);
+}
+
+bool TIRCCommList::ClearUsersOf(const std::string& name) {
+  TChUserForm* w = ExistingWindow(name);
+  return w && (w->ClearUsers(), true);
+}
+
+bool TIRCCommList::IsUserOpIn(const std::string& name, const std::string& nick) const {
+  TChUserForm* w = ExistingWindow(name);
+  return w && w->IsUserOp(nick);
+}
+
+bool TIRCCommList::IsUserVoicedIn(const std::string& name, const std::string& nick) const {
+  TChUserForm* w = ExistingWindow(name);
+  return w && w->IsUserVoiced(nick);
+}
+
+std::string TIRCCommList::LookUpUser(const std::string& name, const std::string& nick) const {
+  TIRCCommChanUser* t = Find(name);
+  return t ? t->LookUpNick(nick) : std::string();
+}
+
+void TIRCCommList::RenameUserEverywhere(const std::string& oldNick, const std::string& newNick,
+                                        const std::string& text) {
+  const std::string from = StripNickPrefix(oldNick), to = StripNickPrefix(newNick);
+  for (auto& t : targets_) t->NickChanged(from, to, text);
+}
+
+bool TIRCCommList::RemoveTarget(const std::string& name) {
+  int i = IndexOf(name);
+  if (i < 0) return false;
+  // Taken out of the list first: the window may look the list up while it goes.
+  std::unique_ptr<TIRCCommChanUser> gone = std::move(targets_[static_cast<std::size_t>(i)]);
+  targets_.erase(targets_.begin() + i);
+  return true;
+}
+
+void TIRCCommList::RemoveAll() {
+  while (!targets_.empty()) {
+    std::unique_ptr<TIRCCommChanUser> gone = std::move(targets_.back());
+    targets_.pop_back();
+  }
+}
+
+void TIRCCommList::RemoveChannelTargets() {
+  for (int i = Count() - 1; i >= 0; --i) {
+    if (!IsChannelTarget(targets_[static_cast<std::size_t>(i)]->Name())) continue;
+    std::unique_ptr<TIRCCommChanUser> gone = std::move(targets_[static_cast<std::size_t>(i)]);
+    targets_.erase(targets_.begin() + i);
+  }
+}

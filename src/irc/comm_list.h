@@ -1,0 +1,112 @@
+#pragma once
+// A link's targets: one per channel the user is in and one per nick with
+// whom a private conversation is open, each with its window. The engine
+// never holds a window: it names a target and the list acts on its window,
+// creating target and window on first use.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "irc/chat_form.h"
+
+class TIRCServerLink;
+class TIRCCommList;
+class TChannelForm;
+
+// The channel test of targets: longer than one character and starting with
+// "!", "#" or "&" (a lone "#" is a nick as far as windows go).
+bool IsChannelTarget(const std::string& name);
+
+class TIRCCommChanUser {
+ public:
+  TIRCCommChanUser(TIRCCommList& list, const std::string& name);
+  ~TIRCCommChanUser();
+  TIRCCommChanUser(const TIRCCommChanUser&) = delete;
+  TIRCCommChanUser& operator=(const TIRCCommChanUser&) = delete;
+
+  TIRCCommList& List() { return list_; }
+  const std::string& Name() const { return name_; }
+  bool IsChannel() const { return IsChannelTarget(name_); }
+  // The channel's topic, or the peer's user@host.
+  const std::string& StoredText() const { return storedText_; }
+  void SetStoredText(const std::string& text) {
+    if (text != storedText_) storedText_ = text;
+  }
+
+  // The target's window; none after the user closed it.
+  TChUserForm* Window() { return window_.get(); }
+  TChannelForm* ChannelWindow();
+  // Makes the window (through the window factory); false when that failed.
+  bool CreateWindow(const std::string& subtitle);
+  // Frees the window; the target stays (a channel window the user closed
+  // waits for the server to confirm the part).
+  void DiscardWindow() { window_.reset(); }
+  void SetTypedTextHandler(const std::function<void(TChatForm&, const std::string&, const std::string&)>& handler);
+
+  // A nick changed: the window renames it (and shows the line) when it knew
+  // it; a private target then takes the new nick as its name.
+  bool NickChanged(const std::string& oldNick, const std::string& newNick, const std::string& line);
+  // The member's user@host in a channel, empty otherwise.
+  std::string LookUpNick(const std::string& nick);
+
+ private:
+  void WindowClosing(TChatForm& window);
+
+  TIRCCommList& list_;
+  std::string name_;
+  std::string storedText_;
+  std::unique_ptr<TChUserForm> window_;
+};
+
+class TIRCCommList {
+ public:
+  using InputHandler = std::function<void(TChatForm&, const std::string& target, const std::string& text)>;
+
+  explicit TIRCCommList(TIRCServerLink& link);
+  ~TIRCCommList();
+
+  TIRCServerLink& Link() { return link_; }
+  void SetInputHandler(InputHandler handler);
+
+  int Count() const { return static_cast<int>(targets_.size()); }
+  TIRCCommChanUser& Item(int index) { return *targets_[static_cast<std::size_t>(index)]; }
+  int IndexOf(const std::string& name) const;
+  TIRCCommChanUser* Find(const std::string& name) const;
+  bool HasTarget(const std::string& name) const { return IndexOf(name) >= 0; }
+  TChUserForm* TargetWindow(const std::string& name) const;
+
+  bool EnsureTarget(const std::string& name);
+  bool ShowInTarget(const std::string& name, int category, const std::string& text);
+  bool ShowHintInTarget(const std::string& name, const std::string& text);
+  void SetTargetText(const std::string& name, const std::string& text);
+  void SetTargetTextIfEmpty(const std::string& name, const std::string& text);
+  bool AddUserTo(const std::string& name, const std::string& nick, const std::string& address, bool voiced,
+                 bool op);
+  void SetUserAddressIn(const std::string& name, const std::string& nick, const std::string& address);
+  void ApplyChannelModesTo(const std::string& name, const std::string& modes);
+  void ApplyOwnModesTo(const std::string& name, const std::string& modes);
+  bool RemoveUserFrom(const std::string& name, const std::string& nick);
+  bool OpUserIn(const std::string& name, const std::string& nick);
+  bool DeopUserIn(const std::string& name, const std::string& nick);
+  bool VoiceUserIn(const std::string& name, const std::string& nick);
+  bool DevoiceUserIn(const std::string& name, const std::string& nick);
+  bool ClearUsersOf(const std::string& name);
+  bool IsUserOpIn(const std::string& name, const std::string& nick) const;
+  bool IsUserVoicedIn(const std::string& name, const std::string& nick) const;
+  std::string LookUpUser(const std::string& name, const std::string& nick) const;
+  void RenameUserEverywhere(const std::string& oldNick, const std::string& newNick, const std::string& text);
+  bool RemoveTarget(const std::string& name);
+  void RemoveAll();
+  void RemoveChannelTargets();
+
+ private:
+  friend class TIRCCommChanUser;
+  // The window of an existing target; none without target or window.
+  TChUserForm* ExistingWindow(const std::string& name) const;
+  TChannelForm* ExistingChannelWindow(const std::string& name) const;
+
+  TIRCServerLink& link_;
+  std::vector<std::unique_ptr<TIRCCommChanUser>> targets_;
+  InputHandler inputHandler_;
+};

@@ -1,0 +1,67 @@
+#include "irc/deferred_commands.h"
+
+#include "config/global_data.h"
+#include "irc/command_interpreter.h"
+#include "irc/server_link.h"
+#include "irc/ui_services.h"
+
+namespace {
+
+class TLinkCommand : public TIdleCommand {
+ public:
+  explicit TLinkCommand(TIRCServerLink& link) : link_(&link), alive_(link.AliveToken()) {}
+  void Execute() override {
+    if (!alive_.expired()) Run(*link_);
+  }
+
+ protected:
+  virtual void Run(TIRCServerLink& link) = 0;
+
+ private:
+  TIRCServerLink* link_;
+  std::weak_ptr<int> alive_;
+};
+
+// The provider's message of the day, then the version check when wanted.
+class TCmdOrbMoTD : public TIdleCommand {
+ public:
+  void Execute() override { UIServices().ShowProviderMessage(); }
+};
+
+// The channel list after the message of the day; joins what the user picks.
+class TCmdChannelList : public TLinkCommand {
+ public:
+  using TLinkCommand::TLinkCommand;
+  void Run(TIRCServerLink& link) override {
+    const std::string channel = UIServices().ChooseChannel(link);
+    if (!channel.empty()) ExecuteCommand(link, "", "/JOIN " + channel);
+    QueueProviderMessage();
+  }
+};
+
+class TCmdStartTimers : public TLinkCommand {
+ public:
+  using TLinkCommand::TLinkCommand;
+  void Run(TIRCServerLink& link) override { link.StartTimers(); }
+};
+
+class TCmdInviteRequest : public TLinkCommand {
+ public:
+  TCmdInviteRequest(TIRCServerLink& link, std::string channel, std::string nick)
+      : TLinkCommand(link), channel_(std::move(channel)), nick_(std::move(nick)) {}
+  void Run(TIRCServerLink& link) override {
+    if (UIServices().AcceptInvitation(link, channel_, nick_)) ExecuteCommand(link, "", "/JOIN " + channel_);
+  }
+
+ private:
+  std::string channel_, nick_;
+};
+
+}  // namespace
+
+void QueueChannelList(TIRCServerLink& link) { IdleCommands().Add(std::make_unique<TCmdChannelList>(link)); }
+void QueueProviderMessage() { IdleCommands().Add(std::make_unique<TCmdOrbMoTD>()); }
+void QueueStartTimers(TIRCServerLink& link) { IdleCommands().Add(std::make_unique<TCmdStartTimers>(link)); }
+void QueueInviteRequest(TIRCServerLink& link, const std::string& channel, const std::string& nick) {
+  IdleCommands().Add(std::make_unique<TCmdInviteRequest>(link, channel, nick));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Work the engine leaves for the idle turn: dialogs must not open inside a
+// socket event. Each command holds its link weakly: a link that went away
+// meanwhile is simply skipped.
+#include <memory>
+#include <string>
+
+#include "text/idle_queue.h"
+
+class TIRCServerLink;
+
+// Queues the command on the process-wide idle queue.
+void QueueChannelList(TIRCServerLink& link);
+void QueueProviderMessage();
+void QueueStartTimers(TIRCServerLink& link);
+void QueueInviteRequest(TIRCServerLink& link, const std::string& channel, const std::string& nick);

@@ -1,0 +1,318 @@
+#include "irc/dispatcher.h"
+
+#include <vector>
+
+#include "config/global_data.h"
+#include "config/mask.h"
+#include "config/names.h"
+#include "config/user_rules.h"
+#include "irc/channel_form.h"
+#include "irc/comm_list.h"
+#include "irc/command_interpreter.h"
+#include "irc/deferred_commands.h"
+#include "irc/irc_event.h"
+#include "irc/server_link.h"
+#include "platform/clock.h"
+#include "text/message_categories.h"
+#include "text/positional_format.h"
+
+namespace {
+
+const std::string kBold = "\x02";
+const std::string kPlain = "\x0F";
+std::string Color(int n) { return "\x03" + std::to_string(n); }
+
+std::string S(std::string_view v) { return std::string(v); }
+
+bool IsAnyOf(const TIRCEvent& e, std::initializer_list<const char*> commands) {
+  for (const char* c : commands)
+    if (e.Is(c)) return true;
+  return false;
+}
+
+bool ChannelParams(const TIRCEvent& e, const char* command, const char* rest) {
+  for (const char* start : {"#*", "&*", "!*"})
+    if (e.Matches(command, std::string(start) + rest)) return true;
+  return false;
+}
+
+}  // namespace
+
+void TIRCDispatcher::Dispatch(TIRCEvent& e) {
+  link_.Waiters().Expire(platform::NowUnix());
+  if (link_.Waiters().Offer(e)) return;
+
+  const std::string nickPattern = link_.CurrentNick() + " *";
+  if (e.Is("PING")) return Ping(e);
+  if (e.Is("ERROR")) return Error(e);
+  if (e.Is("WALLOPS")) return Wallops(e);
+  if (ChannelParams(e, "TOPIC", "")) return ChannelTopic(e);
+  if (e.Is("CTCP")) return Ctcp(e);
+  if (e.Is("CTCPREPLY")) return CtcpReply(e);
+  if (ChannelParams(e, "PRIVMSG", " :*")) return ChannelMessage(e);
+  if (e.Is("PRIVMSG")) return PrivateMessage(e);
+  if (e.Is("JOIN")) return Join(e);
+  if (e.Is("PART")) return Part(e);
+  if (e.Is("QUIT")) return Quit(e);
+  if (e.Matches("UMODE", nickPattern)) return UserMode(e);
+  if (IsAnyOf(e, {"221", "346", "347", "348", "349", "367", "368", "301"})) {
+    if (!OwnModesAndLists(e)) FallThrough(e);
+    return;
+  }
+  if (e.Matches("INVITE", nickPattern)) return Invite(e);
+  if (e.Is("341")) {
+    if (!InviteReply(e)) FallThrough(e);
+    return;
+  }
+  if (e.Matches("NOTICE", "* *")) return Notice(e);
+  if (e.Is("NICK")) return Nick(e);
+  if (IsAnyOf(e, {"331", "332", "333"})) {
+    if (!TopicReplies(e)) FallThrough(e);
+    return;
+  }
+  if (IsAnyOf(e, {"OP", "DEOP", "VOICE", "DEVOICE"})) return MemberModes(e);
+  if (IsAnyOf(e, {"BAN", "UNBAN", "EXCEPTBAN", "UNEXCEPTBAN", "PERMINVITE", "UNPERMINVITE"})) return MaskModes(e);
+  if (IsAnyOf(e, {"CLIMIT", "CUNLIMIT", "CKEY", "CUNKEY", "CMODE"})) return ChannelModeEvent(e);
+  if (e.Is("KICK")) return Kick(e);
+  Numeric(e);
+}
+
+void TIRCDispatcher::Ping(TIRCEvent& e) {
+  std::string reply = "PONG";
+  for (int i = 1, n = e.ParamCount(); i <= n; ++i) reply += " " + S(e.Param(i));
+  std::string peer = Trim(e.Prefix());
+  if (peer.empty()) peer = link_.ServerAddress();
+  link_.ShowInServerWindow(mcInfo, Color(5) + "*** PING from" + kPlain + " " + peer);
+  link_.SendLine(reply);
+  link_.ShowInServerWindow(mcInfo, Color(2) + "*** PONG to" + kPlain + " " + peer);
+}
+
+void TIRCDispatcher::Error(TIRCEvent& e) {
+  link_.ShowRouted(mcError, FormatMessage(mcError, {S(e.Param(1))}), true, true);
+}
+
+void TIRCDispatcher::Wallops(TIRCEvent& e) {
+  link_.ShowRouted(mcWallops, FormatMessage(mcWallops, {S(e.Prefix()), S(e.Param(1))}), true, true);
+}
+
+void TIRCDispatcher::ChannelTopic(TIRCEvent& e) {
+  const std::string channel = S(e.Param(1)), topic = S(e.Param(2));
+  link_.Targets().SetTargetText(channel, topic);
+  link_.Targets().ShowInTarget(channel, mcTopic, FormatMessage(mcTopic, {S(e.Nick()), channel, topic}));
+}
+
+void TIRCDispatcher::Join(TIRCEvent& e) {
+  std::string channel = S(e.Param(1));
+  bool serverOp = false, serverVoice = false;
+  // IRCNet servers append byte 7 and a mode letter to the channel of a JOIN
+  // that comes with op or voice.
+  if (channel.size() > 3 && channel[channel.size() - 2] == '\x07') {
+    const char mark = channel.back();
+    serverOp = mark == 'o' || mark == 'O';
+    serverVoice = mark == 'v' || mark == 'V';
+    if (serverOp || serverVoice) channel.resize(channel.size() - 2);
+  }
+  const std::string nick = S(e.Nick()), userHost = S(e.UserHost()), prefix = S(e.Prefix());
+  TIRCCommList& targets = link_.Targets();
+  const TGlobalData& g = GlobalData();
+
+  if (g.Read(settings::ShowJoinPartQuit))
+    targets.ShowInTarget(channel, mcJoin, FormatMessage(mcJoin, {nick, userHost, channel}));
+  targets.AddUserTo(channel, nick, userHost, false, false);
+  if (serverOp) {
+    targets.OpUserIn(channel, nick);
+    targets.ShowInTarget(channel, mcOp, FormatMessage(mcOp, {link_.ServerAddress(), nick, channel}));
+  } else if (serverVoice) {
+    targets.VoiceUserIn(channel, nick);
+    targets.ShowInTarget(channel, mcVoice, FormatMessage(mcVoice, {link_.ServerAddress(), nick, channel}));
+  }
+
+  const TUserRules& rules = UserRules();
+  if (auto greeting = rules.Greeting(prefix, channel))
+    ExecuteCommand(link_, "", "/SAY " + channel + " " + FormatPositional(*greeting, {nick}));
+
+  TIRCCommChanUser* target = targets.Find(channel);
+  TChannelForm* window = target ? target->ChannelWindow() : nullptr;
+  if (window && window->HasOwnModes("o")) {
+    const bool noEnforce = g.Read(settings::AutoOpNoEnforce);
+    if (auto reason = rules.AutoBanReason(prefix, channel)) {
+      window->AddLine(mcInfo, Color(5) + "-Auto ban-" + Color(2) + " " + prefix);
+      const std::string mask = BuildMask(prefix, static_cast<std::uint8_t>(g.Read(settings::DefaultBanMask)));
+      ExecuteCommand(link_, "", "/MODE " + channel + " -o+b " + nick + " " + mask);
+      ExecuteCommand(link_, "", "/KICK " + channel + " " + nick + (reason->empty() ? "" : " :" + *reason));
+    } else if (rules.AutoOp(prefix, channel)) {
+      if (!(noEnforce && targets.IsUserOpIn(channel, nick))) {
+        window->AddLine(mcInfo, Color(5) + "-Auto op- to" + Color(2) + " " + prefix);
+        ExecuteCommand(link_, "", "/MODE " + channel + " +o " + nick);
+      }
+    } else if (rules.AutoVoice(prefix, channel) && window->HasChannelModes("m")) {
+      if (!(noEnforce && targets.IsUserVoicedIn(channel, nick))) {
+        window->AddLine(mcInfo, Color(5) + "-Auto voice- to" + Color(2) + " " + prefix);
+        ExecuteCommand(link_, "", "/MODE " + channel + " +v " + nick);
+      }
+    }
+  }
+  link_.NotifyOnline(nick, userHost);
+}
+
+void TIRCDispatcher::Part(TIRCEvent& e) {
+  const std::string channel = S(e.Param(1)), nick = S(e.Nick());
+  std::string text = FormatMessage(mcPart, {nick, S(e.UserHost()), channel});
+  if (e.ParamCount() >= 2) text += kPlain + " (" + Color(2) + S(e.Param(2)) + kPlain + ")";
+  TIRCCommList& targets = link_.Targets();
+  if (GlobalData().Read(settings::ShowJoinPartQuit)) targets.ShowInTarget(channel, mcPart, text);
+  targets.RemoveUserFrom(channel, nick);
+  if (SameName(nick, link_.CurrentNick())) targets.RemoveTarget(channel);
+}
+
+// A quit concerns every conversation window of every link that knows the nick.
+void TIRCDispatcher::Quit(TIRCEvent& e) {
+  const std::string nick = S(e.Nick());
+  const std::string text = FormatMessage(mcQuit, {nick, S(e.Param(1))});
+  const bool showInChannels = GlobalData().Read(settings::ShowJoinPartQuit);
+  const std::vector<TIRCFormBase*> forms = AllIRCForms();
+  for (TIRCFormBase* form : forms) {
+    auto* chat = dynamic_cast<TChUserForm*>(form);
+    if (!chat || !chat->HasUser(nick)) continue;
+    if (!chat->IsChannelWindow() || showInChannels) chat->AddLine(mcQuit, text);
+    chat->RemoveUser(nick);
+  }
+  link_.NotifyOffline(nick);
+}
+
+void TIRCDispatcher::UserMode(TIRCEvent& e) {
+  const std::string modeString = S(e.ParamsFrom(2));
+  std::string modes = link_.UserModes();
+  bool adding = false;  // letters before the first sign count as removing
+  for (char c : modeString) {
+    if (c == '+' || c == '-') {
+      adding = c == '+';
+      continue;
+    }
+    if (c == ' ') continue;
+    const std::size_t at = modes.find(c);
+    if (adding && at == std::string::npos) modes += c;
+    if (!adding && at != std::string::npos) modes.erase(at, 1);
+  }
+  link_.SetUserModes(modes);
+  link_.UpdateCaption();
+  link_.ShowInServerWindow(mcMode, FormatMessage(mcMode, {link_.CurrentNick(), modeString, link_.ServerAddress()}));
+}
+
+void TIRCDispatcher::Invite(TIRCEvent& e) {
+  const TGlobalData& g = GlobalData();
+  const std::string channel = S(e.Param(2));
+  link_.ShowRouted(mcInvite, FormatMessage(mcInvite, {S(e.Nick()), channel}), g.Read(settings::InviteInActiveWnd),
+                   true);
+  if (g.Read(settings::InviteInDialogWnd)) QueueInviteRequest(link_, channel, S(e.Nick()));
+}
+
+void TIRCDispatcher::Nick(TIRCEvent& e) {
+  const std::string oldNick = S(e.Nick()), newNick = S(e.Param(1));
+  int category;
+  std::string text;
+  if (SameName(oldNick, link_.CurrentNick())) {
+    category = mcOwnNick;
+    text = FormatMessage(mcOwnNick, {newNick});
+    link_.OwnNickChanged(newNick);
+  } else {
+    category = mcNick;
+    text = FormatMessage(mcNick, {oldNick, newNick});
+  }
+  link_.Targets().RenameUserEverywhere(oldNick, newNick, text);
+  link_.ShowInServerWindow(category, text);
+}
+
+void TIRCDispatcher::MemberModes(TIRCEvent& e) {
+  struct Kind {
+    const char* keyword;
+    const char* ownModes;
+    int category;
+  };
+  static const Kind kKinds[] = {{"OP", "+o", mcOp}, {"DEOP", "-o", mcDeop}, {"VOICE", "+v", mcVoice},
+                                {"DEVOICE", "-v", mcDevoice}};
+  const Kind* kind = kKinds;
+  while (!e.Is(kind->keyword)) ++kind;
+  const std::string channel = S(e.Param(1)), by = S(e.Nick());
+  TIRCCommList& targets = link_.Targets();
+  for (int i = 2, n = e.ParamCount(); i <= n; ++i) {
+    const std::string nick = S(e.Param(i));
+    if (SameName(nick, link_.CurrentNick())) {
+      targets.ApplyOwnModesTo(channel, kind->ownModes);
+      std::string hint;
+      if (kind->category == mcOp) hint = kBold + "Sei stato oppato da " + Color(2) + by;
+      else if (kind->category == mcDeop) hint = kBold + Color(5) + "Sei stato deoppato da " + Color(2) + by;
+      else if (kind->category == mcVoice) hint = kBold + Color(2) + by + Color(1) + " ti ha dato la parola";
+      else hint = kBold + Color(2) + by + Color(5) + " ti ha preso la parola";
+      targets.ShowHintInTarget(channel, hint);
+    }
+    switch (kind->category) {
+      case mcOp: targets.OpUserIn(channel, nick); break;
+      case mcDeop: targets.DeopUserIn(channel, nick); break;
+      case mcVoice: targets.VoiceUserIn(channel, nick); break;
+      default: targets.DevoiceUserIn(channel, nick); break;
+    }
+  }
+  targets.ShowInTarget(channel, kind->category, FormatMessage(kind->category, {by, S(e.ParamsFrom(2)), channel}));
+}
+
+void TIRCDispatcher::MaskModes(TIRCEvent& e) {
+  struct Kind {
+    const char* keyword;
+    const char* ownModes;
+    int category;
+    const char* hintStart;
+    const char* hintText;
+  };
+  static const Kind kKinds[] = {
+      {"BAN", "+b", mcBan, "\x03" "4\x02", "Sei stato bannato da "},
+      {"UNBAN", "-b", mcUnban, "\x02\x03" "6", "Sei stato sbannato da "},
+      {"EXCEPTBAN", "+e", mcBanException, "\x03" "4\x02", "Ti e' stata data la ban exception da "},
+      {"UNEXCEPTBAN", "-e", mcBanExceptionRemoved, "\x02\x03" "6", "Ti e' stata tolta la ban exception da "},
+      {"PERMINVITE", "+I", mcPermInvite, "\x03" "4\x02", "Sei permanentemente invitato da "},
+      {"UNPERMINVITE", "-I", mcPermInviteRemoved, "\x02\x03" "6", "Non sei pi\xF9 permanentemente invitato da "}};
+  const Kind* kind = kKinds;
+  while (!e.Is(kind->keyword)) ++kind;
+  const std::string channel = S(e.Param(1)), by = S(e.Nick());
+  const std::string ownAddress = link_.CurrentNick() + "!" + link_.UserName() + "@" + link_.LocalAddress();
+  TIRCCommList& targets = link_.Targets();
+  for (int i = 2, n = e.ParamCount(); i <= n; ++i) {
+    if (!MatchMask(e.Param(i), ownAddress)) continue;
+    targets.ApplyOwnModesTo(channel, kind->ownModes);
+    targets.ShowHintInTarget(channel, std::string(kind->hintStart) + kind->hintText + Color(2) + by);
+  }
+  targets.ShowInTarget(channel, kind->category, FormatMessage(kind->category, {by, S(e.ParamsFrom(2)), channel}));
+}
+
+void TIRCDispatcher::ChannelModeEvent(TIRCEvent& e) {
+  const std::string channel = S(e.Param(1));
+  TIRCCommList& targets = link_.Targets();
+  if (e.Is("CLIMIT")) return targets.ApplyChannelModesTo(channel, "+l");
+  if (e.Is("CUNLIMIT")) return targets.ApplyChannelModesTo(channel, "-l");
+  if (e.Is("CKEY")) return targets.ApplyChannelModesTo(channel, "+k");
+  if (e.Is("CUNKEY")) return targets.ApplyChannelModesTo(channel, "-k");
+  const std::string modes = S(e.Param(2));
+  targets.ApplyChannelModesTo(channel, modes);
+  targets.ShowInTarget(channel, mcMode,
+                       "*** " + Color(2) + S(e.Nick()) + kPlain + " changes mode [" + kBold + modes + kPlain +
+                           "] on " + Color(2) + channel);
+}
+
+void TIRCDispatcher::Kick(TIRCEvent& e) {
+  const std::string channel = S(e.Param(1)), victim = S(e.Param(2)), reason = S(e.Param(3)), by = S(e.Nick());
+  TIRCCommList& targets = link_.Targets();
+  targets.RemoveUserFrom(channel, victim);
+  const std::string text = FormatMessage(mcKick, {victim, by, channel, reason});
+  targets.ShowInTarget(channel, mcKick, text);
+  link_.ShowInServerWindow(mcKick, text);
+  if (!SameName(victim, link_.CurrentNick())) return;
+  targets.ApplyOwnModesTo(channel, "-o-v");
+  targets.ShowHintInTarget(channel, kBold + Color(4) + "Sei stato kickato da " + Color(2) + by + Color(4) + " (" +
+                                        kPlain + reason + kBold + Color(4) + ")");
+  if (GlobalData().Read(settings::RejoinWhenKicked)) {
+    targets.ShowInTarget(channel, mcInfo, "*** Attempting automatic rejoin to " + Color(2) + channel);
+    ExecuteCommand(link_, "", "/JOIN " + channel);
+  } else {
+    targets.RemoveTarget(channel);
+  }
+}

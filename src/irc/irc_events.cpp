@@ -1,0 +1,110 @@
+#include "irc/irc_events.h"
+
+#include <string>
+#include <vector>
+
+void TIRCEvents::Post(std::unique_ptr<TIRCEvent> owned) {
+  TIRCEvent& event = *owned;
+  event.SetPipeline(this);
+  history_.push_back(std::move(owned));
+  while (history_.size() > kHistorySize) history_.pop_front();
+  event.SetSequence(++sequence_);
+  if (translate && TranslateEvent(event)) return;
+  if (handler) handler(event);
+}
+
+void TIRCEvents::PostSynthetic(const TIRCEvent& from, const std::string& keywordAndArguments) {
+  Post(std::make_unique<TIRCEvent>(":" + std::string(from.Prefix()) + " " + keywordAndArguments,
+                                   from.SelfGenerated()));
+}
+
+namespace {
+
+bool CtcpQuoted(std::string_view text) {
+  return text.size() >= 2 && text.front() == '\x01' && text.back() == '\x01';
+}
+
+}  // namespace
+
+bool TIRCEvents::TranslateEvent(const TIRCEvent& event) {
+  if (event.Is("MODE")) {
+    if (event.Matches("MODE", "#* *") || event.Matches("MODE", "&* *") || event.Matches("MODE", "!* *"))
+      return TranslateChannelMode(event);
+    PostSynthetic(event, "UMODE " + std::string(event.ParamsFrom(1)));
+    return true;
+  }
+  if (event.Matches("PRIVMSG", "* :*") && CtcpQuoted(event.Param(2))) {
+    std::string_view quoted = event.Param(2);
+    PostSynthetic(event, "CTCP " + std::string(event.Param(1)) + " " +
+                             std::string(quoted.substr(1, quoted.size() - 2)));
+    return true;
+  }
+  if (event.Is("NOTICE") && CtcpQuoted(event.Param(2))) {
+    std::string_view quoted = event.Param(2);
+    PostSynthetic(event, "CTCPREPLY " + std::string(event.Param(1)) + " " +
+                             std::string(quoted.substr(1, quoted.size() - 2)));
+    return true;
+  }
+  return false;
+}
+
+// "+ov-b ann bob x!*@*" on #x becomes OP #x ann, VOICE #x bob, UNBAN #x x!*@*.
+bool TIRCEvents::TranslateChannelMode(const TIRCEvent& event) {
+  const std::string channel(event.Param(1));
+  const std::string modes(event.Param(2));
+  int nextArgument = 3;
+  auto takeArgument = [&] { return std::string(event.Param(nextArgument++)); };
+
+  enum List { kOp, kDeop, kVoice, kDevoice, kBan, kUnban, kExcept, kUnexcept, kInvite, kUninvite, kLists };
+  static const char* const kKeywords[kLists] = {"OP",        "DEOP",        "VOICE",     "DEVOICE",
+                                                "BAN",       "UNBAN",       "EXCEPTBAN", "UNEXCEPTBAN",
+                                                "PERMINVITE", "UNPERMINVITE"};
+  std::vector<std::string> lists[kLists];
+  std::string plainModes;
+  char plainSign = 0;
+  char sign = '+';
+  bool posted = false;
+
+  for (char c : modes) {
+    if (c == '+' || c == '-') {
+      sign = c;
+      continue;
+    }
+    const bool adding = sign == '+';
+    switch (c) {
+      case 'o':
+      case 'O': lists[adding ? kOp : kDeop].push_back(takeArgument()); break;
+      case 'v': lists[adding ? kVoice : kDevoice].push_back(takeArgument()); break;
+      case 'b': lists[adding ? kBan : kUnban].push_back(takeArgument()); break;
+      case 'e': lists[adding ? kExcept : kUnexcept].push_back(takeArgument()); break;
+      case 'I': lists[adding ? kInvite : kUninvite].push_back(takeArgument()); break;
+      case 'k':
+        PostSynthetic(event, (adding ? "CKEY " : "CUNKEY ") + channel + " " + takeArgument());
+        posted = true;
+        break;
+      case 'l':
+        if (adding) PostSynthetic(event, "CLIMIT " + channel + " " + takeArgument());
+        else PostSynthetic(event, "CUNLIMIT " + channel);
+        posted = true;
+        break;
+      case 'a': case 'i': case 'm': case 'n': case 'p': case 'r': case 's': case 't':
+        if (plainSign != sign) plainModes += sign;
+        plainSign = sign;
+        plainModes += c;
+        break;
+      default: break;  // unknown letters take no argument
+    }
+  }
+  if (!plainModes.empty()) {
+    PostSynthetic(event, "CMODE " + channel + " " + plainModes);
+    posted = true;
+  }
+  for (int l = 0; l < kLists; ++l) {
+    if (lists[l].empty()) continue;
+    std::string line = std::string(kKeywords[l]) + " " + channel;
+    for (const std::string& item : lists[l]) line += " " + item;
+    PostSynthetic(event, line);
+    posted = true;
+  }
+  return posted;
+}

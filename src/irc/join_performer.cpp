@@ -1,0 +1,70 @@
+#include "irc/join_performer.h"
+
+#include "config/names.h"
+#include "irc/channel_form.h"
+#include "irc/comm_list.h"
+#include "irc/command_interpreter.h"
+#include "irc/irc_event.h"
+#include "irc/server_link.h"
+
+std::string JoinWaiterKey(const std::string& channel) {
+  if (channel.empty() || channel[0] != '!') return channel;
+  std::string rest = channel.substr(1);
+  if (!rest.empty() && rest[0] == '!') rest.erase(0, 1);
+  return "!*" + rest;
+}
+
+TJoinPerformer::TJoinPerformer(TIRCServerLink& link, const std::string& channel)
+    : TEventPerformer(link, nullptr, JoinWaiterKey(channel)) {}
+
+void RegisterJoinWaiter(TIRCServerLink& link, const std::string& channel) {
+  link.Waiters().Add(std::make_unique<TJoinPerformer>(link, channel), true);
+}
+
+bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
+  continueFlag = true;
+  const std::string& n = link_.CurrentNick();
+  const std::string& k = Key();
+  TIRCCommList& targets = link_.Targets();
+
+  if (event.Matches("332", n + " " + k + " *")) {
+    targets.SetTargetText(std::string(event.Param(2)), std::string(event.Param(3)));
+  } else if (event.MatchesLine(":" + n + "* JOIN :" + k)) {
+    const std::string channel(event.Param(1));
+    targets.EnsureTarget(channel);
+    targets.ClearUsersOf(channel);
+    targets.ShowInTarget(channel, 0, "Now talking in \x03" "2" + channel + "\x0F");
+    continueFlag = false;
+  } else if (event.Matches("353", n + " ? " + k + " *")) {
+    const std::string channel(event.Param(3));
+    TIRCCommChanUser* target = targets.Find(channel);
+    TChannelForm* window = target ? target->ChannelWindow() : nullptr;
+    if (window) window->UserList().BeginUpdate();
+    const std::string_view names = event.Param(4);
+    std::size_t start = 0;
+    while (start < names.size()) {
+      std::size_t end = names.find(' ', start);
+      if (end == std::string_view::npos) end = names.size();
+      std::string name(names.substr(start, end - start));
+      start = end + 1;
+      if (name.empty()) continue;
+      const bool op = name[0] == '@', voice = name[0] == '+';
+      if (op || voice) name.erase(0, 1);
+      targets.AddUserTo(channel, name, "", voice, op);
+      if (op && SameName(name, n)) targets.ApplyOwnModesTo(channel, "+o");
+    }
+    if (window && targets.Find(channel) == target) window->UserList().EndUpdate();
+  } else if (event.Matches("366", n + " " + k + " *")) {
+    ExecuteCommand(link_, "", "/MODE " + std::string(event.Param(2)));
+    Destroy();
+  } else {
+    static const char* const kFailures[] = {"403", "474", "471", "473", "475", "407"};
+    for (const char* numeric : kFailures) {
+      if (!event.Matches(numeric, n + " " + k + " *")) continue;
+      targets.RemoveTarget(std::string(event.Param(2)));
+      Destroy();
+      break;
+    }
+  }
+  return true;
+}

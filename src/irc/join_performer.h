@@ -1,0 +1,18 @@
+#pragma once
+// The waiter of the user's own JOIN: it takes the topic, the join line, the
+// names and the end of names of the channel being joined, and removes the
+// channel's window again when the join fails.
+#include "irc/event_performer.h"
+
+// The key under which a JOIN of `channel` waits: for a "!" channel the
+// server's full name carries a prefix, so the key is "!*" + the short name.
+std::string JoinWaiterKey(const std::string& channel);
+
+class TJoinPerformer : public TEventPerformer {
+ public:
+  TJoinPerformer(TIRCServerLink& link, const std::string& channel);
+  bool Perform(TIRCEvent& event, bool& continueFlag) override;
+};
+
+// Registers the waiter at the head of the link's list.
+void RegisterJoinWaiter(TIRCServerLink& link, const std::string& channel);

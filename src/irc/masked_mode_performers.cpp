@@ -1,0 +1,123 @@
+#include "irc/masked_mode_performers.h"
+
+#include <algorithm>
+
+#include "config/mask.h"
+#include "config/names.h"
+#include "irc/comm_list.h"
+#include "irc/irc_event.h"
+#include "irc/server_link.h"
+
+std::vector<TUserHostEntry> ParseUserHostReply(std::string_view text) {
+  std::vector<TUserHostEntry> entries;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view item = text.substr(start, end - start);
+    start = end + 1;
+    std::size_t eq = item.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string nick(item.substr(0, eq));
+    if (!nick.empty() && nick.back() == '*') nick.pop_back();
+    std::string userHost(item.substr(eq + 1));
+    if (!userHost.empty() && (userHost[0] == '+' || userHost[0] == '-')) userHost.erase(0, 1);
+    if (nick.empty() || userHost.empty()) continue;
+    entries.push_back({nick, userHost});
+  }
+  return entries;
+}
+
+TSetMaskedModeEventPerformer::TSetMaskedModeEventPerformer(TIRCServerLink& link, TMaskedModeRequest request,
+                                                           std::vector<std::string> nicks)
+    : TEventPerformer(link, nullptr, request.channel), request_(std::move(request)), pending_(std::move(nicks)) {}
+
+bool TSetMaskedModeEventPerformer::TakePending(const std::string& nick) {
+  auto it = std::find_if(pending_.begin(), pending_.end(), [&](const std::string& p) { return SameName(p, nick); });
+  if (it == pending_.end()) return false;
+  pending_.erase(it);
+  return true;
+}
+
+bool TSetMaskedModeEventPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
+  continueFlag = true;
+  const std::string& n = link_.CurrentNick();
+  if (event.Matches("302", n + " *")) {
+    continueFlag = false;
+    std::string addresses;
+    for (const TUserHostEntry& e : ParseUserHostReply(event.ParamsFrom(2))) {
+      if (!TakePending(e.nick)) continue;
+      link_.Targets().SetUserAddressIn("", e.nick, e.userHost);
+      link_.NotifyOnline(e.nick, e.userHost);
+      if (!addresses.empty()) addresses += ' ';
+      addresses += e.nick + "!" + e.userHost;
+    }
+    if (!addresses.empty() && request_.apply) request_.apply(request_, addresses);
+  } else if (event.Matches("401", n + " *")) {
+    if (TakePending(std::string(event.Param(2)))) continueFlag = false;
+  }
+  if (!continueFlag && pending_.empty()) Destroy();
+  return true;
+}
+
+TUnsetMaskedModeEventPerformer::TUnsetMaskedModeEventPerformer(TIRCServerLink& link, const std::string& channel,
+                                                               char mode)
+    : TEventPerformer(link, nullptr, channel), mode_(mode) {
+  if (mode == 'I') {
+    entryNumeric_ = "346";
+    endNumeric_ = "347";
+  } else if (mode == 'e') {
+    entryNumeric_ = "348";
+    endNumeric_ = "349";
+  } else {
+    entryNumeric_ = "367";
+    endNumeric_ = "368";
+  }
+}
+
+bool TUnsetMaskedModeEventPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
+  continueFlag = true;
+  const std::string listPattern = "* " + Key() + " *";
+  if (event.Matches(entryNumeric_, listPattern)) {
+    continueFlag = false;
+    entries_.emplace_back(event.Param(3));
+  } else if (event.Matches(endNumeric_, listPattern)) {
+    continueFlag = false;
+    listComplete_ = true;
+    TryToFinish();
+  } else if (event.Matches("302", link_.CurrentNick() + " *")) {
+    continueFlag = false;
+    addressesComplete_ = true;
+    for (const TUserHostEntry& e : ParseUserHostReply(event.ParamsFrom(2))) {
+      link_.Targets().SetUserAddressIn("", e.nick, e.userHost);
+      link_.NotifyOnline(e.nick, e.userHost);
+      addresses_.push_back(e.nick + "!" + e.userHost);
+    }
+    TryToFinish();
+  }
+  return true;
+}
+
+// Lifts every listed mask that matches one of the addresses, three masks to a
+// MODE line (the most a server takes in one).
+void TUnsetMaskedModeEventPerformer::TryToFinish() {
+  if (!listComplete_ || !addressesComplete_) return;
+  std::vector<std::string> batch;
+  auto send = [&] {
+    if (batch.empty()) return;
+    std::string line = "MODE " + Key() + " -" + std::string(batch.size(), mode_);
+    for (const std::string& mask : batch) line += " " + mask;
+    link_.SendLine(line);
+    batch.clear();
+  };
+  for (const std::string& address : addresses_) {
+    for (std::size_t i = entries_.size(); i-- > 0;) {
+      if (!MatchMask(entries_[i], address)) continue;
+      batch.push_back(entries_[i]);
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (batch.size() == 3) send();
+    }
+  }
+  send();
+  Destroy();
+}

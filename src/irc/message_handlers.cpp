@@ -1,0 +1,73 @@
+// What other users say to the user: channel and private messages, notices,
+// CTCP requests and replies.
+#include "config/global_data.h"
+#include "config/names.h"
+#include "irc/comm_list.h"
+#include "irc/dispatcher.h"
+#include "irc/irc_event.h"
+#include "irc/server_link.h"
+#include "platform/beep.h"
+#include "text/highlight.h"
+#include "text/message_categories.h"
+
+namespace {
+
+std::string S(std::string_view v) { return std::string(v); }
+
+// The CTCP keyword is the first word of the text after the target.
+std::string CtcpKeyword(const TIRCEvent& e) { return S(e.Param(2)); }
+
+}  // namespace
+
+void TIRCDispatcher::ChannelMessage(TIRCEvent& e) {
+  const std::string channel = S(e.Param(1)), text = S(e.Param(2));
+  const int category = IsHighlighted(text) ? mcHighlight : mcMessage;
+  link_.Targets().ShowInTarget(channel, category, FormatMessage(category, {S(e.Nick()), text}));
+}
+
+void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
+  const std::string sender = S(e.Nick()), text = S(e.Param(2));
+  TIRCCommList& targets = link_.Targets();
+  // A line naming the same nick as sender and receiver is the program's own:
+  // it opens a conversation, or shows the user's own text in it.
+  if (SameName(e.Param(1), sender)) {
+    if (text.empty()) targets.EnsureTarget(sender);
+    else targets.ShowInTarget(sender, mcMessage, FormatMessage(mcMessage, {link_.CurrentNick(), text}));
+    return;
+  }
+  const int category = IsHighlighted(text) ? mcHighlight : mcMessage;
+  targets.EnsureTarget(sender);
+  targets.SetTargetTextIfEmpty(sender, S(e.UserHost()));
+  targets.ShowInTarget(sender, category, FormatMessage(category, {sender, text}));
+}
+
+void TIRCDispatcher::Notice(TIRCEvent& e) {
+  const std::string target = S(e.Param(1)), sender = S(e.Nick());
+  const bool toChannel = IsChannelName(target);
+  const std::string text = FormatMessage(mcNotice, {toChannel ? sender + ":" + target : sender, S(e.Param(2))});
+  const TGlobalData& g = GlobalData();
+  link_.ShowRouted(mcNotice, text, g.Read(settings::NoticeInActiveWnd), g.Read(settings::NoticeInServerWnd));
+  TChUserForm* window = link_.Targets().TargetWindow(toChannel ? target : sender);
+  if (window && !window->IsActive()) window->AddLine(mcNotice, text);
+  if (g.Read(settings::NoticeMakeBeep)) platform::Beep();
+}
+
+void TIRCDispatcher::Ctcp(TIRCEvent& e) {
+  const std::string target = S(e.Param(1)), sender = S(e.Nick()), keyword = CtcpKeyword(e);
+  if (SameName(keyword, "ACTION")) {
+    const std::string text = S(e.ParamsFrom(3));
+    const bool own = SameName(target, sender);
+    const std::string shown = own ? link_.CurrentNick() : sender;
+    const std::string window = (own || IsChannelName(target)) ? target : sender;
+    link_.Targets().ShowInTarget(window, mcAction, FormatMessage(mcAction, {shown, text}));
+    return;
+  }
+  link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, keyword}));
+}
+
+void TIRCDispatcher::CtcpReply(TIRCEvent& e) {
+  const std::string keyword = CtcpKeyword(e);
+  std::string text = FormatMessage(mcCtcpReply, {S(e.Nick()), keyword, ""});
+  text += S(e.ParamsFrom(3));
+  link_.ShowRouted(mcCtcpReply, text, true, true);
+}

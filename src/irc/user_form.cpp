@@ -1,0 +1,29 @@
+#include "irc/user_form.h"
+
+#include "config/global_data.h"
+#include "config/names.h"
+#include "platform/beep.h"
+#include "text/message_categories.h"
+
+TUserForm::TUserForm(TIRCCommChanUser& target) : TChUserForm(&target, nullptr) {}
+
+bool TUserForm::HasUser(const std::string& nick) const { return SameName(StripNickPrefix(nick), Target()); }
+
+bool TUserForm::RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) {
+  if (!HasUser(oldNick)) return false;
+  SetTarget(newNick);
+  AddLine(mcNick, line);
+  return true;
+}
+
+bool TUserForm::AutoLogWanted() const { return GlobalData().Read(settings::AutoPrivate); }
+
+void TUserForm::LineArrived(bool active, bool) {
+  if (!active && GlobalData().Read(settings::BeepOnQueryMessages)) platform::Beep();
+}
+
+std::string TUserForm::PrepareText(const std::string& text) {
+  std::string prepared = TChatForm::PrepareText(text);
+  if (prepared.empty() || prepared[0] == '/') return prepared;
+  return "/QUERY " + Target() + " :" + prepared;
+}

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include "config/global_data.h"
+#include "config/user_rules.h"
+#include "irc/comm_list.h"
+#include "irc/command_interpreter.h"
+#include "irc/user_form.h"
+#include "platform/beep.h"
+#include "support/link_fixture.h"
+#include "text/idle_queue.h"
+
+using DispatcherTest = LinkFixture;
+
+TEST_F(DispatcherTest, PingIsAnsweredWithEveryParameterAndNamesItsPeer) {
+  Recv("PING :irc.example");
+  EXPECT_TRUE(Sent("PONG irc.example"));
+  EXPECT_TRUE(ServerShows("*** PING from\x0F 127.0.0.1"));  // no prefix: the server address
+  Recv(":hub.example PING hub.example :tok");
+  EXPECT_TRUE(Sent("PONG hub.example tok"));
+  EXPECT_TRUE(ServerShows("*** PONG to\x0F hub.example"));
+}
+
+TEST_F(DispatcherTest, OwnJoinFillsTheChannelFromTheNamesReply) {
+  ExecuteCommand(link, "", "/JOIN #Chat");
+  EXPECT_TRUE(Sent("JOIN #Chat"));
+  Recv(":me!user@127.0.0.1 JOIN :#chat");
+  TChannelForm* w = Channel("#chat");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(Shows(w->View(), "Now talking in \x03" "2#chat\x0F"));
+  EXPECT_FALSE(Shows(w->View(), "e' entrato"));  // the waiter took the own JOIN
+  Recv(":127.0.0.1 332 me #chat :Benvenuti");
+  EXPECT_EQ(w->Subtitle(), "Benvenuti");
+  Recv(":127.0.0.1 353 me = #chat :zed +Bob @me alice @Carl +al");
+  EXPECT_EQ(Names(*w), "@Carl @me +al +Bob alice zed");
+  EXPECT_TRUE(w->HasOwnModes("o"));
+  Recv(":127.0.0.1 366 me #chat :End of NAMES list.");
+  EXPECT_TRUE(Sent("MODE #chat"));
+  Recv(":127.0.0.1 324 me #chat +tn");
+  EXPECT_EQ(w->ChannelModes(), "tn");
+  EXPECT_EQ(w->StatusText(0), "Stato canale: tn");
+  EXPECT_EQ(w->StatusText(2), "Persone: 6");
+  EXPECT_EQ(w->StatusText(3), "Ops: 2");
+}
+
+TEST_F(DispatcherTest, JoinWithServerOpMark) {
+  JoinChannel("#x");
+  Recv(":bob!b@host JOIN :#x\x07o");
+  TChannelForm* w = Channel("#x");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->IsUserOp("bob"));
+  EXPECT_TRUE(Shows(w->View(), "127.0.0.1\x0F rende operatore\x03" "2 bob"));
+  EXPECT_EQ(link.Targets().Find("#x\x07o"), nullptr);
+}
+
+TEST_F(DispatcherTest, OthersJoinPartQuitAndNick) {
+  TChannelForm* w = JoinChannel("#x");
+  Recv(":bob!b@host JOIN :#x");
+  EXPECT_TRUE(Shows(w->View(), "***\x03" "2 bob\x0F (b@host) e' entrato su\x03" "2 #x"));
+  EXPECT_EQ(w->UserList().Find("bob")->Address, "b@host");
+  Recv(":bob!b@host NICK :robert");
+  EXPECT_TRUE(w->HasUser("robert"));
+  EXPECT_FALSE(w->HasUser("bob"));
+  EXPECT_TRUE(ServerShows("ha cambiato pseudonimo in"));
+  Recv(":robert!b@host PART #x :ciao");
+  EXPECT_FALSE(w->HasUser("robert"));
+  EXPECT_TRUE(Shows(w->View(), "ha lasciato\x03" "2 #x\x0F (\x03" "2ciao\x0F)"));
+  Recv(":carl!c@host JOIN :#x");
+  Recv(":carl!c@host QUIT :Ping timeout");
+  EXPECT_FALSE(w->HasUser("carl"));
+  EXPECT_TRUE(Shows(w->View(), "ha lasciato IRC (\x03" "5Ping timeout"));
+}
+
+TEST_F(DispatcherTest, JoinPartAndQuitStayOutOfSightWhenNotWanted) {
+  home.WriteFile("prefs.ini", "[Channels]\nShowJoinPartQuit=0\nSeparateMsgs=1\n");
+  TChannelForm* w = JoinChannel("#x");
+  Recv(":bob!b@host JOIN :#x");
+  Recv(":bob!b@host QUIT :bye");
+  EXPECT_FALSE(Shows(w->View(), "bob"));
+  EXPECT_FALSE(Shows(w->JoinPartView(), "bob"));
+  EXPECT_FALSE(w->JoinPartPanelVisible());
+}
+
+TEST_F(DispatcherTest, SeparateJoinPartView) {
+  home.WriteFile("prefs.ini", "[Channels]\nSeparateMsgs=1\n");
+  TChannelForm* w = JoinChannel("#x");
+  Recv(":bob!b@host JOIN :#x");
+  Recv(":bob!b@host PRIVMSG #x :ciao a tutti");
+  EXPECT_TRUE(Shows(w->JoinPartView(), "e' entrato"));
+  EXPECT_FALSE(Shows(w->View(), "e' entrato"));
+  EXPECT_TRUE(Shows(w->View(), "ciao a tutti"));
+  EXPECT_TRUE(w->JoinPartPanelVisible());
+}
+
+TEST_F(DispatcherTest, QuitReachesQueriesOfEveryLink) {
+  Recv(":bob!b@host PRIVMSG me :ciao");
+  TChUserForm* query = Window("bob");
+  ASSERT_NE(query, nullptr);
+  EXPECT_EQ(query->Subtitle(), "b@host");
+  TIRCServerLink other;  // a second link with a query of its own to the same nick
+  other.Targets().ShowInTarget("bob", 0, "altro");
+  Recv(":bob!b@host QUIT :bye");
+  EXPECT_TRUE(Shows(query->View(), "ha lasciato IRC"));
+  EXPECT_TRUE(Shows(other.Targets().TargetWindow("bob")->View(), "ha lasciato IRC"));
+  EXPECT_NE(Window("bob"), nullptr);  // query windows stay
+}
+
+TEST_F(DispatcherTest, NickChangeOfAQueryPartnerRenamesTheTarget) {
+  Recv(":bob!b@host PRIVMSG me :ciao");
+  TChUserForm* query = Window("bob");
+  Recv(":bob!b@host NICK :robert");
+  EXPECT_EQ(Window("robert"), query);
+  EXPECT_EQ(query->Target(), "robert");
+  Recv(":robert!b@host PRIVMSG me :sono io");
+  EXPECT_EQ(Window("robert"), query);
+  EXPECT_TRUE(Shows(query->View(), "sono io"));
+}
+
+TEST_F(DispatcherTest, NickChangeInAChannelKeepsTheChannelName) {
+  JoinChannel("#x");
+  Recv(":bob!b@host JOIN :#x");
+  Recv(":bob!b@host NICK :robert");
+  EXPECT_NE(Channel("#x"), nullptr);
+  EXPECT_EQ(link.Targets().Find("robert"), nullptr);
+}
+
+TEST_F(DispatcherTest, OwnNickChange) {
+  Recv(":me!user@host NICK :mario");
+  EXPECT_EQ(link.CurrentNick(), "mario");
+  EXPECT_EQ(link.FirstNick(), "mario");
+  EXPECT_TRUE(ServerShows("*** Il tuo pseudonimo e'\x03" "2 mario"));
+}
+
+TEST_F(DispatcherTest, ModesOnTheUserInAChannel) {
+  TChannelForm* w = JoinChannel("#x", false);
+  Recv(":bob!b@host JOIN :#x");
+  Recv(":op!o@host MODE #x +o me");
+  EXPECT_TRUE(w->HasOwnModes("o"));
+  EXPECT_TRUE(w->OpToolsVisible() || w->OpToolsManual());
+  EXPECT_EQ(w->StatusText(4), "\x02Sei stato oppato da \x03" "2op");
+  Recv(":op!o@host MODE #x +v me");
+  EXPECT_EQ(w->OwnModes(), "o");  // op and voice never together
+  Recv(":op!o@host MODE #x -o+v me me");
+  EXPECT_EQ(w->OwnModes(), "v");
+  Recv(":op!o@host MODE #x +o-v bob bob");
+  EXPECT_TRUE(w->IsUserOp("bob"));
+  EXPECT_FALSE(w->IsUserVoiced("bob"));
+  EXPECT_TRUE(Shows(w->View(), "rende operatore\x03" "2 bob"));
+  Recv(":op!o@host MODE #x +b me!*@*");
+  EXPECT_TRUE(w->HasOwnModes("b"));
+  EXPECT_EQ(w->StatusText(4), "\x03" "4\x02Sei stato bannato da \x03" "2op");
+  Recv(":op!o@host MODE #x +nt");
+  EXPECT_TRUE(Shows(w->View(), "*** \x03" "2op\x0F changes mode [\x02+nt\x0F] on \x03" "2#x"));
+  EXPECT_EQ(w->ChannelModes(), "nt");
+}
+
+TEST_F(DispatcherTest, UserModeChangesTheCaption) {
+  Recv(":me MODE me :+i");
+  EXPECT_EQ(link.UserModes(), "i");
+  EXPECT_EQ(link.ServerWindow().Caption(), "me (i) su TestNet [127.0.0.1]");
+  Recv(":me MODE me :-i+w");
+  EXPECT_EQ(link.UserModes(), "w");
+}
+
+TEST_F(DispatcherTest, KickOfTheUser) {
+  struct Case {
+    const char* prefs;
+    bool windowStays;
+  };
+  for (const Case& c : {Case{"", false}, Case{"[Channels]\nRejoinWhenKicked=1\n", true}}) {
+    home.WriteFile("prefs.ini", c.prefs);
+    JoinChannel("#k");
+    Recv(":op!o@host KICK #k me :fuori");
+    EXPECT_EQ(Channel("#k") != nullptr, c.windowStays) << c.prefs;
+    EXPECT_TRUE(ServerShows("e' stato espulso da"));
+    if (c.windowStays) {
+      EXPECT_TRUE(Shows(Channel("#k")->View(), "*** Attempting automatic rejoin to \x03" "2#k"));
+      EXPECT_TRUE(Sent("JOIN #k"));
+      link.Targets().RemoveTarget("#k");
+    }
+  }
+}
+
+TEST_F(DispatcherTest, TopicChange) {
+  TChannelForm* w = JoinChannel("#x");
+  Recv(":bob!b@host TOPIC #x :Nuovo argomento");
+  EXPECT_EQ(w->Subtitle(), "Nuovo argomento");
+  EXPECT_TRUE(Shows(w->View(), "cambia il topic di #x in: \"\x03" "10Nuovo argomento\x0F\""));
+}
+
+TEST_F(DispatcherTest, InviteIsShownAndAskedLater) {
+  Recv(":bob!b@host INVITE me :#segreto");
+  EXPECT_TRUE(ServerShows("ti invita sul canale \x02#segreto"));
+  RecordedUIServices().acceptInvitations = true;
+  IdleCommands().ExecutePending();
+  EXPECT_EQ(RecordedUIServices().invitations, (std::vector<std::string>{"#segreto bob"}));
+  EXPECT_TRUE(Sent("JOIN #segreto"));
+}
+
+TEST_F(DispatcherTest, ChannelAndPrivateMessages) {
+  home.WriteFile("prefs.ini", "[Facilities]\nEvidenceActive=1\nEvidenceWords=pizza\n");
+  TChannelForm* w = JoinChannel("#x");
+  Recv(":bob!b@host PRIVMSG #x :ciao");
+  EXPECT_EQ(w->View().Line(0).Category(), 1);
+  EXPECT_EQ(w->View().Line(0).Text(), "<\x03" "2bob\x0F> ciao");
+  Recv(":bob!b@host PRIVMSG #x :chi vuole la PIZZA?");
+  EXPECT_EQ(w->View().Line(0).Category(), 26);
+  EXPECT_EQ(w->NewsLevel(), 3);
+  ExecuteCommand(link, "#x", "risposta mia");
+  EXPECT_TRUE(Sent("PRIVMSG #x :risposta mia"));
+  EXPECT_EQ(w->View().Line(0).Text(), "<\x03" "2me\x0F> risposta mia");
+  ExecuteCommand(link, "", "/QUERY anna :ciao anna");
+  EXPECT_TRUE(Sent("PRIVMSG anna :ciao anna"));
+  ASSERT_NE(Window("anna"), nullptr);
+  EXPECT_TRUE(Shows(Window("anna")->View(), "<\x03" "2me\x0F> ciao anna"));
+}
+
+TEST_F(DispatcherTest, NoticesFollowTheirSettings) {
+  const int beeps = platform::BeepCount();
+  Recv(":bob!b@host NOTICE me :attento");
+  EXPECT_FALSE(ServerShows("attento"));  // server window off by default, no active window
+  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+  home.WriteFile("prefs.ini", "[Notice]\nNoticeInServerWnd=1\n");
+  Recv(":bob!b@host NOTICE #x :a tutti");
+  EXPECT_TRUE(ServerShows("-\x03" "2bob:#x\x0F- a tutti"));
+}
+
+TEST_F(DispatcherTest, ErrorAndWallops) {
+  Recv("ERROR :Closing Link");
+  EXPECT_TRUE(ServerShows("\x02- ERRORE: \x0F" "Closing Link"));
+  Recv(":oper WALLOPS :attenzione");
+  EXPECT_TRUE(ServerShows("- WALLOPS[\x03" "2oper\x0F] - attenzione"));
+}
+
+namespace {
+
+struct FriendlyRules : TUserRules {
+  std::optional<std::string> Greeting(const std::string& address, const std::string& channel) const override {
+    if (address.rfind("friend!", 0) == 0) return std::string("Ciao %s!");
+    return std::nullopt;
+  }
+  std::optional<std::string> AutoBanReason(const std::string& address, const std::string&) const override {
+    if (address.rfind("troll!", 0) == 0) return std::string("via");
+    return std::nullopt;
+  }
+  bool AutoOp(const std::string& address, const std::string&) const override {
+    return address.rfind("friend!", 0) == 0;
+  }
+  bool AutoVoice(const std::string& address, const std::string&) const override {
+    return address.rfind("talker!", 0) == 0;
+  }
+};
+
+}  // namespace
+
+TEST_F(DispatcherTest, AutomaticActionsOnJoin) {
+  FriendlyRules rules;
+  SetUserRules(&rules);
+  TChannelForm* w = JoinChannel("#x", true);
+  Recv(":friend!f@host JOIN :#x");
+  EXPECT_TRUE(Sent("PRIVMSG #x :Ciao friend!"));
+  EXPECT_TRUE(Sent("MODE #x +o friend"));
+  EXPECT_TRUE(Shows(w->View(), "-Auto op- to\x03" "2 friend!f@host"));
+  Recv(":troll!t@bad.host JOIN :#x");
+  EXPECT_TRUE(Sent("MODE #x -o+b troll troll!t@bad.host"));
+  EXPECT_TRUE(Sent("KICK #x troll :via"));
+  Recv(":talker!t@host JOIN :#x");  // not moderated: no voice
+  EXPECT_FALSE(SentNow("+v talker"));
+  Recv(":op!o@host MODE #x +m");
+  Recv(":talker!t@host JOIN :#x");
+  EXPECT_TRUE(Sent("MODE #x +v talker"));
+  SetUserRules(nullptr);
+}
+
+TEST_F(DispatcherTest, NoAutomaticActionsWithoutOp) {
+  FriendlyRules rules;
+  SetUserRules(&rules);
+  JoinChannel("#x", false);
+  Recv(":friend!f@host JOIN :#x");
+  EXPECT_TRUE(Sent("PRIVMSG #x :Ciao friend!"));  // the greeting needs no op
+  EXPECT_FALSE(SentNow("+o friend"));
+  SetUserRules(nullptr);
+}

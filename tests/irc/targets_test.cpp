@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "irc/comm_list.h"
+#include "irc/user_form.h"
+#include "platform/beep.h"
+#include "platform/event_loop.h"
+#include "support/link_fixture.h"
+
+using TargetsTest = LinkFixture;
+
+TEST_F(TargetsTest, RemoveChannelTargetsKeepsPrivateOnes) {
+  TIRCCommList& targets = link.Targets();
+  for (const char* name : {"#a", "bob", "&b", "#"}) targets.EnsureTarget(name);
+  targets.RemoveChannelTargets();
+  ASSERT_EQ(targets.Count(), 2);
+  EXPECT_EQ(targets.Item(0).Name(), "bob");
+  EXPECT_EQ(targets.Item(1).Name(), "#");
+  EXPECT_FALSE(targets.Item(1).IsChannel());
+}
+
+TEST_F(TargetsTest, NamesAreFoundWithoutRegardToCase) {
+  TIRCCommList& targets = link.Targets();
+  targets.EnsureTarget("#chat");
+  EXPECT_EQ(targets.IndexOf("#Chat"), 0);
+  EXPECT_FALSE(targets.HasTarget("#chat["));
+  EXPECT_FALSE(targets.EnsureTarget(""));
+  EXPECT_FALSE(targets.ShowInTarget("", 0, "x"));
+}
+
+TEST_F(TargetsTest, ShowingToAnUnknownNickOpensAQuery) {
+  link.Targets().ShowInTarget("anna", 1, "ciao");
+  TChUserForm* w = Window("anna");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->IsChannelWindow());
+  EXPECT_EQ(w->View().Line(0).Text(), "ciao");
+  EXPECT_EQ(w->BuildCaption(), "anna - ");
+}
+
+TEST_F(TargetsTest, RenameEverywhereStripsPrefixes) {
+  TChannelForm* w = JoinChannel("#x");
+  Recv(":bob!b@h JOIN :#x");
+  link.Targets().RenameUserEverywhere("@bob", "+robert", "rinominato");
+  EXPECT_TRUE(w->HasUser("robert"));
+  EXPECT_TRUE(Shows(w->View(), "rinominato"));
+}
+
+TEST_F(TargetsTest, HintsFlashAndBeepOnlyInactiveWindows) {
+  link.Targets().EnsureTarget("anna");
+  TChUserForm* w = Window("anna");
+  const int beeps = platform::BeepCount();
+  EXPECT_TRUE(link.Targets().ShowHintInTarget("anna", "ehi"));
+  EXPECT_EQ(w->NewsLevel(), 2);
+  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+  EXPECT_FALSE(link.Targets().ShowHintInTarget("nessuno", "ehi"));
+  w->SetActive(true);
+  EXPECT_FALSE(w->Flashing());
+  link.Targets().ShowHintInTarget("anna", "ancora");
+  EXPECT_EQ(platform::BeepCount(), beeps + 1);
+}
+
+TEST_F(TargetsTest, ClosingAChannelWindowPartsOnceAndKeepsTheTargetUntilTheServerConfirms) {
+  TChannelForm* w = JoinChannel("#x");
+  w->Close();
+  EXPECT_TRUE(Sent("PART #x"));
+  ASSERT_TRUE(link.Targets().HasTarget("#x"));
+  EXPECT_EQ(Window("#x"), nullptr);
+  int parts = 0;
+  for (const std::string& l : server.Lines()) parts += l == "PART #x";
+  EXPECT_EQ(parts, 1);
+  Recv(":me!user@h PART #x");
+  EXPECT_FALSE(link.Targets().HasTarget("#x"));
+}
+
+TEST_F(TargetsTest, ClosingAQueryRemovesItsTarget) {
+  link.Targets().EnsureTarget("anna");
+  Window("anna")->Close();
+  EXPECT_FALSE(link.Targets().HasTarget("anna"));
+}
+
+TEST_F(TargetsTest, ADisconnectClosesChannelsButNotQueries) {
+  JoinChannel("#x");
+  link.Targets().EnsureTarget("anna");
+  server.Close();
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return !link.Connected(); }, 5000));
+  EXPECT_FALSE(link.Targets().HasTarget("#x"));
+  EXPECT_TRUE(link.Targets().HasTarget("anna"));
+}
+
+TEST_F(TargetsTest, NewsLevels) {
+  link.Targets().EnsureTarget("anna");
+  TChUserForm* w = Window("anna");
+  w->SetNewsLevel(2);
+  w->SetNewsLevel(1);
+  EXPECT_EQ(w->NewsLevel(), 2);
+  EXPECT_TRUE(w->Flashing());
+  w->SetActive(true);
+  EXPECT_FALSE(w->Flashing());
+  w->SetActive(false);
+  w->SetNewsLevel(1);
+  EXPECT_FALSE(w->Flashing());  // no higher than before: no new flashing
+  w->SetNewsLevel(3);
+  EXPECT_TRUE(w->Flashing());
+  w->SetNewsLevel(0);
+  EXPECT_EQ(w->NewsLevel(), 0);
+  EXPECT_FALSE(w->Flashing());
+  w->SetNewsLevel(9);
+  EXPECT_EQ(w->NewsLevel(), 3);
+}
+
+TEST_F(TargetsTest, TypedTextIsRewrittenByTheWindow) {
+  struct Case {
+    const char* window;
+    const char* typed;
+    const char* sent;  // "" when nothing may be sent
+  };
+  const Case cases[] = {
+      {"#x", "ciao", "PRIVMSG #x :ciao"},
+      {"#x", "/part", "PART #x"},
+      {"#x", "/ME saluta", "PRIVMSG #x :\x01" "ACTION saluta\x01"},
+      {"anna", "ciao anna", "PRIVMSG anna :ciao anna"},
+      {"anna", "/me ride", "PRIVMSG anna :\x01" "ACTION ride\x01"},
+  };
+  JoinChannel("#x");
+  link.Targets().EnsureTarget("anna");
+  for (const Case& c : cases) {
+    Window(c.window)->SendText(c.typed);
+    EXPECT_TRUE(Sent(c.sent)) << c.typed;
+  }
+  TChUserForm* w = Window("anna");
+  w->AddLine(1, "riga");
+  w->SendText("/Clear anything");
+  EXPECT_EQ(w->View().Count(), 0);
+}
+
+TEST_F(TargetsTest, AnInvalidCommandIsReportedInTheActiveWindow) {
+  link.Targets().EnsureTarget("anna");
+  TChUserForm* w = Window("anna");
+  w->SetActive(true);
+  w->SendText("/");
+  EXPECT_TRUE(Shows(w->View(), "*** Comando non valido!"));
+}
+
+TEST_F(TargetsTest, ChannelStatusBarAndKickMatching) {
+  TChannelForm* w = JoinChannel("#x");
+  Recv(":bob!b@h JOIN :#x");
+  Recv(":carl!c@h JOIN :#x");
+  Recv(":op!o@h MODE #x +nt");
+  EXPECT_EQ(w->StatusText(0), "Stato canale: nt");
+  EXPECT_EQ(w->StatusText(1), "me : o");
+  EXPECT_EQ(w->StatusText(2), "Persone: 3");
+  EXPECT_EQ(w->StatusText(3), "Ops: 1");
+  w->SetUserAddress("bob", "b@bad.host");
+  w->KickMatching("*!*@bad.host", "");
+  EXPECT_TRUE(Sent("KICK #x bob :Pedata veloce!"));
+  EXPECT_FALSE(SentNow("KICK #x carl"));
+}

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "irc/command_interpreter.h"
+#include "irc/join_performer.h"
+#include "irc/masked_mode_performers.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "support/link_fixture.h"
+
+using WaitersTest = LinkFixture;
+
+TEST_F(WaitersTest, ExpiryAt120Seconds) {
+  platform::SetFakeClock(1700000000, 1000);
+  int seen = 0;
+  link.Waiters().Add(std::make_unique<TEventPerformer>(
+                         link, [&](TEventPerformer&, TIRCEvent&, bool&) { ++seen; }, "k"),
+                     false);
+  platform::AdvanceFakeClock(119000);
+  Recv(":s NOTICE me :uno");
+  EXPECT_EQ(seen, 1);
+  platform::AdvanceFakeClock(1000);
+  Recv(":s NOTICE me :due");
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(link.Waiters().Count(), 0u);
+}
+
+TEST_F(WaitersTest, ANewerJoinWaiterTakesTheJoinAndTheOlderExpires) {
+  platform::SetFakeClock(1700000000, 1000);
+  RegisterJoinWaiter(link, "#x");
+  platform::AdvanceFakeClock(5000);
+  RegisterJoinWaiter(link, "#x");
+  Recv(":me!user@h JOIN :#x");
+  ASSERT_NE(Channel("#x"), nullptr);
+  int talking = 0;
+  for (int i = 0; i < Channel("#x")->View().Count(); ++i)
+    talking += Channel("#x")->View().Line(i).Text().find("Now talking") != std::string::npos;
+  EXPECT_EQ(talking, 1);  // consumed by the newer one: the older never saw it
+  EXPECT_EQ(link.Waiters().Count(), 2u);
+  platform::AdvanceFakeClock(115000);  // the older is 120 s old now, the newer 115 s
+  Recv(":s NOTICE me :dopo");
+  EXPECT_EQ(link.Waiters().Count(), 1u);
+}
+
+TEST_F(WaitersTest, AJoinWithoutTrailingColonReachesTheDispatcher) {
+  RegisterJoinWaiter(link, "#x");
+  Recv(":me!user@h JOIN #x");
+  TChannelForm* w = Channel("#x");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(Shows(w->View(), "e' entrato su"));
+  EXPECT_FALSE(Shows(w->View(), "Now talking"));
+}
+
+TEST_F(WaitersTest, SafeChannelKeysMatchTheServersFullName) {
+  EXPECT_EQ(JoinWaiterKey("!!prova"), "!*prova");
+  EXPECT_EQ(JoinWaiterKey("!prova"), "!*prova");
+  EXPECT_EQ(JoinWaiterKey("#prova"), "#prova");
+  ExecuteCommand(link, "", "/JOIN !!prova");
+  Recv(":me!user@h JOIN :!ABCDEprova");
+  ASSERT_NE(Channel("!ABCDEprova"), nullptr);
+  EXPECT_TRUE(Shows(Channel("!ABCDEprova")->View(), "Now talking in"));
+}
+
+TEST_F(WaitersTest, UnsetWaiterLiftsMatchingMasksThreeToALine) {
+  link.Waiters().Add(std::make_unique<TUnsetMaskedModeEventPerformer>(link, "#x", 'b'), false);
+  const char* masks[] = {"bob!*@*", "*!b@*", "bob!b@host*", "*!*@host1234567", "b*!*@*", "*ob!*@*", "*!*b@*"};
+  for (const char* mask : masks) Recv(std::string(":s 367 me #x ") + mask + " op 1");
+  Recv(":s 367 me #x other!*@* op 1");
+  Recv(":s 368 me #x :End of Channel Ban List");
+  EXPECT_FALSE(ServerShows("End of Channel Ban List"));  // consumed
+  Recv(":s 302 me :bob=+b@host1234567");
+  ASSERT_TRUE(Sent("MODE #x -b "));
+  platform::RunLoopUntil([] { return false; }, 100);
+  std::vector<std::string> modes;
+  for (const std::string& l : server.Lines())
+    if (l.rfind("MODE #x -", 0) == 0) modes.push_back(l);
+  ASSERT_EQ(modes.size(), 3u);
+  EXPECT_EQ(modes[0], "MODE #x -bbb *!*b@* *ob!*@* b*!*@*");
+  EXPECT_EQ(modes[1], "MODE #x -bbb *!*@host1234567 bob!b@host* *!b@*");
+  EXPECT_EQ(modes[2], "MODE #x -b bob!*@*");
+  EXPECT_EQ(link.Waiters().Count(), 0u);
+}
+
+TEST_F(WaitersTest, SetWaiterCallsBackWithTheAddressesItLearnt) {
+  std::string applied;
+  TMaskedModeRequest request;
+  request.channel = "#x";
+  request.apply = [&](const TMaskedModeRequest&, const std::string& addresses) { applied = addresses; };
+  link.Waiters().Add(std::make_unique<TSetMaskedModeEventPerformer>(link, request,
+                                                                    std::vector<std::string>{"a", "b"}),
+                     false);
+  Recv(":s 401 me b :No such nick");
+  EXPECT_FALSE(ServerShows("No such nick"));  // consumed
+  EXPECT_EQ(link.Waiters().Count(), 1u);
+  Recv(":s 302 me :a=+u@host");
+  EXPECT_EQ(applied, "a!u@host");
+  EXPECT_EQ(link.Waiters().Count(), 0u);
+}
+
+TEST_F(WaitersTest, AWaiterMayEndItselfWhileOthersStillSeeTheEvent) {
+  int later = 0;
+  link.Waiters().Add(std::make_unique<TEventPerformer>(
+                         link, [](TEventPerformer& w, TIRCEvent&, bool&) { w.Destroy(); }, "first"),
+                     false);
+  link.Waiters().Add(std::make_unique<TEventPerformer>(
+                         link, [&](TEventPerformer&, TIRCEvent&, bool&) { ++later; }, "second"),
+                     false);
+  Recv(":s NOTICE me :x");
+  EXPECT_EQ(later, 1);
+  EXPECT_EQ(link.Waiters().Count(), 1u);
+}

@@ -1,0 +1,71 @@
+#include "support/link_fixture.h"
+
+#include "irc/comm_list.h"
+#include "irc/command_interpreter.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "text/idle_queue.h"
+
+void LinkFixture::SetUp() {
+  RecordedUIServices().Reset();
+  IdleCommands().Clear();
+  link.SetNetworkName("TestNet");
+  link.SetServerAddress("127.0.0.1");
+  link.SetServerPort(server.Port());
+  link.SetFirstNick("me");
+  link.SetSecondNick("me2");
+  link.SetUserName("user");
+  link.Connect();
+  ASSERT_TRUE(server.WaitForLine("NICK me"));
+  server.Send(":127.0.0.1 001 me :Welcome\r\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return link.Connected(); }, 5000));
+}
+
+void LinkFixture::TearDown() {
+  owned.reset();
+  IdleCommands().Clear();
+  platform::ClearFakeClock();
+}
+
+void LinkFixture::Recv(const std::string& line) { link.Post(std::make_unique<TIRCEvent>(line, false)); }
+
+bool LinkFixture::SentNow(const std::string& text) {
+  platform::RunLoopUntil([] { return false; }, 50);
+  for (const std::string& line : server.Lines())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TChannelForm* LinkFixture::Channel(const std::string& name) {
+  TIRCCommChanUser* t = link.Targets().Find(name);
+  return t ? t->ChannelWindow() : nullptr;
+}
+
+TChUserForm* LinkFixture::Window(const std::string& name) { return link.Targets().TargetWindow(name); }
+
+bool LinkFixture::Shows(TIRCView& view, const std::string& text) {
+  for (int i = 0; i < view.Count(); ++i)
+    if (view.Line(i).Text().find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool LinkFixture::ServerShows(const std::string& text) {
+  for (const auto& line : link.ServerWindow().Lines())
+    if (line.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::string LinkFixture::Names(TChannelForm& window) {
+  std::string names;
+  const TIRCUserList& list = window.UserList();
+  for (int i = 0; i < list.Count(); ++i) names += (i ? " " : "") + TIRCUserList::DisplayText(list.Item(i));
+  return names;
+}
+
+TChannelForm* LinkFixture::JoinChannel(const std::string& channel, bool op) {
+  ExecuteCommand(link, "", "/JOIN " + channel);
+  Recv(":me!user@127.0.0.1 JOIN :" + channel);
+  Recv(":127.0.0.1 353 me = " + channel + " :" + (op ? "@" : "") + "me");
+  Recv(":127.0.0.1 366 me " + channel + " :End of NAMES list.");
+  return Channel(channel);
+}
