@@ -146,6 +146,18 @@ TEST(UserListTest, FindUsesIrcCaseAndAnswersTheFirstInListOrder) {
   EXPECT_EQ(list.Find("bob")->Address, "plain@h");
 }
 
+TEST(UserListTest, MemberStaysAtItsAddressWhileOthersComeAndGo) {
+  TIRCUserList list;
+  list.Add("keep", "k@h", false, false);
+  const TChannelUser* kept = list.Find("keep");
+  for (int i = 0; i < 2000; ++i) list.Add("m" + std::to_string(i), "", i % 7 == 0, i % 11 == 0);
+  for (int i = 0; i < 2000; i += 2) list.Remove("m" + std::to_string(i));
+  list.SetOp("keep", true);
+  EXPECT_EQ(list.Find("keep"), kept);
+  EXPECT_EQ(kept->Address, "k@h");
+  EXPECT_TRUE(kept->Op);
+}
+
 // ---------------------------------------------------------------------------
 // Flags, rename, address
 
