@@ -146,7 +146,7 @@ class RateReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       auto it = run.counters.find("lines_per_s");
-      if (it != run.counters.end()) Rates()[run.benchmark_name()] = it->second.value;
+      if (it != run.counters.end()) Rates()[run.run_name.function_name] = it->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
   std::printf("\n%d lines (one in ten with colour codes of its own), page of %dx%d laid out every %d lines\n",
               kLines, kPaneWidth, kPaneHeight, kLayoutEvery);
   if (view > 0 && baseline > 0) {
-    std::printf("text view: %.0f lines/s; baseline copying raw strings: %.0f lines/s\n", view, baseline);
+    std::printf("text view: %.0f lines/s; baseline copying raw strings: %.0f lines/s (CPU time)\n", view, baseline);
     std::printf("ratio: the view takes %.1f times the baseline's time per line\n", baseline / view);
   }
   ReportMemory();
