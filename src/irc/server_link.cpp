@@ -171,7 +171,10 @@ bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
     }
     return true;
   }
-  if (event.Command() == "PING") return false;
+  // "Please wait while we process your connection" comes from 2.11 servers
+  // before the nick is even looked at: it must not end the registration, or
+  // a refused nick would no longer fall back to the second one.
+  if (event.Command() == "PING" || event.Command() == "020") return false;
   CompleteRegistration();
   return false;
 }

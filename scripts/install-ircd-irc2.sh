@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Unpacks the ircd-irc2 server into build/ircd-irc2 for the integration tests,
+# without installing it (its Debian package conflicts with ngircd), and
+# prepares the paths it insists on: the tests bind their own files over them
+# in a private mount namespace.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=build/ircd-irc2
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+if [ ! -x "$target/usr/sbin/ircd" ]; then
+  mkdir -p build/debs "$target"
+  ( cd build/debs && rm -f ircd-irc2_*.deb && { apt-get download ircd-irc2 || { $sudo apt-get update -q && apt-get download ircd-irc2; }; } )
+  dpkg-deb -x build/debs/ircd-irc2_*.deb "$target"
+fi
+$sudo mkdir -p /etc/ircd /var/run/ircd /var/log/ircd
+[ -e /etc/ircd/ircd.conf ] || $sudo touch /etc/ircd/ircd.conf
+[ -e /etc/ircd/ircd.m4 ] || $sudo touch /etc/ircd/ircd.m4
+[ -e /etc/ircd/ircd.motd ] || $sudo touch /etc/ircd/ircd.motd

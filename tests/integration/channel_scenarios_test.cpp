@@ -1,0 +1,239 @@
+// The protocol engine against real servers: ngircd and ircd-irc2. On the
+// 2.11 server alone (split mode) only "!" channels give their creator op, so
+// the scenarios use one there.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "config/global_data.h"
+#include "irc/channel_form.h"
+#include "irc/comm_list.h"
+#include "irc/command_interpreter.h"
+#include "irc/server_form.h"
+#include "irc/server_link.h"
+#include "irc/ui_services.h"
+#include "platform/event_loop.h"
+#include "support/irc2_server.h"
+#include "support/ngircd_server.h"
+#include "support/raw_client.h"
+#include "support/test_app.h"
+#include "text/idle_queue.h"
+
+namespace {
+
+enum class ServerKind { Ngircd, Irc2 };
+
+struct RunningServer {
+  virtual ~RunningServer() = default;
+  virtual int Port() const = 0;
+};
+
+struct RunningNgircd : RunningServer {
+  NgircdServer server;
+  int Port() const override { return server.Port(); }
+};
+
+struct RunningIrc2 : RunningServer {
+  Irc2Server server;
+  int Port() const override { return server.Port(); }
+};
+
+bool Shows(TIRCView& view, const std::string& text) {
+  for (int i = 0; i < view.Count(); ++i)
+    if (view.Line(i).Text().find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool ServerShows(TIRCServerLink& link, const std::string& text) {
+  for (const auto& line : link.ServerWindow().Lines())
+    if (line.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::string Names(const TChannelForm& window) {
+  std::string names;
+  for (int i = 0; i < window.UserList().Count(); ++i)
+    names += (i ? " " : "") + TIRCUserList::DisplayText(window.UserList().Item(i));
+  return names;
+}
+
+}  // namespace
+
+class ChannelScenarios : public ::testing::TestWithParam<ServerKind> {
+ protected:
+  void SetUp() override {
+    EnsureQtApp();
+    RecordedUIServices().Reset();
+    IdleCommands().Clear();
+    if (GetParam() == ServerKind::Ngircd) {
+      auto s = std::make_unique<RunningNgircd>();
+      ASSERT_TRUE(NgircdServer::Available()) << "ngircd is not installed";
+      ASSERT_TRUE(s->server.Start()) << "ngircd did not start";
+      server = std::move(s);
+    } else {
+      const std::string why = Irc2Server::Unavailable();
+      ASSERT_EQ(why, "");
+      auto s = std::make_unique<RunningIrc2>();
+      ASSERT_TRUE(s->server.Start()) << "ircd-irc2 did not start";
+      server = std::move(s);
+    }
+    link = std::make_unique<TIRCServerLink>();
+    link->SetNetworkName("Prova");
+    link->SetServerAddress("127.0.0.1");
+    link->SetServerPort(server->Port());
+    link->SetFirstNick("mario");
+    link->SetSecondNick("mario_");
+    link->SetUserName("murmel");
+  }
+
+  void TearDown() override {
+    link.reset();
+    IdleCommands().Clear();
+  }
+
+  bool WaitFor(const std::function<bool()>& done, int ms = 15000) { return platform::RunLoopUntil(done, ms); }
+
+  void ConnectLink() {
+    link->Connect();
+    ASSERT_TRUE(WaitFor([&] { return link->Connected(); }));
+  }
+
+  // Alfa makes the channel and is its operator; answers the channel's full name.
+  std::string CreateChannel(RawClient& alfa, const std::string& name) {
+    const bool safe = GetParam() == ServerKind::Irc2;
+    alfa.Send("JOIN " + std::string(safe ? "!!" : "#") + name);
+    const std::string join = alfa.WaitFor(" JOIN ");
+    const std::size_t colon = join.find(" :", 1);
+    return colon == std::string::npos ? join.substr(join.rfind(' ') + 1) : join.substr(colon + 2);
+  }
+
+  // What the link types to join: "!" channels by their short name.
+  std::string JoinName(const std::string& name) const {
+    return (GetParam() == ServerKind::Irc2 ? "!" : "#") + name;
+  }
+
+  std::unique_ptr<RunningServer> server;
+  std::unique_ptr<TIRCServerLink> link;
+  TempHome home;
+};
+
+TEST_P(ChannelScenarios, JoinTopicNamesAndModes) {
+  RawClient alfa, bravo, charlie;
+  ASSERT_TRUE(alfa.Connect(server->Port()) && alfa.Register("Alfa"));
+  const std::string channel = CreateChannel(alfa, "prova");
+  alfa.Send("TOPIC " + channel + " :Benvenuti a tutti");
+  alfa.Send("MODE " + channel + " +nt");
+  ASSERT_TRUE(bravo.Connect(server->Port()) && bravo.Register("bravo"));
+  bravo.Send("JOIN " + channel);
+  ASSERT_FALSE(alfa.WaitFor(":bravo!").empty());
+  alfa.Send("MODE " + channel + " +v bravo");
+  ASSERT_FALSE(alfa.WaitFor(" +v bravo").empty());  // servers throttle a burst: wait for each step
+  ASSERT_TRUE(charlie.Connect(server->Port()) && charlie.Register("Charlie"));
+  charlie.Send("JOIN " + channel);
+  ASSERT_FALSE(alfa.WaitFor(":Charlie!").empty());
+
+  ConnectLink();
+  ExecuteCommand(*link, "", "/JOIN " + JoinName("prova"));
+  TChannelForm* w = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    TIRCCommChanUser* t = link->Targets().Find(channel);
+    w = t ? t->ChannelWindow() : nullptr;
+    return w && w->UserList().Count() == 4 && !w->ChannelModes().empty();
+  }));
+  EXPECT_EQ(Names(*w), "@Alfa +bravo Charlie mario");
+  EXPECT_EQ(w->Subtitle(), "Benvenuti a tutti");
+  EXPECT_TRUE(w->HasChannelModes("nt"));
+  EXPECT_TRUE(Shows(w->View(), "Now talking in"));
+  EXPECT_EQ(link->Waiters().Count(), 0u);
+}
+
+TEST_P(ChannelScenarios, OthersActOnTheChannelAndOnTheUser) {
+  RawClient alfa, bravo;
+  ASSERT_TRUE(alfa.Connect(server->Port()) && alfa.Register("Alfa"));
+  const std::string channel = CreateChannel(alfa, "prova");
+  ConnectLink();
+  ExecuteCommand(*link, "", "/JOIN " + JoinName("prova"));
+  TChannelForm* w = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    TIRCCommChanUser* t = link->Targets().Find(channel);
+    w = t ? t->ChannelWindow() : nullptr;
+    return w && w->UserList().Count() == 2;
+  }));
+
+  ASSERT_TRUE(bravo.Connect(server->Port()) && bravo.Register("bravo"));
+  bravo.Send("JOIN " + channel);
+  ASSERT_TRUE(WaitFor([&] { return w->HasUser("bravo"); }));
+  bravo.Send("NICK bruno");
+  ASSERT_TRUE(WaitFor([&] { return w->HasUser("bruno"); }));
+  EXPECT_FALSE(w->HasUser("bravo"));
+  bravo.Send("PART " + channel + " :a dopo");
+  ASSERT_TRUE(WaitFor([&] { return !w->HasUser("bruno"); }));
+  EXPECT_TRUE(Shows(w->View(), "(\x03" "2a dopo\x0F)"));
+
+  alfa.Send("MODE " + channel + " +o mario");
+  ASSERT_TRUE(WaitFor([&] { return w->HasOwnModes("o"); }));
+  EXPECT_TRUE(w->IsUserOp("mario"));
+  alfa.Send("MODE " + channel + " +v mario");
+  ASSERT_TRUE(WaitFor([&] { return Shows(w->View(), "da' la parola a"); }));
+  EXPECT_EQ(w->OwnModes(), "o");
+  alfa.Send("MODE " + channel + " -o mario");
+  ASSERT_TRUE(WaitFor([&] { return !w->HasOwnModes("o"); }));
+  alfa.Send("MODE " + channel + " +b mario!*@*");
+  ASSERT_TRUE(WaitFor([&] { return w->HasOwnModes("b"); }));
+  EXPECT_EQ(w->StatusText(4), "\x03" "4\x02Sei stato bannato da \x03" "2Alfa");
+
+  alfa.Send("KICK " + channel + " mario :fuori");
+  ASSERT_TRUE(WaitFor([&] { return !link->Targets().HasTarget(channel); }));
+  EXPECT_TRUE(ServerShows(*link, "e' stato espulso da"));
+}
+
+TEST_P(ChannelScenarios, OwnNickChangeAndWhois) {
+  RawClient alfa;
+  ASSERT_TRUE(alfa.Connect(server->Port()) && alfa.Register("Alfa"));
+  ConnectLink();
+  ExecuteCommand(*link, "", "/NICK mariolino");
+  ASSERT_TRUE(WaitFor([&] { return link->CurrentNick() == "mariolino"; }));
+  EXPECT_EQ(link->FirstNick(), "mariolino");
+  EXPECT_EQ(link->ServerWindow().Caption(), "mariolino su Prova [127.0.0.1]");
+
+  // Who-is replies go to the server window and to the active window.
+  link->Targets().EnsureTarget("Alfa");
+  TChUserForm* query = link->Targets().TargetWindow("Alfa");
+  query->SetActive(true);
+  link->Whois("Alfa", true);
+  ASSERT_TRUE(WaitFor([&] { return ServerShows(*link, "End of WHOIS"); }));
+  EXPECT_TRUE(ServerShows(*link, "- \x02\x03" "2Alfa\x0F: \xE8 \x03" "10"));
+  EXPECT_TRUE(ServerShows(*link, "- \x02\x03" "2Alfa\x0F: sul server \x03" "10irc.murmel.test"));
+  EXPECT_TRUE(Shows(query->View(), "- \x02\x03" "2Alfa\x0F: \xE8 \x03" "10"));
+}
+
+TEST_P(ChannelScenarios, ARejoinThatFailsRemovesTheWindow) {
+  home.WriteFile("prefs.ini", "[Channels]\nRejoinWhenKicked=1\n");
+  RawClient alfa;
+  ASSERT_TRUE(alfa.Connect(server->Port()) && alfa.Register("Alfa"));
+  const std::string channel = CreateChannel(alfa, "chiuso");
+  ConnectLink();
+  ExecuteCommand(*link, "", "/JOIN " + JoinName("chiuso"));
+  ASSERT_TRUE(WaitFor([&] {
+    TIRCCommChanUser* t = link->Targets().Find(channel);
+    return t && t->ChannelWindow() && t->ChannelWindow()->UserList().Count() == 2;
+  }));
+  alfa.Send("MODE " + channel + " +i");
+  alfa.Send("KICK " + channel + " mario :fuori");
+  ASSERT_TRUE(WaitFor([&] { return ServerShows(*link, "Cannot join channel"); }));
+  EXPECT_FALSE(link->Targets().HasTarget(channel));
+  EXPECT_EQ(link->Waiters().Count(), 0u);
+}
+
+TEST_P(ChannelScenarios, EndOfMotdQueuesTheDeferredCommands) {
+  ConnectLink();
+  ASSERT_TRUE(WaitFor([&] { return IdleCommands().Count() >= 2; }));
+  IdleCommands().ExecutePending();
+  EXPECT_EQ(RecordedUIServices().channelLists, 1);
+  EXPECT_TRUE(link->LagTimerRunning());
+  IdleCommands().ExecutePending();
+  EXPECT_EQ(RecordedUIServices().providerMessages, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ChannelScenarios, ::testing::Values(ServerKind::Ngircd, ServerKind::Irc2),
+                         [](const auto& info) { return info.param == ServerKind::Ngircd ? "ngircd" : "irc2"; });

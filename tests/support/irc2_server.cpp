@@ -1,0 +1,104 @@
+#include "support/irc2_server.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "support/ngircd_server.h"
+
+extern char** environ;
+
+namespace {
+
+std::string Root() { return std::string(MURMEL_BUILD_DIR) + "/ircd-irc2"; }
+std::string Binary() { return Root() + "/usr/sbin/ircd"; }
+
+// "secret", hashed the way the server checks operator passwords.
+constexpr const char* kOperPassword = "abNANd1rDfiNc";
+
+}  // namespace
+
+std::string Irc2Server::Unavailable() {
+  if (::access(Binary().c_str(), X_OK) != 0) return "ircd-irc2 is not unpacked in " + Root();
+  if (::geteuid() != 0) return "ircd-irc2 needs root for its private mount namespace";
+  for (const char* path : {"/etc/ircd/ircd.conf", "/etc/ircd/ircd.m4", "/etc/ircd/ircd.motd", "/var/run/ircd"})
+    if (::access(path, F_OK) != 0) return std::string(path) + " is missing (the test script makes it)";
+  if (::access("/usr/bin/m4", X_OK) != 0) return "m4 is not installed";
+  return "";
+}
+
+Irc2Server::Irc2Server() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "murmel-irc2-XXXXXX").string();
+  folder_ = ::mkdtemp(pattern.data());
+  std::filesystem::create_directories(folder_ + "/run");
+}
+
+Irc2Server::~Irc2Server() {
+  Stop();
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+}
+
+bool Irc2Server::Start() {
+  if (!Unavailable().empty()) return false;
+  port_ = FreeLoopbackPort();
+  const std::string conf = folder_ + "/ircd.conf";
+  std::ofstream(conf) << "M%irc.murmel.test%%Murmel test server%%000A\n"
+                         "A%Murmel test server%Prova%Prova%%TestNet\n"
+                         "Y%1%90%%100%512000%5.5%100.100\n"
+                         "I%*%%%0%1\n"
+                         "P%127.0.0.1%%%" << port_ << "%\n"
+                         "O%*@127.0.0.1%" << kOperPassword << "%oper%%1%\n";
+  std::ofstream(folder_ + "/ircd.motd") << "Benvenuti sul server di prova\n";
+  const std::string script = "mount --bind '" + conf + "' /etc/ircd/ircd.conf && mount --bind '" + folder_ +
+                             "/ircd.motd' /etc/ircd/ircd.motd && mount --bind '" + Root() +
+                             "/etc/ircd/ircd.m4' /etc/ircd/ircd.m4 && mount --bind '" + folder_ +
+                             "/run' /var/run/ircd && exec '" + Binary() + "' -t -s";
+  std::string unshare = "/usr/bin/unshare", m = "-m", sh = "/bin/sh", c = "-c";
+  char* argv[] = {unshare.data(), m.data(), sh.data(), c.data(), const_cast<char*>(script.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, (folder_ + "/ircd.log").c_str(), O_WRONLY | O_CREAT, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  int rc = posix_spawn(&pid_, unshare.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    pid_ = -1;
+    return false;
+  }
+  for (int i = 0; i < 200; ++i) {
+    if (PortAccepts(port_)) return true;
+    int status;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  Stop();
+  return false;
+}
+
+void Irc2Server::Stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    int status;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
