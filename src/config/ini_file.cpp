@@ -12,6 +12,7 @@
 
 #include "config/home.h"
 #include "config/names.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ bool ParseInteger(const std::string& text, std::int64_t& out) {
 struct TIniManager::Parsed {
   std::string path;
   FileIdentity identity;
+  std::int64_t checkedAt = 0;  // tick of the last look at the file
   std::vector<std::string> lines;
   bool crlf = false;
   std::unordered_map<std::string, std::string> values;  // first occurrence only
@@ -150,15 +152,47 @@ std::string TIniManager::IniCompletePath() const {
   return HomeFolder() + fileName_;
 }
 
+namespace {
+
+// One parsed copy of each file for the whole program, shared by every
+// accessor of that file, so a write through one is seen by all at once.
+std::unordered_map<std::string, std::shared_ptr<TIniManager::Parsed>>& ParsedFiles() {
+  static std::unordered_map<std::string, std::shared_ptr<TIniManager::Parsed>> files;
+  return files;
+}
+
+// Settings are read on every message shown, so the file is looked at (a
+// stat) at most this often; a change made by another program is seen within
+// this time, a change made by this one at once.
+constexpr std::int64_t kRecheckMs = 20;
+
+}  // namespace
+
+void NoteIniFileChanged(const std::string& path) {
+  auto it = ParsedFiles().find(path);
+  if (it != ParsedFiles().end()) it->second->checkedAt = platform::TickMs() - kRecheckMs;
+}
+
 const TIniManager::Parsed& TIniManager::Load() const {
   const std::string path = IniCompletePath();
-  FileIdentity now = Identify(path);
-  if (parsed_ && parsed_->path == path && parsed_->identity == now) return *parsed_;
-  if (!parsed_) parsed_ = std::make_unique<Parsed>();
-  parsed_->path = path;
-  parsed_->identity = now;
+  if (!parsed_ || parsed_->path != path) {
+    std::shared_ptr<Parsed>& shared = ParsedFiles()[path];
+    if (!shared) {
+      shared = std::make_shared<Parsed>();
+      shared->path = path;
+      shared->checkedAt = platform::TickMs() - kRecheckMs;
+      shared->identity.size = -1;  // never parsed
+    }
+    parsed_ = shared;
+  }
+  const std::int64_t now = platform::TickMs();
+  if (now - parsed_->checkedAt < kRecheckMs && now >= parsed_->checkedAt) return *parsed_;
+  parsed_->checkedAt = now;
+  FileIdentity current = Identify(path);
+  if (current == parsed_->identity) return *parsed_;
+  parsed_->identity = current;
   std::string text;
-  if (now.exists) {
+  if (current.exists) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream buffer;
     buffer << in.rdbuf();
@@ -330,6 +364,10 @@ bool TIniManager::Store(std::vector<std::string> lines) const {
     ::unlink(temp.c_str());
     return false;
   }
-  if (parsed_) parsed_->identity = FileIdentity{};  // parse the new file at the next read
+  if (parsed_) {  // every accessor of the file sees the new content at its next read
+    parsed_->identity = FileIdentity{};
+    parsed_->identity.size = -1;
+    parsed_->checkedAt = platform::TickMs() - kRecheckMs;
+  }
   return true;
 }

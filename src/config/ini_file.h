@@ -1,14 +1,19 @@
 #pragma once
 // One ini file with the semantics of Windows profile files: section and key
 // names without regard to case, the first occurrence wins, values trimmed.
-// Every read sees the file as it is on disk now (a changed file is parsed
-// again); every write replaces the file atomically.
+// Every read sees the file as it is on disk (a file changed by another
+// program is parsed again within a few milliseconds, one written by this
+// program at once); every write replaces the file atomically.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 enum TIniLocation { ilAbsolute, ilWindows, ilSystem, ilApplication };
+
+// Tells every accessor that a file was just replaced by other means (a copy,
+// a download), so the next read parses it again without delay.
+void NoteIniFileChanged(const std::string& path);
 
 class TIniManager {
  public:
@@ -23,6 +28,8 @@ class TIniManager {
   // The Windows and system directories of old installations are the Murmel
   // home here, as is the program's folder.
   std::string IniCompletePath() const;
+
+  struct Parsed;
 
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& def) const;
@@ -46,12 +53,11 @@ class TIniManager {
   bool EraseSection(const std::string& section);
 
  private:
-  struct Parsed;
   const Parsed& Load() const;
   bool Store(std::vector<std::string> lines) const;
   void Release();
 
   TIniLocation location_ = ilWindows;
   std::string fileName_ = "windows.ini";
-  mutable std::unique_ptr<Parsed> parsed_;
+  mutable std::shared_ptr<Parsed> parsed_;
 };

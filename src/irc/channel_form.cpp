@@ -205,10 +205,14 @@ bool TChannelForm::AutoLogWanted() const { return AutoLogChannel(Target()); }
 
 void TChannelForm::AddToView(int category, const std::string& text) {
   const bool joinPartQuit = category == mcJoin || category == mcPart || category == mcQuit;
+  if (!joinPartQuit) {
+    TChatForm::AddToView(category, text);
+    return;
+  }
   const TGlobalData& g = GlobalData();
   const bool show = g.Read(settings::ShowJoinPartQuit);
-  if (!joinPartQuit || (show && !g.Read(settings::SeparateMsgs))) {
-    if (show && !g.Read(settings::SeparateMsgs)) joinPartPanelVisible_ = false;
+  if (show && !g.Read(settings::SeparateMsgs)) {
+    joinPartPanelVisible_ = false;
     TChatForm::AddToView(category, text);
     return;
   }

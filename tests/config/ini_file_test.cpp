@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "platform/clock.h"
 #include "support/test_app.h"
 
 class IniFileTest : public ::testing::Test {
@@ -62,13 +64,27 @@ TEST_F(IniFileTest, WritesKeepTheRestOfTheFile) {
   EXPECT_EQ(ini.ReadSectionKeys("a"), (std::vector<std::string>{"X"}));
 }
 
-TEST_F(IniFileTest, ChangesMadeOutsideAreSeenAtTheNextRead) {
-  home.WriteFile("test.ini", "[S]\nK=1\n");
+TEST_F(IniFileTest, ChangesMadeOutsideAreSeenWithinAFewMilliseconds) {
+  platform::SetFakeClock(1700000000, 5000);
+  auto writeOutside = [&](const char* content) { std::ofstream(home.Path() + "test.ini") << content; };
+  writeOutside("[S]\nK=1\n");
   EXPECT_EQ(ini.ReadInteger("S", "K", 0), 1);
-  home.WriteFile("test.ini", "[S]\nK=22\n");  // a different size, so a new file for sure
+  writeOutside("[S]\nK=22\n");
+  platform::AdvanceFakeClock(19);
+  EXPECT_EQ(ini.ReadInteger("S", "K", 0), 1);  // not looked at again yet
+  platform::AdvanceFakeClock(1);
   EXPECT_EQ(ini.ReadInteger("S", "K", 0), 22);
   std::filesystem::remove(home.Path() + "test.ini");
+  NoteIniFileChanged(home.Path() + "test.ini");
   EXPECT_EQ(ini.ReadInteger("S", "K", 0), 0);
+  platform::ClearFakeClock();
+}
+
+TEST_F(IniFileTest, AWriteIsSeenAtOnceByEveryAccessorOfTheFile) {
+  TIniManager other(ilApplication, "test.ini");
+  EXPECT_EQ(other.ReadInteger("S", "K", 0), 0);
+  ini.WriteInteger("S", "K", 7);
+  EXPECT_EQ(other.ReadInteger("S", "K", 0), 7);
 }
 
 TEST_F(IniFileTest, WriteReplacesTheFileWithoutLeavingTemporaries) {

@@ -8,6 +8,7 @@
 
 #include "config/global_data.h"
 #include "config/home.h"
+#include "config/ini_file.h"
 
 void EnsureQtApp() {
   if (QCoreApplication::instance()) return;
@@ -32,6 +33,7 @@ TempHome::~TempHome() {
 
 void TempHome::WriteFile(const std::string& name, const std::string& content) const {
   std::ofstream(path_ + name, std::ios::binary) << content;
+  NoteIniFileChanged(path_ + name);
   RecreateGlobalData();  // message colours are loaded when the settings object is made
 }
 

@@ -1,0 +1,249 @@
+// Lines per second through the whole engine — socket, framing, pipeline,
+// dispatcher, channel window behaviour, text view store — measured against a
+// raw reader of the same stream in the same run. A scripted server thread
+// writes the stream on a real loopback socket and times it until the PONG
+// for its closing PING comes back.
+//
+// Scenario 1: channel messages of about 100 bytes, one in ten with colour
+// codes, from a few hundred nicks.
+// Scenario 2: a channel whose NAMES reply lists 20 000 users, then 10 000
+// JOIN, 10 000 PART, 5 000 NICK and 5 000 QUIT lines.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "config/global_data.h"
+#include "config/home.h"
+#include "irc/channel_form.h"
+#include "irc/comm_list.h"
+#include "irc/server_link.h"
+#include "platform/event_loop.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ResidentKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+  return 0;
+}
+
+// The stream the server sends after registration.
+struct Stream {
+  std::string setup;    // registration, the channel join and its names
+  std::string traffic;  // the measured lines
+  int lines = 0;
+};
+
+std::string Nick(int i) { return "utente" + std::to_string(i); }
+
+Stream MessageStream(int count) {
+  Stream s;
+  s.setup = ":srv 001 me :Welcome\r\n:me!u@h JOIN :#bench\r\n:srv 353 me = #bench :@me\r\n"
+            ":srv 366 me #bench :End of NAMES list.\r\n";
+  std::mt19937 random(42);
+  for (int i = 0; i < count; ++i) {
+    const int who = static_cast<int>(random() % 300);
+    std::string text = i % 10 == 0 ? "\x03" "4,1colori\x0F e \x02grassetto\x02 per tutti quanti voi, ciao!"
+                                    : "un messaggio qualunque sul canale di prova, ciao a tutti quanti!";
+    s.traffic += ":" + Nick(who) + "!user" + std::to_string(who) + "@host.example PRIVMSG #bench :" + text + "\r\n";
+    ++s.lines;
+  }
+  return s;
+}
+
+Stream BigChannelStream() {
+  Stream s;
+  s.setup = ":srv 001 me :Welcome\r\n:me!u@h JOIN :#big\r\n";
+  std::string names;
+  for (int i = 0; i < 20000; ++i) {
+    const char* mark = i % 50 == 0 ? "@" : i % 10 == 0 ? "+" : "";
+    names += std::string(names.empty() ? "" : " ") + mark + Nick(i);
+    if (names.size() > 400) {
+      s.traffic += ":srv 353 me = #big :" + names + "\r\n";
+      names.clear();
+      ++s.lines;
+    }
+  }
+  if (!names.empty()) {
+    s.traffic += ":srv 353 me = #big :" + names + "\r\n";
+    ++s.lines;
+  }
+  s.traffic += ":srv 366 me #big :End of NAMES list.\r\n";
+  ++s.lines;
+  auto add = [&](const std::string& line) {
+    s.traffic += line + "\r\n";
+    ++s.lines;
+  };
+  for (int i = 0; i < 10000; ++i) add(":nuovo" + std::to_string(i) + "!n@host JOIN :#big");
+  for (int i = 0; i < 10000; ++i) add(":" + Nick(i) + "!u@host PART #big :ciao");
+  for (int i = 10000; i < 15000; ++i) add(":" + Nick(i) + "!u@host NICK :altro" + std::to_string(i));
+  for (int i = 15000; i < 20000; ++i) add(":" + Nick(i) + "!u@host QUIT :Ping timeout");
+  return s;
+}
+
+// Writes the setup, waits for `ready`, then writes the traffic and a PING and
+// answers the time until the PONG came back.
+class ScriptedServer {
+ public:
+  ScriptedServer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listener_, 1);
+    socklen_t len = sizeof a;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~ScriptedServer() { ::close(listener_); }
+  int Port() const { return port_; }
+
+  void Run(const Stream& stream, std::atomic<bool>& ready, double& seconds) {
+    int fd = ::accept(listener_, nullptr, nullptr);
+    std::string pending;
+    ReadUntil(fd, pending, "NICK ");
+    SendAll(fd, stream.setup);
+    while (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto start = Clock::now();
+    SendAll(fd, stream.traffic);
+    SendAll(fd, "PING :fine\r\n");
+    ReadUntil(fd, pending, "PONG fine");
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ::close(fd);
+  }
+
+ private:
+  static void SendAll(int fd, const std::string& data) {
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+      ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return;
+      sent += static_cast<std::size_t>(n);
+    }
+  }
+  static void ReadUntil(int fd, std::string& pending, const char* text) {
+    char buffer[65536];
+    while (pending.find(text) == std::string::npos) {
+      ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return;
+      pending.append(buffer, static_cast<std::size_t>(n));
+    }
+    pending.clear();
+  }
+
+  int listener_;
+  int port_;
+};
+
+double RunEngine(const Stream& stream, const char* channel, long& addedKiB) {
+  ScriptedServer server;
+  std::atomic<bool> ready{false};
+  double seconds = 0;
+  std::thread writer([&] { server.Run(stream, ready, seconds); });
+  const long before = ResidentKiB("VmRSS:");
+  {
+    TIRCServerLink link;
+    link.SetServerPort(server.Port());
+    link.SetFirstNick("me");
+    link.Connect();
+    platform::RunLoopUntil(
+        [&] {
+          TIRCCommChanUser* t = link.Targets().Find(channel);
+          return t && t->ChannelWindow() && t->ChannelWindow()->UserList().Count() > 0;
+        },
+        10000);
+    ready = true;
+    platform::RunLoopUntil([&] { return seconds > 0; }, 600000);
+    addedKiB = ResidentKiB("VmHWM:") - before;
+    writer.join();
+  }
+  return seconds;
+}
+
+// The baseline: 64 KiB reads, lines cut at CR LF, the PING answered.
+double RunRaw(const Stream& stream) {
+  ScriptedServer server;
+  std::atomic<bool> ready{false};
+  double seconds = 0;
+  std::thread writer([&] { server.Run(stream, ready, seconds); });
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(server.Port()));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  const std::string hello = "NICK me\r\n";
+  ::send(fd, hello.data(), hello.size(), 0);
+  ready = true;
+  std::string pending;
+  std::vector<char> buffer(65536);
+  std::size_t lines = 0;
+  for (bool done = false; !done;) {
+    ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+    if (n <= 0) break;
+    pending.append(buffer.data(), static_cast<std::size_t>(n));
+    std::size_t start = 0;
+    for (std::size_t end; (end = pending.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      ++lines;
+      if (pending.compare(start, 5, "PING ") == 0) {
+        const std::string pong = "PONG fine\r\n";
+        ::send(fd, pong.data(), pong.size(), 0);
+        done = true;
+      }
+    }
+    pending.erase(0, start);
+  }
+  writer.join();
+  ::close(fd);
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  char folder[] = "/tmp/murmel-bench-XXXXXX";
+  SetHomeFolder(::mkdtemp(folder));
+  RecreateGlobalData();
+  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+
+  const Stream messages = MessageStream(quick ? 20000 : 200000);
+  const Stream big = BigChannelStream();
+
+  long messageKiB = 0, bigKiB = 0;
+  const double raw = RunRaw(messages);
+  const double engine = RunEngine(messages, "#bench", messageKiB);
+  const double bigChannel = RunEngine(big, "#big", bigKiB);
+
+  const double rawRate = messages.lines / raw, engineRate = messages.lines / engine;
+  const double bigRate = big.lines / bigChannel;
+  std::printf("Message stream: %d lines of about 100 bytes\n", messages.lines);
+  std::printf("  raw baseline (64 KiB reads, split, PONG): %12.0f lines/s\n", rawRate);
+  std::printf("  whole engine:                             %12.0f lines/s  (%.1f%% of the baseline, 1/%.1f)\n",
+              engineRate, 100.0 * engineRate / rawRate, rawRate / engineRate);
+  std::printf("  peak memory added: %ld KiB\n", messageKiB);
+  std::printf("Big channel: 20 000 names, 10 000 JOIN, 10 000 PART, 5 000 NICK, 5 000 QUIT (%d lines)\n",
+              big.lines);
+  std::printf("  whole engine:                             %12.0f lines/s\n", bigRate);
+  std::printf("  cost per line against the message stream: %.2f times\n", engineRate / bigRate);
+  std::printf("  peak memory added (20 000 users, full views): %ld KiB\n", bigKiB);
+  return 0;
+}
