@@ -13,6 +13,8 @@ std::string& Home() {
   return home;
 }
 
+unsigned generation = 1;
+
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
@@ -43,8 +45,11 @@ void SetHomeFolder(const std::string& folder) {
   std::error_code ec;
   fs::path path = fs::absolute(folder, ec);
   Home() = WithSlash(ec ? folder : path.lexically_normal().string());
+  ++generation;
   MakeFolders(Home());
 }
+
+unsigned HomeFolderGeneration() { return generation; }
 
 const std::string& HomeFolder() {
   if (Home().empty()) SetHomeFolder(ChooseHomeFolder(""));

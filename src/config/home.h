@@ -11,6 +11,9 @@ std::string ChooseHomeFolder(const std::string& commandLineHome);
 // The stored value always ends in "/".
 void SetHomeFolder(const std::string& folder);
 const std::string& HomeFolder();
+// Changes whenever the home folder is set, so that anything derived from it
+// can tell it is out of date.
+unsigned HomeFolderGeneration();
 
 // Copies the factory files shipped with the program (srvzero.dll, storics.ini,
 // ...) into the home when they are missing there. Answers how many were copied.

@@ -22,8 +22,15 @@ std::string AsciiUpper(std::string text) {
   return text;
 }
 
-std::string LookupKey(const std::string& section, const std::string& key) {
-  return AsciiUpper(section) + '\n' + AsciiUpper(key);
+// "SECTION\nKEY": the key of the parsed values. Built into a buffer that is
+// kept between calls, since settings are looked up on every message shown.
+const std::string& LookupKey(std::string_view section, std::string_view key) {
+  static std::string buffer;
+  buffer.clear();
+  for (char c : section) buffer += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  buffer += '\n';
+  for (char c : key) buffer += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  return buffer;
 }
 
 // "[name]" gives name; anything else gives false.
@@ -61,8 +68,10 @@ FileIdentity Identify(const std::string& path) {
           st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec, st.st_ino};
 }
 
-bool ParseInteger(const std::string& text, std::int64_t& out) {
-  std::string t = Trim(text);
+bool ParseInteger(std::string_view text, std::int64_t& out) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  const std::string_view t = text;
   if (t.empty()) return false;
   std::size_t i = 0;
   bool negative = false;
@@ -173,9 +182,11 @@ void NoteIniFileChanged(const std::string& path) {
   if (it != ParsedFiles().end()) it->second->checkedAt = platform::TickMs() - kRecheckMs;
 }
 
-const TIniManager::Parsed& TIniManager::Load() const {
-  const std::string path = IniCompletePath();
-  if (!parsed_ || parsed_->path != path) {
+const TIniManager::Parsed& TIniManager::Load(bool fresh) const {
+  // The path is only built again when the home folder changed.
+  if (!parsed_ || homeGeneration_ != HomeFolderGeneration()) {
+    const std::string path = IniCompletePath();
+    homeGeneration_ = HomeFolderGeneration();
     std::shared_ptr<Parsed>& shared = ParsedFiles()[path];
     if (!shared) {
       shared = std::make_shared<Parsed>();
@@ -185,8 +196,9 @@ const TIniManager::Parsed& TIniManager::Load() const {
     }
     parsed_ = shared;
   }
+  const std::string& path = parsed_->path;
   const std::int64_t now = platform::TickMs();
-  if (now - parsed_->checkedAt < kRecheckMs && now >= parsed_->checkedAt) return *parsed_;
+  if (!fresh && now - parsed_->checkedAt < kRecheckMs && now >= parsed_->checkedAt) return *parsed_;
   parsed_->checkedAt = now;
   FileIdentity current = Identify(path);
   if (current == parsed_->identity) return *parsed_;
@@ -202,14 +214,14 @@ const TIniManager::Parsed& TIniManager::Load() const {
   return *parsed_;
 }
 
-std::string TIniManager::ReadString(const std::string& section, const std::string& key,
+std::string TIniManager::ReadString(std::string_view section, std::string_view key,
                                     const std::string& def) const {
   const Parsed& p = Load();
   auto it = p.values.find(LookupKey(section, key));
   return it == p.values.end() ? def : it->second;
 }
 
-std::int64_t TIniManager::ReadInteger(const std::string& section, const std::string& key,
+std::int64_t TIniManager::ReadInteger(std::string_view section, std::string_view key,
                                       std::int64_t def) const {
   const Parsed& p = Load();
   auto it = p.values.find(LookupKey(section, key));
@@ -218,16 +230,16 @@ std::int64_t TIniManager::ReadInteger(const std::string& section, const std::str
   return value;
 }
 
-bool TIniManager::ReadBool(const std::string& section, const std::string& key, bool def) const {
+bool TIniManager::ReadBool(std::string_view section, std::string_view key, bool def) const {
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-char TIniManager::ReadChar(const std::string& section, const std::string& key, char def) const {
+char TIniManager::ReadChar(std::string_view section, std::string_view key, char def) const {
   std::string value = ReadString(section, key, std::string());
   return value.size() == 1 ? value[0] : def;
 }
 
-bool TIniManager::ValueExists(const std::string& section, const std::string& key) const {
+bool TIniManager::ValueExists(std::string_view section, std::string_view key) const {
   return Load().values.count(LookupKey(section, key)) > 0;
 }
 
@@ -281,7 +293,7 @@ std::size_t FindKey(const std::vector<std::string>& lines, std::size_t from, std
 
 bool TIniManager::WriteString(const std::string& section, const std::string& key,
                               const std::string& value) {
-  std::vector<std::string> lines = Load().lines;
+  std::vector<std::string> lines = Load(true).lines;
   const std::string entry = key + "=" + value;
   std::size_t header, end;
   if (FindSection(lines, section, header, end)) {
@@ -315,7 +327,7 @@ bool TIniManager::WriteChar(const std::string& section, const std::string& key, 
 }
 
 bool TIniManager::DeleteKey(const std::string& section, const std::string& key) {
-  std::vector<std::string> lines = Load().lines;
+  std::vector<std::string> lines = Load(true).lines;
   std::size_t header, end;
   if (!FindSection(lines, section, header, end)) return false;
   std::size_t at = FindKey(lines, header + 1, end, key);
@@ -325,7 +337,7 @@ bool TIniManager::DeleteKey(const std::string& section, const std::string& key) 
 }
 
 bool TIniManager::EraseSection(const std::string& section) {
-  std::vector<std::string> lines = Load().lines;
+  std::vector<std::string> lines = Load(true).lines;
   std::size_t header, end;
   if (!FindSection(lines, section, header, end)) return false;
   lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header),
@@ -364,10 +376,9 @@ bool TIniManager::Store(std::vector<std::string> lines) const {
     ::unlink(temp.c_str());
     return false;
   }
-  if (parsed_) {  // every accessor of the file sees the new content at its next read
-    parsed_->identity = FileIdentity{};
-    parsed_->identity.size = -1;
-    parsed_->checkedAt = platform::TickMs() - kRecheckMs;
-  }
+  // Every accessor of the file sees the new content at once.
+  parsed_->Parse(text);
+  parsed_->identity = Identify(path);
+  parsed_->checkedAt = platform::TickMs();
   return true;
 }

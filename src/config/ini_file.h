@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum TIniLocation { ilAbsolute, ilWindows, ilSystem, ilApplication };
@@ -31,33 +32,36 @@ class TIniManager {
 
   struct Parsed;
 
-  std::string ReadString(const std::string& section, const std::string& key,
+  std::string ReadString(std::string_view section, std::string_view key,
                          const std::string& def) const;
   // Decimal, or hexadecimal after "$" or "0x"; anything else gives def.
-  std::int64_t ReadInteger(const std::string& section, const std::string& key,
+  std::int64_t ReadInteger(std::string_view section, std::string_view key,
                            std::int64_t def) const;
   // Any non-zero number is true; a text that is not a number gives def.
-  bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
   // The stored value only when it is exactly one character long.
-  char ReadChar(const std::string& section, const std::string& key, char def) const;
+  char ReadChar(std::string_view section, std::string_view key, char def) const;
 
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
   bool WriteInteger(const std::string& section, const std::string& key, std::int64_t value);
   bool WriteBool(const std::string& section, const std::string& key, bool value);
   bool WriteChar(const std::string& section, const std::string& key, char value);
 
-  bool ValueExists(const std::string& section, const std::string& key) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
   std::vector<std::string> ReadSections() const;
   std::vector<std::string> ReadSectionKeys(const std::string& section) const;
   bool DeleteKey(const std::string& section, const std::string& key);
   bool EraseSection(const std::string& section);
 
  private:
-  const Parsed& Load() const;
+  // `fresh` looks at the file whatever the time: a write must never start
+  // from an old copy.
+  const Parsed& Load(bool fresh = false) const;
   bool Store(std::vector<std::string> lines) const;
   void Release();
 
   TIniLocation location_ = ilWindows;
   std::string fileName_ = "windows.ini";
   mutable std::shared_ptr<Parsed> parsed_;
+  mutable unsigned homeGeneration_ = 0;  // of the home folder parsed_ belongs to
 };

@@ -10,47 +10,48 @@ bool HasWildcards(std::string_view text) {
 
 namespace {
 
-struct Segment {
-  char wildcard = 0;  // 0, '*' or '?'
-  std::string literal;
-};
+bool SameFolded(char a, char b) { return IRCUpperCase(a) == IRCUpperCase(b); }
 
-std::vector<Segment> CutSegments(const std::string& mask) {
-  std::vector<Segment> segments;
-  std::size_t i = 0;
-  while (i < mask.size()) {
-    Segment s;
-    if (mask[i] == '*' || mask[i] == '?') s.wildcard = mask[i++];
-    std::size_t end = mask.find_first_of("*?", i);
-    if (end == std::string::npos) end = mask.size();
-    s.literal = mask.substr(i, end - i);
-    i = end;
-    segments.push_back(std::move(s));
+// First occurrence of `literal` in `text` from `from`, both compared folded.
+std::size_t FindFolded(std::string_view text, std::string_view literal, std::size_t from) {
+  if (literal.size() > text.size()) return std::string_view::npos;
+  for (std::size_t i = from; i + literal.size() <= text.size(); ++i) {
+    std::size_t j = 0;
+    while (j < literal.size() && SameFolded(text[i + j], literal[j])) ++j;
+    if (j == literal.size()) return i;
   }
-  return segments;
+  return std::string_view::npos;
 }
 
 }  // namespace
 
-bool MatchMask(std::string_view maskText, std::string_view text) {
-  const std::string mask = IRCUpperCase(maskText);
-  const std::string subject = IRCUpperCase(text);
-  if (mask.empty()) return subject.empty();
-
-  const std::vector<Segment> segments = CutSegments(mask);
-  std::string_view rest = subject;
-  for (const Segment& s : segments) {
-    if (s.literal.empty()) {
-      if (s.wildcard == '?' && rest.size() > 1) return false;
+// The mask is walked as segments: an optional single wildcard, then the
+// literal run up to the next wildcard.
+bool MatchMask(std::string_view mask, std::string_view text) {
+  if (mask.empty()) return text.empty();
+  std::string_view rest = text;
+  char lastWildcard = 0;
+  std::size_t i = 0;
+  while (i < mask.size()) {
+    char wildcard = 0;
+    if (mask[i] == '*' || mask[i] == '?') wildcard = mask[i++];
+    std::size_t end = mask.find_first_of("*?", i);
+    if (end == std::string_view::npos) end = mask.size();
+    const std::string_view literal = mask.substr(i, end - i);
+    i = end;
+    lastWildcard = wildcard;
+    if (literal.empty()) {
+      if (wildcard == '?' && rest.size() > 1) return false;
       continue;
     }
-    std::size_t at = rest.find(s.literal);
+    // Only the first occurrence counts: the matcher never backtracks.
+    const std::size_t at = FindFolded(rest, literal, 0);
     if (at == std::string_view::npos) return false;
-    if (s.wildcard == 0 && at != 0) return false;
-    if (s.wildcard == '?' && at != 1) return false;
-    rest.remove_prefix(at + s.literal.size());
+    if (wildcard == 0 && at != 0) return false;
+    if (wildcard == '?' && at != 1) return false;
+    rest.remove_prefix(at + literal.size());
   }
-  switch (segments.back().wildcard) {
+  switch (lastWildcard) {
     case '*': return true;
     case '?': return rest.size() <= 1;
     default: return rest.empty();

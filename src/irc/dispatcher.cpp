@@ -24,56 +24,62 @@ std::string Color(int n) { return "\x03" + std::to_string(n); }
 
 std::string S(std::string_view v) { return std::string(v); }
 
-bool IsAnyOf(const TIRCEvent& e, std::initializer_list<const char*> commands) {
-  for (const char* c : commands)
-    if (e.Is(c)) return true;
-  return false;
-}
-
-bool ChannelParams(const TIRCEvent& e, const char* command, const char* rest) {
-  for (const char* start : {"#*", "&*", "!*"})
-    if (e.Matches(command, std::string(start) + rest)) return true;
-  return false;
+// The parameters start with a channel name (the "#*", "&*" and "!*"
+// patterns), followed by a trailing parameter when asked (" :*").
+bool ChannelParams(std::string_view params, bool withTrailing) {
+  if (params.empty() || (params[0] != '#' && params[0] != '&' && params[0] != '!')) return false;
+  return !withTrailing || params.find(" :", 1) != std::string_view::npos;
 }
 
 }  // namespace
 
 void TIRCDispatcher::Dispatch(TIRCEvent& e) {
-  link_.Waiters().Expire(platform::NowUnix());
-  if (link_.Waiters().Offer(e)) return;
+  TWaiterList& waiters = link_.Waiters();
+  if (waiters.Count() > 0) {
+    waiters.Expire(platform::NowUnix());
+    if (waiters.Offer(e)) return;
+  }
 
-  const std::string nickPattern = link_.CurrentNick() + " *";
-  if (e.Is("PING")) return Ping(e);
-  if (e.Is("ERROR")) return Error(e);
-  if (e.Is("WALLOPS")) return Wallops(e);
-  if (ChannelParams(e, "TOPIC", "")) return ChannelTopic(e);
-  if (e.Is("CTCP")) return Ctcp(e);
-  if (e.Is("CTCPREPLY")) return CtcpReply(e);
-  if (ChannelParams(e, "PRIVMSG", " :*")) return ChannelMessage(e);
-  if (e.Is("PRIVMSG")) return PrivateMessage(e);
-  if (e.Is("JOIN")) return Join(e);
-  if (e.Is("PART")) return Part(e);
-  if (e.Is("QUIT")) return Quit(e);
-  if (e.Matches("UMODE", nickPattern)) return UserMode(e);
-  if (IsAnyOf(e, {"221", "346", "347", "348", "349", "367", "368", "301"})) {
+  // The command is looked at by every test below: read it once.
+  const std::string_view command = e.Command();
+  auto is = [command](const char* c) { return SameName(command, c); };
+  auto isAnyOf = [&](std::initializer_list<const char*> commands) {
+    for (const char* c : commands)
+      if (is(c)) return true;
+    return false;
+  };
+  auto toMe = [&](const char* c) { return is(c) && MatchMask(link_.CurrentNick() + " *", e.Params()); };
+
+  if (is("PING")) return Ping(e);
+  if (is("ERROR")) return Error(e);
+  if (is("WALLOPS")) return Wallops(e);
+  if (is("TOPIC") && ChannelParams(e.Params(), false)) return ChannelTopic(e);
+  if (is("CTCP")) return Ctcp(e);
+  if (is("CTCPREPLY")) return CtcpReply(e);
+  if (is("PRIVMSG")) return ChannelParams(e.Params(), true) ? ChannelMessage(e) : PrivateMessage(e);
+  if (is("JOIN")) return Join(e);
+  if (is("PART")) return Part(e);
+  if (is("QUIT")) return Quit(e);
+  if (toMe("UMODE")) return UserMode(e);
+  if (isAnyOf({"221", "346", "347", "348", "349", "367", "368", "301"})) {
     if (!OwnModesAndLists(e)) FallThrough(e);
     return;
   }
-  if (e.Matches("INVITE", nickPattern)) return Invite(e);
-  if (e.Is("341")) {
+  if (toMe("INVITE")) return Invite(e);
+  if (is("341")) {
     if (!InviteReply(e)) FallThrough(e);
     return;
   }
-  if (e.Matches("NOTICE", "* *")) return Notice(e);
-  if (e.Is("NICK")) return Nick(e);
-  if (IsAnyOf(e, {"331", "332", "333"})) {
+  if (is("NOTICE") && MatchMask("* *", e.Params())) return Notice(e);
+  if (is("NICK")) return Nick(e);
+  if (isAnyOf({"331", "332", "333"})) {
     if (!TopicReplies(e)) FallThrough(e);
     return;
   }
-  if (IsAnyOf(e, {"OP", "DEOP", "VOICE", "DEVOICE"})) return MemberModes(e);
-  if (IsAnyOf(e, {"BAN", "UNBAN", "EXCEPTBAN", "UNEXCEPTBAN", "PERMINVITE", "UNPERMINVITE"})) return MaskModes(e);
-  if (IsAnyOf(e, {"CLIMIT", "CUNLIMIT", "CKEY", "CUNKEY", "CMODE"})) return ChannelModeEvent(e);
-  if (e.Is("KICK")) return Kick(e);
+  if (isAnyOf({"OP", "DEOP", "VOICE", "DEVOICE"})) return MemberModes(e);
+  if (isAnyOf({"BAN", "UNBAN", "EXCEPTBAN", "UNEXCEPTBAN", "PERMINVITE", "UNPERMINVITE"})) return MaskModes(e);
+  if (isAnyOf({"CLIMIT", "CUNLIMIT", "CKEY", "CUNKEY", "CMODE"})) return ChannelModeEvent(e);
+  if (is("KICK")) return Kick(e);
   Numeric(e);
 }
 

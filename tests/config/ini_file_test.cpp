@@ -80,6 +80,17 @@ TEST_F(IniFileTest, ChangesMadeOutsideAreSeenWithinAFewMilliseconds) {
   platform::ClearFakeClock();
 }
 
+TEST_F(IniFileTest, WritesInQuickSuccessionKeepEachOther) {
+  platform::SetFakeClock(1700000000, 5000);  // the clock stands still: no time to look again
+  ini.WriteString("A", "one", "1");
+  TIniManager other(ilApplication, "test.ini");
+  other.WriteString("A", "two", "2");
+  ini.WriteString("B", "three", "3");
+  EXPECT_EQ(home.ReadFile("test.ini"), "[A]\none=1\ntwo=2\n\n[B]\nthree=3\n");
+  EXPECT_EQ(other.ReadString("B", "three", ""), "3");
+  platform::ClearFakeClock();
+}
+
 TEST_F(IniFileTest, AWriteIsSeenAtOnceByEveryAccessorOfTheFile) {
   TIniManager other(ilApplication, "test.ini");
   EXPECT_EQ(other.ReadInteger("S", "K", 0), 0);
