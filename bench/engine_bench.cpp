@@ -9,14 +9,18 @@
 // Scenario 2: a channel whose NAMES reply lists 20 000 users, then 10 000
 // JOIN, 10 000 PART, 5 000 NICK and 5 000 QUIT lines.
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <new>
 #include <fstream>
 #include <random>
 #include <string>
@@ -32,17 +36,35 @@
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
 
+// Heap use, counted at every allocation of the process: resident sizes hide
+// what the allocator keeps for reuse, so the engine's memory is measured here.
+namespace heap {
+// Counting costs time: it is on only for the runs that measure memory.
+bool counting = false;
+std::atomic<long long> live{0}, peak{0};
+void Add(long long n) {
+  long long now = live += n;
+  long long seen = peak.load();
+  while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+  }
+}
+}  // namespace heap
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size);
+  if (!p) throw std::bad_alloc();
+  if (heap::counting) heap::Add(static_cast<long long>(malloc_usable_size(p)));
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p && heap::counting) heap::Add(-static_cast<long long>(malloc_usable_size(p)));
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long ResidentKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-  return 0;
-}
 
 // The stream the server sends after registration.
 struct Stream {
@@ -158,7 +180,9 @@ double RunEngine(const Stream& stream, const char* channel, long& addedKiB) {
   std::atomic<bool> ready{false};
   double seconds = 0;
   std::thread writer([&] { server.Run(stream, ready, seconds); });
-  const long before = ResidentKiB("VmRSS:");
+  // The peak counts from what the heap holds now (the streams to send).
+  heap::peak = heap::live.load();
+  const long long before = heap::live.load();
   {
     TIRCServerLink link;
     link.SetServerPort(server.Port());
@@ -172,7 +196,7 @@ double RunEngine(const Stream& stream, const char* channel, long& addedKiB) {
         10000);
     ready = true;
     platform::RunLoopUntil([&] { return seconds > 0; }, 600000);
-    addedKiB = ResidentKiB("VmHWM:") - before;
+    addedKiB = static_cast<long>((heap::peak.load() - before) / 1024);
     writer.join();
   }
   return seconds;
@@ -228,22 +252,39 @@ int main(int argc, char** argv) {
   const Stream messages = MessageStream(quick ? 20000 : 200000);
   const Stream big = BigChannelStream();
 
+  // The machine is shared: each scenario runs several times, interleaved,
+  // and the best and the median of each are reported.
+  const int runs = quick ? 2 : 5;
+  std::vector<double> raw, engine, bigChannel;
   long messageKiB = 0, bigKiB = 0;
-  const double raw = RunRaw(messages);
-  const double engine = RunEngine(messages, "#bench", messageKiB);
-  const double bigChannel = RunEngine(big, "#big", bigKiB);
-
-  const double rawRate = messages.lines / raw, engineRate = messages.lines / engine;
-  const double bigRate = big.lines / bigChannel;
-  std::printf("Message stream: %d lines of about 100 bytes\n", messages.lines);
-  std::printf("  raw baseline (64 KiB reads, split, PONG): %12.0f lines/s\n", rawRate);
-  std::printf("  whole engine:                             %12.0f lines/s  (%.1f%% of the baseline, 1/%.1f)\n",
-              engineRate, 100.0 * engineRate / rawRate, rawRate / engineRate);
-  std::printf("  peak memory added: %ld KiB\n", messageKiB);
-  std::printf("Big channel: 20 000 names, 10 000 JOIN, 10 000 PART, 5 000 NICK, 5 000 QUIT (%d lines)\n",
-              big.lines);
-  std::printf("  whole engine:                             %12.0f lines/s\n", bigRate);
-  std::printf("  cost per line against the message stream: %.2f times\n", engineRate / bigRate);
-  std::printf("  peak memory added (20 000 users, full views): %ld KiB\n", bigKiB);
+  // Each scenario's memory is measured on a run of its own, not timed. Only
+  // what is allocated and freed during that run is counted.
+  heap::counting = true;
+  RunEngine(big, "#big", bigKiB);
+  RunEngine(messages, "#bench", messageKiB);
+  heap::counting = false;
+  long ignored = 0;
+  for (int i = 0; i < runs; ++i) {
+    raw.push_back(messages.lines / RunRaw(messages));
+    engine.push_back(messages.lines / RunEngine(messages, "#bench", ignored));
+    bigChannel.push_back(big.lines / RunEngine(big, "#big", ignored));
+  }
+  auto best = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::printf("Message stream: %d lines of about 100 bytes; best and median of %d runs\n", messages.lines, runs);
+  std::printf("  raw baseline (64 KiB reads, split, PONG): %11.0f %11.0f lines/s\n", best(raw), median(raw));
+  std::printf("  whole engine:                             %11.0f %11.0f lines/s\n", best(engine), median(engine));
+  std::printf("  engine against the baseline: best 1/%.1f, median 1/%.1f\n", best(raw) / best(engine),
+              median(raw) / median(engine));
+  std::printf("  peak heap added (a channel with a full 1000-line view): %ld KiB\n", messageKiB);
+  std::printf("Big channel: 20 000 names, 10 000 JOIN, 10 000 PART, 5 000 NICK, 5 000 QUIT (%d lines)\n", big.lines);
+  std::printf("  whole engine:                             %11.0f %11.0f lines/s\n", best(bigChannel),
+              median(bigChannel));
+  std::printf("  cost per line against the message stream: best %.2f, median %.2f times\n",
+              best(engine) / best(bigChannel), median(engine) / median(bigChannel));
+  std::printf("  peak heap added (20 000 users, full 1000-line views): %ld KiB\n", bigKiB);
   return 0;
 }

@@ -53,9 +53,33 @@ TIniManager& TGlobalData::File(IniFileId id) {
   return const_cast<TIniManager&>(static_cast<const TGlobalData*>(this)->File(id));
 }
 
-bool TGlobalData::Read(const BoolSetting& s) const { return File(s.file).ReadBool(s.section, s.key, s.def); }
+template <typename Setting>
+bool TGlobalData::Recall(const Setting& s, std::int64_t& number) const {
+  auto it = remembered_.find(&s);
+  if (it == remembered_.end() || it->second.version != File(s.file).ContentVersion()) return false;
+  number = it->second.number;
+  return true;
+}
+
+template <typename Setting>
+void TGlobalData::Remember(const Setting& s, std::int64_t number) const {
+  remembered_[&s] = {File(s.file).ContentVersion(), number};
+}
+
+bool TGlobalData::Read(const BoolSetting& s) const {
+  std::int64_t value;
+  if (Recall(s, value)) return value != 0;
+  const bool read = File(s.file).ReadBool(s.section, s.key, s.def);
+  Remember(s, read);
+  return read;
+}
+
 int TGlobalData::Read(const IntSetting& s) const {
-  return static_cast<int>(File(s.file).ReadInteger(s.section, s.key, s.def));
+  std::int64_t value;
+  if (Recall(s, value)) return static_cast<int>(value);
+  const auto read = static_cast<int>(File(s.file).ReadInteger(s.section, s.key, s.def));
+  Remember(s, read);
+  return read;
 }
 std::string TGlobalData::Read(const StringSetting& s) const {
   return File(s.file).ReadString(s.section, s.key, s.def);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "config/ini_file.h"
 #include "config/settings.h"
@@ -73,6 +74,18 @@ class TGlobalData {
   const TIniManager& File(IniFileId id) const;
   TIniManager& File(IniFileId id);
   std::string FolderSetting(const char* key, const char* folderName) const;
+
+  // Typed values as last read, each with the content version of its file:
+  // settings are read for every message shown, and a file rarely changes.
+  struct Remembered {
+    std::uint64_t version = 0;
+    std::int64_t number = 0;
+  };
+  template <typename Setting>
+  bool Recall(const Setting& s, std::int64_t& number) const;
+  template <typename Setting>
+  void Remember(const Setting& s, std::int64_t number) const;
+  mutable std::unordered_map<const void*, Remembered> remembered_;
 
   std::array<int, kMessageCategoryCount> messageColors_{};
 };

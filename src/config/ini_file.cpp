@@ -101,12 +101,15 @@ struct TIniManager::Parsed {
   std::string path;
   FileIdentity identity;
   std::int64_t checkedAt = 0;  // tick of the last look at the file
+  std::uint64_t version = 0;   // counts the parses: a new content, a new number
   std::vector<std::string> lines;
   bool crlf = false;
   std::unordered_map<std::string, std::string> values;  // first occurrence only
   std::vector<std::string> sections;                    // in file order, first occurrences
 
   void Parse(const std::string& text) {
+    static std::uint64_t parses = 0;
+    version = ++parses;  // unique across files, so a number never means two contents
     lines.clear();
     values.clear();
     sections.clear();
@@ -179,7 +182,7 @@ constexpr std::int64_t kRecheckMs = 20;
 
 void NoteIniFileChanged(const std::string& path) {
   auto it = ParsedFiles().find(path);
-  if (it != ParsedFiles().end()) it->second->checkedAt = platform::TickMs() - kRecheckMs;
+  if (it != ParsedFiles().end()) it->second->checkedAt = platform::CoarseTickMs() - kRecheckMs;
 }
 
 const TIniManager::Parsed& TIniManager::Load(bool fresh) const {
@@ -191,13 +194,13 @@ const TIniManager::Parsed& TIniManager::Load(bool fresh) const {
     if (!shared) {
       shared = std::make_shared<Parsed>();
       shared->path = path;
-      shared->checkedAt = platform::TickMs() - kRecheckMs;
+      shared->checkedAt = platform::CoarseTickMs() - kRecheckMs;
       shared->identity.size = -1;  // never parsed
     }
     parsed_ = shared;
   }
   const std::string& path = parsed_->path;
-  const std::int64_t now = platform::TickMs();
+  const std::int64_t now = platform::CoarseTickMs();
   if (!fresh && now - parsed_->checkedAt < kRecheckMs && now >= parsed_->checkedAt) return *parsed_;
   parsed_->checkedAt = now;
   FileIdentity current = Identify(path);
@@ -238,6 +241,8 @@ char TIniManager::ReadChar(std::string_view section, std::string_view key, char 
   std::string value = ReadString(section, key, std::string());
   return value.size() == 1 ? value[0] : def;
 }
+
+std::uint64_t TIniManager::ContentVersion() const { return Load().version; }
 
 bool TIniManager::ValueExists(std::string_view section, std::string_view key) const {
   return Load().values.count(LookupKey(section, key)) > 0;
@@ -379,6 +384,6 @@ bool TIniManager::Store(std::vector<std::string> lines) const {
   // Every accessor of the file sees the new content at once.
   parsed_->Parse(text);
   parsed_->identity = Identify(path);
-  parsed_->checkedAt = platform::TickMs();
+  parsed_->checkedAt = platform::CoarseTickMs();
   return true;
 }

@@ -48,6 +48,9 @@ class TIniManager {
   bool WriteChar(const std::string& section, const std::string& key, char value);
 
   bool ValueExists(std::string_view section, std::string_view key) const;
+  // A number that changes whenever the content read from the file changes,
+  // for callers that keep values derived from it.
+  std::uint64_t ContentVersion() const;
   std::vector<std::string> ReadSections() const;
   std::vector<std::string> ReadSectionKeys(const std::string& section) const;
   bool DeleteKey(const std::string& section, const std::string& key);

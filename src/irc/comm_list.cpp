@@ -128,8 +128,12 @@ bool TIRCCommList::EnsureTarget(const std::string& name) {
 }
 
 bool TIRCCommList::ShowInTarget(const std::string& name, int category, const std::string& text) {
-  if (!EnsureTarget(name)) return false;
-  if (TChUserForm* w = ExistingWindow(name)) w->AddLine(category, text);
+  TIRCCommChanUser* target = Find(name);
+  if (!target) {
+    if (!EnsureTarget(name)) return false;
+    target = Find(name);
+  }
+  if (TChUserForm* w = target ? target->Window() : nullptr) w->AddLine(category, text);
   return true;
 }
 

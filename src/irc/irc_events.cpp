@@ -33,19 +33,20 @@ bool TIRCEvents::TranslateEvent(const TIRCEvent& event) {
     PostSynthetic(event, "UMODE " + std::string(event.ParamsFrom(1)));
     return true;
   }
-  if (event.Matches("PRIVMSG", "* :*") && CtcpQuoted(event.Param(2))) {
-    std::string_view quoted = event.Param(2);
+  const bool privmsg = event.Is("PRIVMSG");
+  if (!privmsg && !event.Is("NOTICE")) return false;
+  // Cheapest test first: nearly every message is plain text.
+  const std::string_view quoted = event.Param(2);
+  if (!CtcpQuoted(quoted)) return false;
+  if (privmsg) {
+    if (!event.Matches("PRIVMSG", "* :*")) return false;
     PostSynthetic(event, "CTCP " + std::string(event.Param(1)) + " " +
                              std::string(quoted.substr(1, quoted.size() - 2)));
     return true;
   }
-  if (event.Is("NOTICE") && CtcpQuoted(event.Param(2))) {
-    std::string_view quoted = event.Param(2);
-    PostSynthetic(event, "CTCPREPLY " + std::string(event.Param(1)) + " " +
-                             std::string(quoted.substr(1, quoted.size() - 2)));
-    return true;
-  }
-  return false;
+  PostSynthetic(event, "CTCPREPLY " + std::string(event.Param(1)) + " " +
+                           std::string(quoted.substr(1, quoted.size() - 2)));
+  return true;
 }
 
 // "+ov-b ann bob x!*@*" on #x becomes OP #x ann, VOICE #x bob, UNBAN #x x!*@*.

@@ -20,9 +20,8 @@ std::string CtcpKeyword(const TIRCEvent& e) { return S(e.Param(2)); }
 }  // namespace
 
 void TIRCDispatcher::ChannelMessage(TIRCEvent& e) {
-  const std::string channel = S(e.Param(1)), text = S(e.Param(2));
-  const int category = IsHighlighted(text) ? mcHighlight : mcMessage;
-  link_.Targets().ShowInTarget(channel, category, FormatMessage(category, {S(e.Nick()), text}));
+  const int category = IsHighlighted(e.Param(2)) ? mcHighlight : mcMessage;
+  link_.Targets().ShowInTarget(S(e.Param(1)), category, FormatMessage(category, {e.Nick(), e.Param(2)}));
 }
 
 void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {

@@ -109,10 +109,11 @@ void TIRCServerLink::Receive() {
   }
   ReceiveGuard::Enter();
   std::weak_ptr<int> alive = alive_;
-  std::string chunk = socket_.ReadChunk();
+  const std::size_t old = remainder_.size();
+  socket_.ReadAppend(remainder_);
   // A zero byte never belongs to a line; dropping it keeps what follows.
-  chunk.erase(std::remove(chunk.begin(), chunk.end(), '\0'), chunk.end());
-  remainder_ += chunk;
+  remainder_.erase(std::remove(remainder_.begin() + static_cast<std::ptrdiff_t>(old), remainder_.end(), '\0'),
+                   remainder_.end());
   std::vector<std::unique_ptr<TIRCEvent>> events;
   CutLines(events);
   if (!alive.expired() && !events.empty()) serverWindow_->PostEvents(std::move(events));

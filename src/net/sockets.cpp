@@ -203,19 +203,24 @@ bool TSockets::FlushOutput() {
   return true;
 }
 
-std::string TSockets::ReadChunk() {
-  if (conn_ < 0) return {};
+std::size_t TSockets::ReadAppend(std::string& buffer) {
+  if (conn_ < 0) return 0;
   ++reads_;
   if (connWatch_) connWatch_->SetReadEnabled(true);
-  std::string chunk(static_cast<std::size_t>(MaximumReceiveLength > 0 ? MaximumReceiveLength : 8192), '\0');
+  const std::size_t size = static_cast<std::size_t>(MaximumReceiveLength > 0 ? MaximumReceiveLength : 8192);
+  const std::size_t old = buffer.size();
+  buffer.resize(old + size);
   ssize_t n;
-  do n = ::recv(conn_, chunk.data(), chunk.size(), 0);
+  do n = ::recv(conn_, buffer.data() + old, size, 0);
   while (n < 0 && errno == EINTR);
-  if (n < 0) {
-    if (errno != EAGAIN) ReportErrno(conn_, errno);
-    return {};
-  }
-  chunk.resize(static_cast<std::size_t>(n));
+  buffer.resize(old + static_cast<std::size_t>(n > 0 ? n : 0));
+  if (n < 0 && errno != EAGAIN) ReportErrno(conn_, errno);
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+std::string TSockets::ReadChunk() {
+  std::string chunk;
+  ReadAppend(chunk);
   return chunk;
 }
 

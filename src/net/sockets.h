@@ -53,6 +53,8 @@ class TSockets {
   std::string Text();
   // The same receive with every byte kept.
   std::string ReadChunk();
+  // The same receive appended to `buffer`; answers the number of bytes read.
+  std::size_t ReadAppend(std::string& buffer);
   // Sends the whole text. What the socket does not take at once is kept and
   // sent, in order, as soon as the socket can take more.
   void Text(const std::string& data);

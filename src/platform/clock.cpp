@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <time.h>
+
 #include <chrono>
 
 namespace platform {
@@ -23,10 +25,21 @@ std::chrono::steady_clock::time_point Start() {
 
 }  // namespace
 
+// Whole seconds need no precise clock: the coarse one costs a fraction and
+// is read for every line received and shown.
 std::int64_t NowUnix() {
   if (Fake().active) return Fake().unixMs / 1000;
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+  timespec now;
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now.tv_sec;
+}
+
+std::int64_t CoarseTickMs() {
+  if (Fake().active) return Fake().tickMs;
+  timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  static const std::int64_t start = now.tv_sec * 1000 + now.tv_nsec / 1000000;
+  return now.tv_sec * 1000 + now.tv_nsec / 1000000 - start + 1;
 }
 
 std::int64_t TickMs() {

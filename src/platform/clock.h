@@ -9,6 +9,8 @@ namespace platform {
 std::int64_t NowUnix();
 // Milliseconds since the program started, never going back.
 std::int64_t TickMs();
+// The same within a few milliseconds, for frequent checks that need no more.
+std::int64_t CoarseTickMs();
 
 // While a fake clock is set, both readings come from it.
 void SetFakeClock(std::int64_t unixSeconds, std::int64_t tickMs);

@@ -8,10 +8,21 @@ enum ContinueSet : unsigned { csNone = 0, csDigits = 1, csLowDigits = 2, csComma
 constexpr std::uint8_t kNoColor = 255;
 
 // The five display codes; everything else is an ordinary character.
-constexpr bool IsCode(char c) {
+constexpr bool IsCodeByte(char c) {
   return c == fmt_code::Bold || c == fmt_code::Color || c == fmt_code::Plain || c == fmt_code::Reverse ||
          c == fmt_code::Underline;
 }
+
+// Every shown line is scanned byte by byte: one look-up per byte.
+struct CodeTable {
+  bool code[256] = {};
+  constexpr CodeTable() {
+    for (int c = 0; c < 256; ++c) code[c] = IsCodeByte(static_cast<char>(c));
+  }
+};
+constexpr CodeTable kCodes;
+
+inline bool IsCode(char c) { return kCodes.code[static_cast<unsigned char>(c)]; }
 
 bool Continues(unsigned set, char c) {
   if (c == ',') return set & csComma;
@@ -23,6 +34,7 @@ class Parser {
  public:
   TParsedText Run(std::string_view text) {
     result_.plain.reserve(text.size());
+    result_.attributes.reserve(8);  // a formatted line rarely holds more: one allocation
     std::size_t i = 0;
     while (i < text.size()) {
       // Outside a colour specification nothing is pending, so a run of

@@ -25,12 +25,10 @@ void TIRCString::SetText(std::string_view text) {
   Recompute();
 }
 
+std::string TIRCString::ColoredText() const { return ColorizeCategory(category_, text_); }
+
 void TIRCString::Recompute() {
-  colored_ = ColorizeCategory(category_, text_);
-  TParsedText parsed = ParseFormatting(colored_);
+  TParsedText parsed = ParseFormatting(ColorizeCategory(category_, text_));
   plain_ = std::move(parsed.plain);
   attributes_ = std::move(parsed.attributes);
-  // Lines are kept by the thousand: no spare room in the attribute list. The
-  // plain text was reserved at the coloured text's size, a few bytes over.
-  if (attributes_.capacity() > attributes_.size()) attributes_.shrink_to_fit();
 }

@@ -21,7 +21,9 @@ class TIRCString {
 
   int Category() const { return category_; }
   const std::string& Text() const { return text_; }
-  const std::string& ColoredText() const { return colored_; }
+  // Made when asked: the view draws from the parsed form, and a thousand
+  // lines need not carry a third copy of their text.
+  std::string ColoredText() const;
   const std::string& PlainText() const { return plain_; }
   const TAttributeList& Attributes() const { return attributes_; }
 
@@ -36,7 +38,6 @@ class TIRCString {
   std::int64_t created_;
   std::uint8_t category_ = 0;
   std::string text_;
-  std::string colored_;
   std::string plain_;
   TAttributeList attributes_;
 };

@@ -77,6 +77,10 @@ std::string FormatMessage(int category, const std::vector<std::string>& args) {
   return FormatPositional(CategoryTemplate(category), args);
 }
 
+std::string FormatMessage(int category, std::initializer_list<std::string_view> args) {
+  return FormatPositional(CategoryTemplate(category), args);
+}
+
 std::string ColorizeCategory(int category, std::string_view line) {
   if (category == mcNormal || !IsValidCategory(category)) return std::string(line);
   // A colour file edited by hand may hold a number outside the palette,

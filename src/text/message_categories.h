@@ -5,6 +5,7 @@
 // event's parts into the displayed line.
 #include <string>
 #include <string_view>
+#include <initializer_list>
 #include <vector>
 
 enum TMessageCategory : int {
@@ -60,6 +61,7 @@ void SetCategoryColor(int category, int color);
 // The category's template filled with the arguments; extra arguments are
 // ignored and placeholders without an argument stay as written.
 std::string FormatMessage(int category, const std::vector<std::string>& args);
+std::string FormatMessage(int category, std::initializer_list<std::string_view> args);
 
 // The line drawn in the category's colour: the colour code and the colour
 // number in front, and again after every plain code, so that text after a

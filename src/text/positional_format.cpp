@@ -2,7 +2,10 @@
 
 #include <cstddef>
 
-std::string FormatPositional(std::string_view pattern, const std::vector<std::string>& args) {
+namespace {
+
+template <typename Args>
+std::string Format(std::string_view pattern, const Args& args) {
   std::string out;
   out.reserve(pattern.size() + 32);
   std::size_t next = 0;  // argument taken by a plain "%s"
@@ -40,7 +43,7 @@ std::string FormatPositional(std::string_view pattern, const std::vector<std::st
       }
     }
     if (wellFormed && j < pattern.size() && (pattern[j] == 's' || pattern[j] == 'S') && index < args.size()) {
-      out += args[index];
+      out += *(args.begin() + index);
       next = index + 1;
       i = j + 1;
       continue;
@@ -51,4 +54,14 @@ std::string FormatPositional(std::string_view pattern, const std::vector<std::st
     ++i;
   }
   return out;
+}
+
+}  // namespace
+
+std::string FormatPositional(std::string_view pattern, const std::vector<std::string>& args) {
+  return Format(pattern, args);
+}
+
+std::string FormatPositional(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  return Format(pattern, args);
 }

@@ -7,6 +7,9 @@
 // arguments, "%d", a lone "%") stays in the result as written.
 #include <string>
 #include <string_view>
+#include <initializer_list>
 #include <vector>
 
 std::string FormatPositional(std::string_view pattern, const std::vector<std::string>& args);
+// The same without copying the arguments: the engine formats every line it shows.
+std::string FormatPositional(std::string_view pattern, std::initializer_list<std::string_view> args);
