@@ -15,6 +15,7 @@
 #include "platform/event_loop.h"
 #include "ui/qt_text.h"
 #include "ui/qt_ui_services.h"
+#include "ui/qt_window_factory.h"
 #include "ui/server_window_view.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   RecreateGlobalData();
 
   TQtUIServices services;
+  TQtWindowFactory windows;
   TMainForm mainForm;
   std::map<TIRCServerLink*, std::unique_ptr<TServerWindowView>> views;
 

@@ -1,6 +1,7 @@
 #include "irc/server_form.h"
 
 #include "config/names.h"
+#include "irc/command_interpreter.h"
 #include "irc/link_texts.h"
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
@@ -8,17 +9,6 @@
 TServerForm::TServerForm(TIRCServerLink& link) : link_(link) {}
 
 TServerForm::~TServerForm() = default;
-
-void TServerForm::AddLine(int category, const std::string& text) {
-  lines_.push_back({category, text});
-  if (lines_.size() > kMaxLines) lines_.pop_front();
-  if (OnLineAdded) OnLineAdded(lines_.back());
-}
-
-void TServerForm::Clear() {
-  lines_.clear();
-  if (OnCleared) OnCleared();
-}
 
 void TServerForm::SetCaption(const std::string& caption) {
   caption_ = caption;
@@ -42,7 +32,7 @@ void TServerForm::ConfirmInput(const std::string& typed) {
     Clear();
     return;
   }
-  link_.SendLine(command.substr(1));
+  ExecuteCommand(link_, "", command);
 }
 
 bool TServerForm::AddNotifyUser(const std::string& nick, const std::string& address) {

@@ -3,7 +3,6 @@
 // the server says and what the engine routes to it, takes commands typed for
 // the server, carries the caption and the status bar the link keeps up to
 // date, and hands the received events over to the link one at a time.
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,27 +10,23 @@
 
 #include "irc/irc_form_base.h"
 #include "irc/irc_user_list.h"
+#include "text/irc_view.h"
 
 class TIRCServerLink;
 class TIRCEvent;
 
 class TServerForm : public TIRCFormBase {
  public:
-  struct Line {
-    int category;
-    std::string text;
-  };
-  static constexpr std::size_t kMaxLines = 1000;
-
   explicit TServerForm(TIRCServerLink& link);
   ~TServerForm() override;
 
   TIRCServerLink& Link() { return link_; }
 
-  void AddLine(int category, const std::string& text) override;
+  // No flashing and no log here: the link raises the news level itself.
+  void AddLine(int category, const std::string& text) override { view_.AddLine(category, text); }
   TIRCServerLink* GetLink() override { return &link_; }
-  const std::deque<Line>& Lines() const { return lines_; }
-  void Clear();
+  TIRCView& View() { return view_; }
+  void Clear() { view_.Clear(); }
 
   void SetCaption(const std::string& caption);
   const std::string& Caption() const { return caption_; }
@@ -53,10 +48,9 @@ class TServerForm : public TIRCFormBase {
   bool RemoveNotifyUser(const std::string& nick);
   void ClearNotifyList() { notifyList_.Clear(); }
   const TIRCUserList& NotifyList() const { return notifyList_; }
+  TIRCUserList& NotifyList() { return notifyList_; }
 
   // The Qt view listens here; the engine never waits for it.
-  std::function<void(const Line&)> OnLineAdded;
-  std::function<void()> OnCleared;
   std::function<void()> OnCaptionChanged;
   std::function<void()> OnStatusChanged;
 
@@ -64,7 +58,7 @@ class TServerForm : public TIRCFormBase {
   void HandOver(std::vector<std::unique_ptr<TIRCEvent>>& events);
 
   TIRCServerLink& link_;
-  std::deque<Line> lines_;
+  TIRCView view_;
   std::string caption_;
   std::string status_[2];
   TIRCUserList notifyList_;

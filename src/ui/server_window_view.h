@@ -6,8 +6,10 @@
 #include <functional>
 
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
+class QListView;
+class TIRCEdit;
+class TIRCViewWidget;
+class TNickListModel;
 class TServerForm;
 
 class TServerWindowView : public QWidget {
@@ -26,11 +28,12 @@ class TServerWindowView : public QWidget {
 
  private:
   void Refresh();
-  void AppendLine(const std::string& text);
 
   TServerForm& form_;
-  QPlainTextEdit* lines_;
-  QLineEdit* input_;
+  TIRCViewWidget* lines_;
+  TIRCEdit* input_;
+  QListView* friends_;
+  TNickListModel* friendsModel_;
   QLabel* connectionPanel_;
   QLabel* lagPanel_;
 };

@@ -44,11 +44,7 @@ bool Shows(TIRCView& view, const std::string& text) {
   return false;
 }
 
-bool ServerShows(TIRCServerLink& link, const std::string& text) {
-  for (const auto& line : link.ServerWindow().Lines())
-    if (line.text.find(text) != std::string::npos) return true;
-  return false;
-}
+bool ServerShows(TIRCServerLink& link, const std::string& text) { return Shows(link.ServerWindow().View(), text); }
 
 std::string Names(const TChannelForm& window) {
   std::string names;

@@ -12,8 +12,8 @@
 namespace {
 
 bool ShowsLine(TServerForm& window, const std::string& text) {
-  for (const auto& line : window.Lines())
-    if (line.text.find(text) != std::string::npos) return true;
+  for (int i = 0; i < window.View().Count(); ++i)
+    if (window.View().Line(i).Text().find(text) != std::string::npos) return true;
   return false;
 }
 

@@ -51,18 +51,19 @@ TEST_F(NumericRepliesTest, ServerWindowLines) {
 
 TEST_F(NumericRepliesTest, IdleLineAloneOrWithTheSignOnTime) {
   Recv(":s 317 me bob 5 :seconds idle");
-  const std::size_t lines = link.ServerWindow().Lines().size();
-  EXPECT_EQ(link.ServerWindow().Lines().back().text.find("connesso da"), std::string::npos);
+  TIRCView& view = link.ServerWindow().View();
+  const int lines = view.Count();
+  EXPECT_EQ(view.Line(0).Text().find("connesso da"), std::string::npos);
   Recv(":s 317 me bob 5 1700000000 :seconds idle, signon time");
-  EXPECT_EQ(link.ServerWindow().Lines().size(), lines + 2);
-  EXPECT_NE(link.ServerWindow().Lines().back().text.find(": connesso da \x03" "10"), std::string::npos);
+  EXPECT_EQ(view.Count(), lines + 2);
+  EXPECT_NE(view.Line(0).Text().find(": connesso da \x03" "10"), std::string::npos);
 }
 
 TEST_F(NumericRepliesTest, EndOfWhoisAddsASeparatorLine) {
   Recv(":s 318 me bob :End of WHOIS list.");
-  const auto& lines = link.ServerWindow().Lines();
-  EXPECT_EQ(lines.back().text, "-");
-  EXPECT_NE(lines[lines.size() - 2].text.find(": End of WHOIS list."), std::string::npos);
+  TIRCView& view = link.ServerWindow().View();
+  EXPECT_EQ(view.Line(0).Text(), "-");
+  EXPECT_NE(view.Line(1).Text().find(": End of WHOIS list."), std::string::npos);
 }
 
 TEST_F(NumericRepliesTest, TopicRepliesGoToTheChannelWhenItExists) {
@@ -91,9 +92,9 @@ TEST_F(NumericRepliesTest, FailedJoinRemovesTheWindow) {
 TEST_F(NumericRepliesTest, ErrorsFromAnotherServerAreMarkedDesynch) {
   TChannelForm* w = JoinChannel("#x");
   Recv(":127.0.0.1 482 me #x :You're not channel operator");
-  EXPECT_EQ(link.ServerWindow().Lines().back().text, "\x02\x03" "2#x\x0F: You're not channel operator");
+  EXPECT_EQ(link.ServerWindow().View().Line(0).Text(), "\x02\x03" "2#x\x0F: You're not channel operator");
   Recv(":10.9.9.9 482 me #x :You're not channel operator");
-  EXPECT_EQ(link.ServerWindow().Lines().back().text,
+  EXPECT_EQ(link.ServerWindow().View().Line(0).Text(),
             "\x02\x03" "2#x\x0F: You're not channel operator\x02\x03" "3 (DESYNCH from \x03" "110.9.9.9\x03" "3)");
   EXPECT_EQ(w->StatusText(4).rfind("\x02\x03" "4Errore! \x0F", 0), 0u);
 }

@@ -11,8 +11,8 @@
 namespace {
 
 bool ShowsLine(TServerForm& window, const std::string& text) {
-  for (const auto& line : window.Lines())
-    if (line.text.find(text) != std::string::npos) return true;
+  for (int i = 0; i < window.View().Count(); ++i)
+    if (window.View().Line(i).Text().find(text) != std::string::npos) return true;
   return false;
 }
 
@@ -212,13 +212,13 @@ TEST_F(ServerLinkTest, ModemHangUpStringIsRefused) {
 
 TEST_F(ServerLinkTest, ServerClosingResetsSilently) {
   ConnectAndRegister();
-  const std::size_t shown = link.ServerWindow().Lines().size();
+  const std::size_t shown = static_cast<std::size_t>(link.ServerWindow().View().Count());
   server.Close();
   ASSERT_TRUE(platform::RunLoopUntil([&] { return !link.Connected(); }, 5000));
   EXPECT_FALSE(ShowsLine(link.ServerWindow(), "Disconnesso"));
   EXPECT_EQ(link.ServerWindow().Caption(), "Local [127.0.0.1] - non connesso");
   EXPECT_EQ(link.ServerWindow().StatusText(0), "Non connesso a Local[127.0.0.1]");
-  EXPECT_GE(link.ServerWindow().Lines().size(), shown);
+  EXPECT_GE(static_cast<std::size_t>(link.ServerWindow().View().Count()), shown);
 }
 
 TEST_F(ServerLinkTest, SettingsChangeOnlyWhileNotConnected) {
@@ -250,5 +250,5 @@ TEST_F(ServerLinkTest, ServerInputLine) {
   ASSERT_TRUE(server.WaitForLine("privmsg #a :ciao"));
   EXPECT_TRUE(server.WaitForLine("JOIN #a"));
   link.ServerWindow().ConfirmInput("clear");
-  EXPECT_TRUE(link.ServerWindow().Lines().empty());
+  EXPECT_EQ(link.ServerWindow().View().Count(), 0);
 }

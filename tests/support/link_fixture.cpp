@@ -49,11 +49,7 @@ bool LinkFixture::Shows(TIRCView& view, const std::string& text) {
   return false;
 }
 
-bool LinkFixture::ServerShows(const std::string& text) {
-  for (const auto& line : link.ServerWindow().Lines())
-    if (line.text.find(text) != std::string::npos) return true;
-  return false;
-}
+bool LinkFixture::ServerShows(const std::string& text) { return Shows(link.ServerWindow().View(), text); }
 
 std::string LinkFixture::Names(TChannelForm& window) {
   std::string names;
