@@ -6,7 +6,11 @@
 #include "irc/dispatcher.h"
 #include "irc/irc_event.h"
 #include "irc/server_link.h"
+#include <cstdlib>
+
 #include "platform/beep.h"
+#include "platform/clock.h"
+#include "text/time_texts.h"
 #include "text/highlight.h"
 #include "text/message_categories.h"
 
@@ -61,11 +65,29 @@ void TIRCDispatcher::Ctcp(TIRCEvent& e) {
     link_.Targets().ShowInTarget(window, mcAction, FormatMessage(mcAction, {shown, text}));
     return;
   }
+  if (SameName(keyword, "PING")) {
+    // The link's own lag probe: answered, never reported. Answers to other
+    // users wait for the reply gate that guards against CTCP floods.
+    const bool ownProbe = SameName(sender, target) && SameName(sender, link_.CurrentNick());
+    if (!(ownProbe && link_.LagTimerRunning()))
+      link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, keyword}));
+    if (ownProbe) link_.SendLine("NOTICE " + sender + " :\x01PING " + S(e.Param(3)) + "\x01");
+    return;
+  }
   link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, keyword}));
 }
 
 void TIRCDispatcher::CtcpReply(TIRCEvent& e) {
   const std::string keyword = CtcpKeyword(e);
+  if (SameName(keyword, "PING")) {
+    const std::int64_t sent = std::strtoll(S(e.Param(3)).c_str(), nullptr, 10);
+    const std::int64_t ms = (platform::NowUnix() - sent) * 1000;
+    if (link_.LagTimerRunning() && SameName(e.Param(1), e.Nick())) return link_.SetLag(ms);
+    link_.ShowRouted(mcCtcpReply,
+                     FormatMessage(mcCtcpReply, {S(e.Nick()), keyword, ""}) + "\x03" "3 " + DurationText(ms, false),
+                     true, true);
+    return;
+  }
   std::string text = FormatMessage(mcCtcpReply, {S(e.Nick()), keyword, ""});
   text += S(e.ParamsFrom(3));
   link_.ShowRouted(mcCtcpReply, text, true, true);

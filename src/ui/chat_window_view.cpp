@@ -42,7 +42,7 @@ QPushButton* FormatButton(const QString& text, const QString& tip, QWidget* pare
 
 TChatWindowView::TChatWindowView(TChatForm& form) : form_(&form) {
   setAttribute(Qt::WA_DeleteOnClose, false);
-  resize(720, 440);
+  resize(720, 400);
   // Conversations open below the server window, each a little further on.
   static int opened = 0;
   const int step = 30 * (opened++ % 8);

@@ -6,6 +6,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/user_form.h"
 #include "platform/beep.h"
+#include "platform/clock.h"
 #include "support/link_fixture.h"
 #include "text/idle_queue.h"
 
@@ -279,4 +280,21 @@ TEST_F(DispatcherTest, NoAutomaticActionsWithoutOp) {
   EXPECT_TRUE(Sent("PRIVMSG #x :Ciao friend!"));  // the greeting needs no op
   EXPECT_FALSE(SentNow("+o friend"));
   SetUserRules(nullptr);
+}
+
+TEST_F(DispatcherTest, TheLagProbeIsAnsweredAndMeasured) {
+  platform::SetFakeClock(1700000000, 1000);
+  link.StartTimers();
+  ASSERT_TRUE(Sent("PRIVMSG me :\x01PING 1700000000\x01"));
+  Recv(":me!user@h PRIVMSG me :\x01PING 1700000000\x01");
+  EXPECT_TRUE(Sent("NOTICE me :\x01PING 1700000000\x01"));
+  EXPECT_FALSE(ServerShows("richiesta PING"));  // the own probe is not reported
+  platform::AdvanceFakeClock(2000);
+  Recv(":me!user@h NOTICE me :\x01PING 1700000000\x01");
+  EXPECT_EQ(link.Lag(), 2000);
+  EXPECT_EQ(link.ServerWindow().StatusText(1), "LAG: 2 secondi");
+  Recv(":me!user@h NOTICE me :\x01PING 1700000002\x01");
+  EXPECT_EQ(link.Lag(), 1000);  // averaged with the last one
+  Recv(":bob!b@h NOTICE me :\x01PING 1699999999\x01");
+  EXPECT_TRUE(ServerShows("risposta PING\x03" "4]\x0F \x03" "3 3 secondi"));
 }
