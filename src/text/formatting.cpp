@@ -2,7 +2,7 @@
 
 namespace {
 
-// What may continue a colour specification that is being read.
+// What may continue a colour code that is being read.
 enum ContinueSet : unsigned { csNone = 0, csDigits = 1, csLowDigits = 2, csComma = 4 };
 
 constexpr std::uint8_t kNoColor = 255;
@@ -37,7 +37,7 @@ class Parser {
     result_.attributes.reserve(8);  // a formatted line rarely holds more: one allocation
     std::size_t i = 0;
     while (i < text.size()) {
-      // Outside a colour specification nothing is pending, so a run of
+      // Outside a colour code nothing is pending, so a run of
       // ordinary characters goes to the plain text in one piece.
       if (phase_ == 0) {
         std::size_t end = i;
@@ -112,7 +112,7 @@ class Parser {
     }
   }
 
-  // Ends the colour specification being read, recording it when it named a
+  // Ends the colour code being read, recording it when it named a
   // text colour.
   void Close() {
     if (text_ != kNoColor) {

@@ -17,6 +17,7 @@
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"
 #include "support/test_app.h"
+#include "support/view_text.h"
 #include "text/idle_queue.h"
 
 namespace {
@@ -38,11 +39,7 @@ struct RunningIrc2 : RunningServer {
   int Port() const override { return server.Port(); }
 };
 
-bool Shows(TIRCView& view, const std::string& text) {
-  for (int i = 0; i < view.Count(); ++i)
-    if (view.Line(i).Text().find(text) != std::string::npos) return true;
-  return false;
-}
+bool Shows(TIRCView& view, const std::string& text) { return ViewShows(view, text); }
 
 bool ServerShows(TIRCServerLink& link, const std::string& text) { return Shows(link.ServerWindow().View(), text); }
 

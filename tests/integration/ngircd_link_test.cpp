@@ -8,14 +8,11 @@
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"
 #include "support/test_app.h"
+#include "support/view_text.h"
 
 namespace {
 
-bool ShowsLine(TServerForm& window, const std::string& text) {
-  for (int i = 0; i < window.View().Count(); ++i)
-    if (window.View().Line(i).Text().find(text) != std::string::npos) return true;
-  return false;
-}
+bool ShowsLine(TServerForm& window, const std::string& text) { return ViewShows(window.View(), text); }
 
 }  // namespace
 

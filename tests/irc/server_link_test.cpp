@@ -7,14 +7,11 @@
 #include "platform/event_loop.h"
 #include "support/fake_irc_server.h"
 #include "support/test_app.h"
+#include "support/view_text.h"
 
 namespace {
 
-bool ShowsLine(TServerForm& window, const std::string& text) {
-  for (int i = 0; i < window.View().Count(); ++i)
-    if (window.View().Line(i).Text().find(text) != std::string::npos) return true;
-  return false;
-}
+bool ShowsLine(TServerForm& window, const std::string& text) { return ViewShows(window.View(), text); }
 
 }  // namespace
 

@@ -1,20 +1,11 @@
 #include "support/irc2_server.h"
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
-#include "support/ngircd_server.h"
-
-extern char** environ;
 
 namespace {
 
@@ -62,43 +53,7 @@ bool Irc2Server::Start() {
                              "/ircd.motd' /etc/ircd/ircd.motd && mount --bind '" + Root() +
                              "/etc/ircd/ircd.m4' /etc/ircd/ircd.m4 && mount --bind '" + folder_ +
                              "/run' /var/run/ircd && exec '" + Binary() + "' -t -s";
-  std::string unshare = "/usr/bin/unshare", m = "-m", sh = "/bin/sh", c = "-c";
-  char* argv[] = {unshare.data(), m.data(), sh.data(), c.data(), const_cast<char*>(script.c_str()), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, (folder_ + "/ircd.log").c_str(), O_WRONLY | O_CREAT, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  int rc = posix_spawn(&pid_, unshare.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    pid_ = -1;
-    return false;
-  }
-  for (int i = 0; i < 200; ++i) {
-    if (PortAccepts(port_)) return true;
-    int status;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  Stop();
-  return false;
+  return process_.Start({"/usr/bin/unshare", "-m", "/bin/sh", "-c", script}, folder_ + "/ircd.log", port_);
 }
 
-void Irc2Server::Stop() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  for (int i = 0; i < 100; ++i) {
-    int status;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ::kill(pid_, SIGKILL);
-  ::waitpid(pid_, nullptr, 0);
-  pid_ = -1;
-}
+void Irc2Server::Stop() { process_.Stop(); }

@@ -4,7 +4,8 @@
 // /etc/ircd/ircd.conf. The test script unpacks the server into the build
 // folder and prepares the mount points; starting needs root.
 #include <string>
-#include <sys/types.h>
+
+#include "support/server_process.h"
 
 class Irc2Server {
  public:
@@ -22,5 +23,5 @@ class Irc2Server {
  private:
   std::string folder_;
   int port_ = 0;
-  pid_t pid_ = -1;
+  ServerProcess process_;
 };

@@ -4,6 +4,7 @@
 #include "irc/command_interpreter.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "support/view_text.h"
 #include "text/idle_queue.h"
 
 void LinkFixture::SetUp() {
@@ -43,11 +44,7 @@ TChannelForm* LinkFixture::Channel(const std::string& name) {
 
 TChUserForm* LinkFixture::Window(const std::string& name) { return link.Targets().TargetWindow(name); }
 
-bool LinkFixture::Shows(TIRCView& view, const std::string& text) {
-  for (int i = 0; i < view.Count(); ++i)
-    if (view.Line(i).Text().find(text) != std::string::npos) return true;
-  return false;
-}
+bool LinkFixture::Shows(TIRCView& view, const std::string& text) { return ViewShows(view, text); }
 
 bool LinkFixture::ServerShows(const std::string& text) { return Shows(link.ServerWindow().View(), text); }
 

@@ -2,7 +2,8 @@
 // A real ngircd on 127.0.0.1 with a free port and its config in a temporary
 // folder, stopped by its PID when the object goes.
 #include <string>
-#include <sys/types.h>
+
+#include "support/server_process.h"
 
 class NgircdServer {
  public:
@@ -14,17 +15,12 @@ class NgircdServer {
   // Starts the server and waits until it accepts connections.
   bool Start();
   void Stop();
-  bool Running() const { return pid_ > 0; }
+  bool Running() const { return process_.Running(); }
   int Port() const { return port_; }
   static bool Available();
 
  private:
   std::string folder_;
   int port_ = 0;
-  pid_t pid_ = -1;
+  ServerProcess process_;
 };
-
-// A free TCP port on the loopback interface.
-int FreeLoopbackPort();
-// Whether something accepts connections on the loopback port.
-bool PortAccepts(int port);

@@ -33,7 +33,7 @@ const std::vector<GrammarCase>& Cases() {
       {"lone colour code vanishes", "\x03", "", {}},
       {"colour code before a letter vanishes", "a\x03x", "ax", {}},
       {"comma right after the code is text", "\x03" ",5", ",5", {}},
-      {"two specifications in a row keep the second", "\x03" "4\x03" "5text", "text", {At(1, akTextColor, 5)}},
+      {"two colour codes in a row keep the second", "\x03" "4\x03" "5text", "text", {At(1, akTextColor, 5)}},
       {"a code without digit keeps the pending colour", "\x03" "4\x03x", "x", {At(1, akTextColor, 4)}},
       {"colour then bold at one position", "\x03" "2\x02nick", "nick", {At(1, akTextColor, 2), At(1, akBold)}},
       {"bold ends a background not yet given", "\x03" "12,\x02x", "x", {At(1, akTextColor, 12), At(1, akBold)}},

@@ -1,0 +1,29 @@
+#pragma once
+// A server program the tests start: spawned with its output in a log file,
+// ready once its port accepts connections, stopped by its PID.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class ServerProcess {
+ public:
+  ServerProcess() = default;
+  ~ServerProcess() { Stop(); }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  // Starts `argv` (argv[0] is the program) and waits up to five seconds for
+  // the loopback port to accept; false when it exited or never listened.
+  bool Start(const std::vector<std::string>& argv, const std::string& logFile, int port);
+  // SIGTERM, then SIGKILL after two seconds.
+  void Stop();
+  bool Running() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A free TCP port on the loopback interface.
+int FreeLoopbackPort();
+// Whether something accepts connections on the loopback port.
+bool PortAccepts(int port);
