@@ -1,0 +1,91 @@
+// The Qt windows of channels and queries, driven offscreen.
+#include <QApplication>
+#include <QListView>
+#include <QKeyEvent>
+
+#include "irc/comm_list.h"
+#include "irc/user_form.h"
+#include "platform/event_loop.h"
+#include "support/link_fixture.h"
+#include "ui/chat_window_view.h"
+#include "ui/irc_edit.h"
+#include "ui/qt_window_factory.h"
+
+namespace {
+
+TChatWindowView* WindowTitled(const QString& title) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* view = qobject_cast<TChatWindowView*>(w); view && view->isVisible() && view->windowTitle() == title)
+      return view;
+  return nullptr;
+}
+
+// Windows are released with deleteLater, which the program's own event loop
+// carries out; a test that pumps events by hand asks for it.
+bool Released(const QPointer<TChatWindowView>& window) {
+  return platform::RunLoopUntil(
+      [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+      },
+      2000);
+}
+
+}  // namespace
+
+class ChatWindowViewTest : public LinkFixture {
+ protected:
+  TQtWindowFactory factory;  // windows made from here on get their Qt view
+};
+
+TEST_F(ChatWindowViewTest, AChannelWindowShowsTheChannelAndItsMembers) {
+  JoinChannel("#piazza");
+  Recv(":bob!b@h TOPIC #piazza :Si chiacchiera");
+  Recv(":bob!b@h JOIN :#piazza");
+  Recv(":bob!b@h PART #piazza");
+  Recv(":bob!b@h JOIN :#piazza");
+  TChatWindowView* window = WindowTitled("#piazza - Si chiacchiera");
+  ASSERT_NE(window, nullptr);
+  auto* list = window->findChild<QListView*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->model()->rowCount(), 2);
+  EXPECT_EQ(list->model()->index(0, 0).data().toString(), "@me");
+  EXPECT_EQ(list->model()->index(1, 0).data().toString(), "bob");
+}
+
+TEST_F(ChatWindowViewTest, ClosingAChannelWindowPartsAndReleasesIt) {
+  JoinChannel("#piazza");
+  TChatWindowView* window = WindowTitled("#piazza - ");
+  ASSERT_NE(window, nullptr);
+  QPointer<TChatWindowView> watched(window);
+  window->close();
+  EXPECT_TRUE(Sent("PART #piazza"));
+  EXPECT_TRUE(Released(watched));
+  EXPECT_EQ(Window("#piazza"), nullptr);
+  Recv(":me!user@h PART #piazza");  // the server confirms: the target goes, nothing is left to crash
+  EXPECT_FALSE(link.Targets().HasTarget("#piazza"));
+}
+
+TEST_F(ChatWindowViewTest, TheLinkGoingAwayTakesItsWindowsAlong) {
+  JoinChannel("#piazza");
+  Recv(":anna!a@h PRIVMSG me :ciao");
+  QPointer<TChatWindowView> channel(WindowTitled("#piazza - "));
+  QPointer<TChatWindowView> query(WindowTitled("anna - a@h"));
+  ASSERT_FALSE(channel.isNull());
+  ASSERT_FALSE(query.isNull());
+  owned.reset();
+  EXPECT_TRUE(Released(channel));
+  EXPECT_TRUE(Released(query));
+}
+
+TEST_F(ChatWindowViewTest, TypingInAQuerySendsAPrivateMessage) {
+  Recv(":anna!a@h PRIVMSG me :ciao");
+  TChatWindowView* window = WindowTitled("anna - a@h");
+  ASSERT_NE(window, nullptr);
+  auto* input = window->findChild<TIRCEdit*>();
+  ASSERT_NE(input, nullptr);
+  input->setText(QString::fromUtf8("ciao è"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(input, &enter);
+  EXPECT_TRUE(Sent("PRIVMSG anna :ciao \xE8"));
+}
