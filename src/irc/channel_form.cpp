@@ -6,6 +6,7 @@
 #include "config/mask.h"
 #include "config/names.h"
 #include "irc/comm_list.h"
+#include "irc/irc_texts.h"
 #include "irc/server_link.h"
 #include "platform/beep.h"
 #include "text/conversation_log.h"
@@ -141,10 +142,10 @@ bool TChannelForm::HasChannelModes(const std::string& letters) const {
 
 void TChannelForm::UpdateStatusBar() {
   TIRCServerLink* link = GetLink();
-  status_[0] = "Stato canale: " + channelModes_;
+  status_[0] = irc_texts::kChannelModes + channelModes_;
   status_[1] = (link ? link->CurrentNick() : std::string()) + " : " + ownModes_;
-  status_[2] = "Persone: " + std::to_string(users_.Count());
-  status_[3] = "Ops: " + std::to_string(users_.OpCount());
+  status_[2] = irc_texts::kMembers + std::to_string(users_.Count());
+  status_[3] = irc_texts::kOps + std::to_string(users_.OpCount());
   if (OnStatusChanged) OnStatusChanged();
 }
 

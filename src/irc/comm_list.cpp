@@ -6,6 +6,7 @@
 #include "config/global_data.h"
 #include "config/names.h"
 #include "irc/channel_form.h"
+#include "irc/irc_texts.h"
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
 #include "irc/user_form.h"
@@ -119,7 +120,7 @@ bool TIRCCommList::EnsureTarget(const std::string& name) {
   if (HasTarget(name)) return true;
   auto target = std::make_unique<TIRCCommChanUser>(*this, name);
   if (!target->CreateWindow("")) {
-    UIServices().ErrorBox("Errore durante la creazione della finestra");
+    UIServices().ErrorBox(irc_texts::kWindowCreationFailed);
     return true;
   }
   target->SetTypedTextHandler(inputHandler_);

@@ -11,16 +11,15 @@
 #include "irc/command_interpreter.h"
 #include "irc/deferred_commands.h"
 #include "irc/irc_event.h"
+#include "irc/irc_texts.h"
 #include "irc/server_link.h"
 #include "platform/clock.h"
 #include "text/message_categories.h"
 #include "text/positional_format.h"
 
-namespace {
+using namespace irc_texts;
 
-const std::string kBold = "\x02";
-const std::string kPlain = "\x0F";
-std::string Color(int n) { return "\x03" + std::to_string(n); }
+namespace {
 
 std::string S(std::string_view v) { return std::string(v); }
 
@@ -246,10 +245,10 @@ void TIRCDispatcher::MemberModes(TIRCEvent& e) {
     if (SameName(nick, link_.CurrentNick())) {
       targets.ApplyOwnModesTo(channel, kind->ownModes);
       std::string hint;
-      if (kind->category == mcOp) hint = kBold + "Sei stato oppato da " + Color(2) + by;
-      else if (kind->category == mcDeop) hint = kBold + Color(5) + "Sei stato deoppato da " + Color(2) + by;
-      else if (kind->category == mcVoice) hint = kBold + Color(2) + by + Color(1) + " ti ha dato la parola";
-      else hint = kBold + Color(2) + by + Color(5) + " ti ha preso la parola";
+      if (kind->category == mcOp) hint = kBold + kOppedBy + Color(2) + by;
+      else if (kind->category == mcDeop) hint = kBold + Color(5) + kDeoppedBy + Color(2) + by;
+      else if (kind->category == mcVoice) hint = kBold + Color(2) + by + Color(1) + kGaveVoice;
+      else hint = kBold + Color(2) + by + Color(5) + kTookVoice;
       targets.ShowHintInTarget(channel, hint);
     }
     switch (kind->category) {
@@ -271,12 +270,12 @@ void TIRCDispatcher::MaskModes(TIRCEvent& e) {
     const char* hintText;
   };
   static const Kind kKinds[] = {
-      {"BAN", "+b", mcBan, "\x03" "4\x02", "Sei stato bannato da "},
-      {"UNBAN", "-b", mcUnban, "\x02\x03" "6", "Sei stato sbannato da "},
-      {"EXCEPTBAN", "+e", mcBanException, "\x03" "4\x02", "Ti e' stata data la ban exception da "},
-      {"UNEXCEPTBAN", "-e", mcBanExceptionRemoved, "\x02\x03" "6", "Ti e' stata tolta la ban exception da "},
-      {"PERMINVITE", "+I", mcPermInvite, "\x03" "4\x02", "Sei permanentemente invitato da "},
-      {"UNPERMINVITE", "-I", mcPermInviteRemoved, "\x02\x03" "6", "Non sei pi\xF9 permanentemente invitato da "}};
+      {"BAN", "+b", mcBan, "\x03" "4\x02", kBannedBy},
+      {"UNBAN", "-b", mcUnban, "\x02\x03" "6", kUnbannedBy},
+      {"EXCEPTBAN", "+e", mcBanException, "\x03" "4\x02", kExceptedBy},
+      {"UNEXCEPTBAN", "-e", mcBanExceptionRemoved, "\x02\x03" "6", kUnexceptedBy},
+      {"PERMINVITE", "+I", mcPermInvite, "\x03" "4\x02", kInvitedBy},
+      {"UNPERMINVITE", "-I", mcPermInviteRemoved, "\x02\x03" "6", kUninvitedBy}};
   const Kind* kind = kKinds;
   while (!e.Is(kind->keyword)) ++kind;
   const std::string channel = S(e.Param(1)), by = S(e.Nick());
@@ -313,7 +312,7 @@ void TIRCDispatcher::Kick(TIRCEvent& e) {
   link_.ShowInServerWindow(mcKick, text);
   if (!SameName(victim, link_.CurrentNick())) return;
   targets.ApplyOwnModesTo(channel, "-o-v");
-  targets.ShowHintInTarget(channel, kBold + Color(4) + "Sei stato kickato da " + Color(2) + by + Color(4) + " (" +
+  targets.ShowHintInTarget(channel, kBold + Color(4) + kKickedBy + Color(2) + by + Color(4) + " (" +
                                         kPlain + reason + kBold + Color(4) + ")");
   if (GlobalData().Read(settings::RejoinWhenKicked)) {
     targets.ShowInTarget(channel, mcInfo, "*** Attempting automatic rejoin to " + Color(2) + channel);

@@ -9,16 +9,16 @@
 #include "irc/deferred_commands.h"
 #include "irc/dispatcher.h"
 #include "irc/irc_event.h"
+#include "irc/irc_texts.h"
 #include "irc/server_link.h"
 #include "net/sockets.h"
 #include "text/message_categories.h"
 #include "text/time_texts.h"
 
+using namespace irc_texts;
+
 namespace {
 
-const std::string kBold = "\x02";
-const std::string kPlain = "\x0F";
-std::string Color(int n) { return "\x03" + std::to_string(n); }
 std::string S(std::string_view v) { return std::string(v); }
 
 std::int64_t ToInteger(std::string_view text) { return std::strtoll(std::string(text).c_str(), nullptr, 10); }
@@ -30,7 +30,7 @@ bool IsNumber(std::string_view text) {
 }  // namespace
 
 std::string IsonLine(const std::string& nicks, const std::string& network) {
-  const char* verb = nicks.find(' ') == std::string::npos ? "\xE8" : "sono";
+  const char* verb = nicks.find(' ') == std::string::npos ? kIsOnOne : kAreOnMany;
   return "- " + kBold + Color(2) + nicks + kPlain + " " + verb + " su" + Color(10) + " " + network;
 }
 
@@ -42,7 +42,7 @@ bool TIRCDispatcher::OwnModesAndLists(TIRCEvent& e) {
     if (!modes.empty()) modes.erase(0, 1);
     link_.SetUserModes(modes);
     link_.UpdateCaption();
-    link_.ShowInServerWindow(mcMode, "*** Il tuo MODE sul server \xE8:" + Color(2) + " +" + modes);
+    link_.ShowInServerWindow(mcMode, kOwnServerModes + Color(2) + " +" + modes);
     return true;
   }
   if (e.Is("346") || e.Is("348") || e.Is("367")) {
@@ -62,7 +62,7 @@ bool TIRCDispatcher::OwnModesAndLists(TIRCEvent& e) {
 
 bool TIRCDispatcher::InviteReply(TIRCEvent& e) {
   if (!e.Matches("341", link_.CurrentNick() + " *")) return false;
-  const std::string text = "*** " + Color(2) + S(e.Param(3)) + kPlain + " \xE8 stato invitato su " + Color(2) +
+  const std::string text = "*** " + Color(2) + S(e.Param(3)) + kPlain + kWasInvitedTo + Color(2) +
                            S(e.Param(2));
   link_.ShowRouted(mcReply, text, GlobalData().Read(settings::InviteInActiveWnd), true);
   return true;
@@ -122,19 +122,19 @@ bool TIRCDispatcher::WhoisReplies(TIRCEvent& e) {
   const std::string head = "- " + kBold + Color(2) + S(e.Param(2)) + kPlain;
   auto show = [&](const std::string& rest) { link_.ShowRouted(mcReply, head + rest, toActive, true); };
   if (e.Matches("311", n + " * * * * *")) {
-    show(": \xE8 " + Color(10) + S(e.Param(3)) + "@" + S(e.Param(4)) + " (" + Color(3) + S(e.Param(6)) + kPlain + ")");
+    show(kWhoisIs + Color(10) + S(e.Param(3)) + "@" + S(e.Param(4)) + " (" + Color(3) + S(e.Param(6)) + kPlain + ")");
   } else if (e.Matches("314", n + " * * * * *")) {
-    show(": era " + Color(10) + S(e.Param(3)) + "@" + S(e.Param(4)) + " (" + Color(3) + S(e.Param(6)) + kPlain +
+    show(kWhowasWas + Color(10) + S(e.Param(3)) + "@" + S(e.Param(4)) + " (" + Color(3) + S(e.Param(6)) + kPlain +
          ")");
   } else if (e.Matches("313", n + " * *")) {
     show(": " + Color(10) + S(e.Param(3)));
   } else if (e.Matches("312", n + " * * *")) {
-    show(": sul server " + Color(10) + S(e.Param(3)) + " (" + Color(3) + S(e.Param(4)) + kPlain + ")");
+    show(kWhoisServer + Color(10) + S(e.Param(3)) + " (" + Color(3) + S(e.Param(4)) + kPlain + ")");
   } else if (e.Matches("317", n + " * * *")) {
-    show(": in idle da " + Color(10) + DurationText(ToInteger(e.Param(3)) * 1000, false));
-    if (e.ParamCount() > 4) show(": connesso da " + Color(10) + DateTimeText(ToInteger(e.Param(4))));
+    show(kWhoisIdle + Color(10) + DurationText(ToInteger(e.Param(3)) * 1000, false));
+    if (e.ParamCount() > 4) show(kWhoisSignOn + Color(10) + DateTimeText(ToInteger(e.Param(4))));
   } else if (e.Matches("319", n + " * *")) {
-    show(": sui canali " + Color(10) + S(e.Param(3)));
+    show(kWhoisChannels + Color(10) + S(e.Param(3)));
   } else if (e.Matches("318", n + " * *") || e.Matches("369", n + " * *")) {
     show(": " + S(e.Param(3)));
     link_.ShowRouted(mcReply, "-", toActive, true);
@@ -227,7 +227,7 @@ bool TIRCDispatcher::LinksAndList(TIRCEvent& e) {
   if (e.Matches("322", me)) {
     std::string users = S(e.Param(3));
     if (users.size() < 4) users.insert(0, 4 - users.size(), ' ');
-    std::string line = "- Canale[" + Color(5) + users + kPlain + "]: " + kBold + Color(2) + S(e.Param(2));
+    std::string line = kListChannel + Color(5) + users + kPlain + "]: " + kBold + Color(2) + S(e.Param(2));
     const std::string topic = S(e.ParamsFrom(4));
     if (!topic.empty()) line += kPlain + " Topic: " + Color(3) + kBold + topic;
     link_.ShowInServerWindow(mcInfo, line);
@@ -261,7 +261,7 @@ bool TIRCDispatcher::ErrorReplies(TIRCEvent& e) {
     if (!FromOwnServer(e))
       text += kBold + Color(3) + " (DESYNCH from " + Color(1) + S(e.Prefix()) + Color(3) + ")";
     link_.ShowInServerWindow(mcErrorReply, text);
-    const std::string hint = e.Is("482") ? kBold + Color(4) + "Errore! " + kPlain + text : Color(4) + "Errore! " + text;
+    const std::string hint = e.Is("482") ? kBold + Color(4) + kErrorHint + kPlain + text : Color(4) + kErrorHint + text;
     link_.Targets().ShowHintInTarget(S(e.Param(2)), hint);
     return true;
   }

@@ -2,7 +2,7 @@
 
 #include "config/names.h"
 #include "irc/command_interpreter.h"
-#include "irc/link_texts.h"
+#include "irc/irc_texts.h"
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
 
@@ -22,7 +22,7 @@ void TServerForm::SetStatusText(int panel, const std::string& text) {
 
 void TServerForm::ConfirmInput(const std::string& typed) {
   if (!link_.Connected()) {
-    AddLine(20, link_texts::kNotConnectedToServer);
+    AddLine(20, irc_texts::kNotConnectedToServer);
     return;
   }
   if (typed.empty()) return;

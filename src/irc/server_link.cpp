@@ -7,7 +7,7 @@
 #include "config/names.h"
 #include "config/user_rules.h"
 #include "irc/command_interpreter.h"
-#include "irc/link_texts.h"
+#include "irc/irc_texts.h"
 #include "irc/masked_mode_performers.h"
 #include "platform/beep.h"
 #include "text/message_categories.h"
@@ -17,7 +17,7 @@
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 
-using namespace link_texts;
+using namespace irc_texts;
 
 namespace {
 constexpr int kCategoryError = 20;
@@ -62,7 +62,7 @@ TIRCServerLink::TIRCServerLink() : serverWindow_(std::make_unique<TServerForm>(*
   events_.handler = [this](TIRCEvent& event) { dispatcher_.Dispatch(event); };
   // What the user types in a channel or query window.
   targets_.SetInputHandler([this](TChatForm&, const std::string& target, const std::string& text) {
-    if (!ExecuteCommand(*this, target, text)) ShowInActiveWindow(mcError, "*** Comando non valido!", false);
+    if (!ExecuteCommand(*this, target, text)) ShowInActiveWindow(mcError, kInvalidCommand, false);
   });
 }
 
@@ -238,7 +238,7 @@ void TIRCServerLink::Reset() {
 void TIRCServerLink::ConnectionError(const std::string& msg) {
   Reset();
   ShowInServerWindow(kCategoryError, std::string(kDisconnectedFrom) + kBold + networkName_ + "[" + serverAddress_ +
-                                         "]" + kBold + " (" + kColor + "2 " + msg + kPlain + " )");
+                                         "]" + kBold + " (" + Color(2) + " " + msg + kPlain + " )");
 }
 
 void TIRCServerLink::ShowInServerWindow(int category, const std::string& text) {
