@@ -180,17 +180,22 @@ TEST_F(SocketsTest, WithoutAnErrorHandlerFailuresThrow) {
 }
 
 TEST_F(SocketsTest, FreePortSearchSkipsBusyPortsAndWraps) {
-  TSockets::SetLastFreePort(1023);
-  int busy = Occupy(1024);  // -1: somebody else holds it, which is just as busy
+  // Other test programs search the same ports at the same time, so the test
+  // holds a port of its own and starts the search just before it.
+  int held = -1, port = 1024;
+  for (; port < 15000 && held < 0; ++port) held = Occupy(port);
+  --port;
+  ASSERT_GE(held, 0);
+  TSockets::SetLastFreePort(port - 1);
   TSockets a;
   ASSERT_TRUE(a.ListenOnFreePort());
-  int first = std::stoi(a.Port);
-  EXPECT_GT(first, 1024);
-  for (int p = 1025; p < first; ++p) EXPECT_FALSE(PortFree(p)) << p;
+  const int first = std::stoi(a.Port);
+  EXPECT_GT(first, port);  // the busy port is skipped
+  EXPECT_EQ(TSockets::LastFreePort(), first);
   TSockets b;
   ASSERT_TRUE(b.ListenOnFreePort());
   EXPECT_GT(std::stoi(b.Port), first);  // continues after the port last taken
-  if (busy >= 0) ::close(busy);
+  ::close(held);
 
   TSockets::SetLastFreePort(16384);  // past the end: the next search starts again at 1024
   TSockets c;
