@@ -60,6 +60,4 @@ void AdvanceFakeClock(std::int64_t ms) {
 
 void ClearFakeClock() { Fake() = FakeClock{}; }
 
-bool FakeClockActive() { return Fake().active; }
-
 }  // namespace platform

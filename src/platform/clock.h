@@ -16,6 +16,5 @@ std::int64_t CoarseTickMs();
 void SetFakeClock(std::int64_t unixSeconds, std::int64_t tickMs);
 void AdvanceFakeClock(std::int64_t ms);
 void ClearFakeClock();
-bool FakeClockActive();
 
 }  // namespace platform

@@ -63,8 +63,4 @@ bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs) {
   return true;
 }
 
-void ProcessPendingEvents() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 }  // namespace platform

@@ -21,7 +21,4 @@ void WakeForIdle();
 // `timeoutMs` passes; answers whether `done` was reached.
 bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs);
 
-// Processes everything that is ready now, without waiting.
-void ProcessPendingEvents();
-
 }  // namespace platform
