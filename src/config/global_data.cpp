@@ -99,14 +99,13 @@ void TGlobalData::WriteFastQuitMsg(const std::string& value) {
   IniPrefs.WriteString("Prefs", "FastQuitMsg", value);
 }
 
-std::string TGlobalData::FolderSetting(const char* key, const char* folderName) const {
-  const char* section = std::string(key) == "Path" ? "Logging" : "DCC";
+std::string TGlobalData::FolderSetting(const char* section, const char* key, const char* folderName) const {
   return WithSlash(IniPrefs.ReadString(section, key, HomeFolder() + folderName));
 }
 
-std::string TGlobalData::LogPath() const { return FolderSetting("Path", "Registrazioni Dialoghi"); }
+std::string TGlobalData::LogPath() const { return FolderSetting("Logging", "Path", "Registrazioni Dialoghi"); }
 void TGlobalData::WriteLogPath(const std::string& value) { IniPrefs.WriteString("Logging", "Path", value); }
-std::string TGlobalData::RecvPath() const { return FolderSetting("RecvPath", "Archivio Dati"); }
+std::string TGlobalData::RecvPath() const { return FolderSetting("DCC", "RecvPath", "Archivio Dati"); }
 void TGlobalData::WriteRecvPath(const std::string& value) { IniPrefs.WriteString("DCC", "RecvPath", value); }
 
 char TGlobalData::LogDrive() const {

@@ -73,7 +73,7 @@ class TGlobalData {
  private:
   const TIniManager& File(IniFileId id) const;
   TIniManager& File(IniFileId id);
-  std::string FolderSetting(const char* key, const char* folderName) const;
+  std::string FolderSetting(const char* section, const char* key, const char* folderName) const;
 
   // Typed values as last read, each with the content version of its file:
   // settings are read for every message shown, and a file rarely changes.

@@ -59,14 +59,7 @@ bool MatchMask(std::string_view mask, std::string_view text) {
 }
 
 bool MatchesAnyInList(std::string_view commaList, std::string_view text) {
-  std::size_t start = 0;
-  while (start <= commaList.size()) {
-    std::size_t comma = commaList.find(',', start);
-    if (comma == std::string_view::npos) comma = commaList.size();
-    if (MatchMask(Trim(commaList.substr(start, comma - start)), text)) return true;
-    start = comma + 1;
-  }
-  return false;
+  return ForEachListItem(commaList, [&](std::string_view item) { return MatchMask(item, text); });
 }
 
 std::uint8_t MakeMaskType(int nick, int user, int host, int domain) {

@@ -70,15 +70,31 @@ std::size_t ContainsText(std::string_view text, std::string_view word) {
   return at == std::string::npos ? 0 : at + 1;
 }
 
-bool InList(std::string_view commaList, std::string_view name) {
+bool ForEachListItem(std::string_view commaList, const std::function<bool(std::string_view)>& visit) {
   std::size_t start = 0;
   while (start <= commaList.size()) {
     std::size_t comma = commaList.find(',', start);
     if (comma == std::string_view::npos) comma = commaList.size();
-    if (SameName(Trim(commaList.substr(start, comma - start)), name)) return true;
+    if (visit(Trim(commaList.substr(start, comma - start)))) return true;
     start = comma + 1;
   }
   return false;
+}
+
+bool InList(std::string_view commaList, std::string_view name) {
+  return ForEachListItem(commaList, [&](std::string_view item) { return SameName(item, name); });
+}
+
+std::vector<std::string_view> SplitWords(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) words.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
 }
 
 std::string StripNickPrefix(std::string_view nick) {

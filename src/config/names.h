@@ -1,8 +1,10 @@
 #pragma once
 // Nick and channel names under IRC rules: case folding, comparison, the
 // nick-list prefixes "@" and "+", and comma lists of names.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Removes every byte of code 32 or less from both ends.
 std::string Trim(std::string_view text);
@@ -25,6 +27,13 @@ std::size_t ContainsText(std::string_view text, std::string_view word);
 
 // True when the comma list holds the name (items trimmed, IRC case).
 bool InList(std::string_view commaList, std::string_view name);
+
+// The items of a comma list, trimmed, empty ones included; `visit` answers
+// true to stop. Answers whether a visit stopped the walk.
+bool ForEachListItem(std::string_view commaList, const std::function<bool(std::string_view)>& visit);
+
+// The words of a text separated by single spaces, empty ones left out.
+std::vector<std::string_view> SplitWords(std::string_view text);
 
 // The nick-list prefixes.
 std::string StripNickPrefix(std::string_view nick);  // one leading "@" or "+"

@@ -43,15 +43,10 @@ bool Say(TIRCServerLink& link, const std::string& target, const std::string& tex
 
 bool Join(TIRCServerLink& link, const std::string& rest) {
   if (rest.empty()) return false;
-  const std::string channels = rest.substr(0, rest.find(' '));
-  std::size_t start = 0;
-  while (start <= channels.size()) {
-    std::size_t comma = channels.find(',', start);
-    if (comma == std::string::npos) comma = channels.size();
-    const std::string channel = channels.substr(start, comma - start);
-    if (!channel.empty()) RegisterJoinWaiter(link, channel);
-    start = comma + 1;
-  }
+  ForEachListItem(rest.substr(0, rest.find(' ')), [&](std::string_view channel) {
+    if (!channel.empty()) RegisterJoinWaiter(link, std::string(channel));
+    return false;
+  });
   return link.SendLine("JOIN " + rest);
 }
 

@@ -40,14 +40,8 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
     TIRCCommChanUser* target = targets.Find(channel);
     TChannelForm* window = target ? target->ChannelWindow() : nullptr;
     if (window) window->UserList().BeginUpdate();
-    const std::string_view names = event.Param(4);
-    std::size_t start = 0;
-    while (start < names.size()) {
-      std::size_t end = names.find(' ', start);
-      if (end == std::string_view::npos) end = names.size();
-      std::string name(names.substr(start, end - start));
-      start = end + 1;
-      if (name.empty()) continue;
+    for (std::string_view word : SplitWords(event.Param(4))) {
+      std::string name(word);
       const bool op = name[0] == '@', voice = name[0] == '+';
       if (op || voice) name.erase(0, 1);
       targets.AddUserTo(channel, name, "", voice, op);

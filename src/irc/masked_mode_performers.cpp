@@ -10,12 +10,7 @@
 
 std::vector<TUserHostEntry> ParseUserHostReply(std::string_view text) {
   std::vector<TUserHostEntry> entries;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view item = text.substr(start, end - start);
-    start = end + 1;
+  for (std::string_view item : SplitWords(text)) {
     std::size_t eq = item.find('=');
     if (eq == std::string_view::npos) continue;
     std::string nick(item.substr(0, eq));

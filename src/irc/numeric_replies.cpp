@@ -10,6 +10,7 @@
 #include "irc/dispatcher.h"
 #include "irc/irc_event.h"
 #include "irc/irc_texts.h"
+#include "irc/masked_mode_performers.h"
 #include "irc/server_link.h"
 #include "net/sockets.h"
 #include "text/message_categories.h"
@@ -151,22 +152,10 @@ bool TIRCDispatcher::PresenceReplies(TIRCEvent& e) {
     return true;
   }
   if (!e.Is("302")) return false;
-  const std::string_view entries = e.ParamsFrom(2);
-  std::size_t start = 0;
-  while (start < entries.size()) {
-    std::size_t end = entries.find(' ', start);
-    if (end == std::string_view::npos) end = entries.size();
-    std::string_view item = entries.substr(start, end - start);
-    start = end + 1;
-    const std::size_t eq = item.find('=');
-    if (eq == std::string_view::npos) continue;
-    std::string nick(item.substr(0, eq)), address(item.substr(eq + 1));
-    if (!nick.empty() && nick.back() == '*') nick.pop_back();
-    if (!address.empty() && (address[0] == '+' || address[0] == '-')) address.erase(0, 1);
-    if (nick.empty() || address.empty()) continue;
-    link_.ShowInServerWindow(mcReply, "*** " + Color(2) + nick + kPlain + " is " + Color(10) + address);
-    link_.Targets().SetUserAddressIn("", nick, address);
-    link_.NotifyOnline(nick, address);
+  for (const TUserHostEntry& entry : ParseUserHostReply(e.ParamsFrom(2))) {
+    link_.ShowInServerWindow(mcReply, "*** " + Color(2) + entry.nick + kPlain + " is " + Color(10) + entry.userHost);
+    link_.Targets().SetUserAddressIn("", entry.nick, entry.userHost);
+    link_.NotifyOnline(entry.nick, entry.userHost);
   }
   return true;
 }

@@ -328,42 +328,21 @@ void TIRCServerLink::SetLag(std::int64_t ms) {
   serverWindow_->SetStatusText(1, "LAG: " + DurationText(lag_, true));
 }
 
-namespace {
-
-// Words of a space-separated text.
-std::vector<std::string> Words(std::string_view text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    if (end > start) words.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return words;
-}
-
-}  // namespace
-
 void TIRCServerLink::PollNotifyList() {
   if (!connected_) return;
   std::string batch;
   int count = 0;
   for (const std::string& field : UserRules().NotifyNickFields()) {
-    std::size_t start = 0;
-    while (start <= field.size()) {
-      std::size_t comma = field.find(',', start);
-      if (comma == std::string::npos) comma = field.size();
-      const std::string nick = Trim(std::string_view(field).substr(start, comma - start));
-      start = comma + 1;
-      if (nick.empty()) continue;
-      batch += " " + nick;
+    ForEachListItem(field, [&](std::string_view nick) {
+      if (nick.empty()) return false;
+      batch += " " + std::string(nick);
       if (++count == 21) {
         SendIson(batch);
         batch.clear();
         count = 0;
       }
-    }
+      return false;
+    });
   }
   if (!batch.empty()) SendIson(batch);
 }
@@ -384,13 +363,13 @@ void TIRCServerLink::SendIson(const std::string& batch) {
   };
   auto ison = [this, userhost](TEventPerformer& waiter, TIRCEvent& e, bool& cont) {
     if (e.Matches("303", currentNick_ + " *")) {
-      const std::vector<std::string> online = Words(e.Param(2));
+      const std::vector<std::string_view> online = SplitWords(e.Param(2));
       std::string asked;
-      for (const std::string& nick : Words(waiter.Key())) {
+      for (std::string_view nick : SplitWords(waiter.Key())) {
         bool on = false;
-        for (const std::string& word : online) on = on || SameName(word, nick);
-        if (on) asked += " " + nick;
-        else NotifyOffline(nick);
+        for (std::string_view word : online) on = on || SameName(word, nick);
+        if (on) asked += " " + std::string(nick);
+        else NotifyOffline(std::string(nick));
       }
       if (!asked.empty()) {
         waiters_.Add(std::make_unique<TEventPerformer>(*this, userhost, waiter.Key()), false);

@@ -18,17 +18,9 @@
 #include "ui/irc_view_widget.h"
 #include "ui/nick_list_model.h"
 #include "ui/qt_text.h"
+#include "ui/window_fonts.h"
 
 namespace {
-
-QFont WindowFont(int kind) {
-  TFontSpec spec = TGlobalData::DefaultWindowFont(kind);
-  GlobalData().WindowFont(kind, spec);
-  // The classic Windows faces are not on a Linux desktop: keep their pitch.
-  if (spec.name == "Fixedsys") return QFont(QStringLiteral("DejaVu Sans Mono"), 10);
-  if (spec.name == "MS Sans Serif") return QFont(QStringLiteral("DejaVu Sans"), 9);
-  return QFont(ToQString(spec.name), spec.size);
-}
 
 QPushButton* FormatButton(const QString& text, const QString& tip, QWidget* parent) {
   auto* button = new QPushButton(text, parent);

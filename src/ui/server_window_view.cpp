@@ -15,6 +15,7 @@
 #include "ui/irc_view_widget.h"
 #include "ui/nick_list_model.h"
 #include "ui/qt_text.h"
+#include "ui/window_fonts.h"
 
 TServerWindowView::TServerWindowView(TServerForm& form, QWidget* parent) : QWidget(parent), form_(form) {
   setMinimumSize(200, 150);
@@ -26,10 +27,7 @@ TServerWindowView::TServerWindowView(TServerForm& form, QWidget* parent) : QWidg
   setPalette(frame);
 
   lines_ = new TIRCViewWidget(form.View(), this);
-  TFontSpec spec = TGlobalData::DefaultWindowFont(0);
-  GlobalData().WindowFont(0, spec);
-  lines_->SetViewFont(spec.name == "MS Sans Serif" ? QFont(QStringLiteral("DejaVu Sans"), 9)
-                                                   : QFont(ToQString(spec.name), spec.size));
+  lines_->SetViewFont(WindowFont(0));
   lines_->SetBackground(GlobalData().WindowColor(0));
 
   // "Amici connessi": the friends of the notify list who are online.

@@ -100,6 +100,20 @@ class ChannelScenarios : public ::testing::TestWithParam<ServerKind> {
     return colon == std::string::npos ? join.substr(join.rfind(' ') + 1) : join.substr(colon + 2);
   }
 
+  // The link joins the channel and the test waits until its window lists
+  // `members` and, when asked, shows channel modes; null when it never did.
+  TChannelForm* JoinAndWait(const std::string& shortName, const std::string& channel, int members,
+                            bool withModes = false) {
+    ExecuteCommand(*link, "", "/JOIN " + JoinName(shortName));
+    TChannelForm* w = nullptr;
+    WaitFor([&] {
+      TIRCCommChanUser* t = link->Targets().Find(channel);
+      w = t ? t->ChannelWindow() : nullptr;
+      return w && w->UserList().Count() == members && (!withModes || !w->ChannelModes().empty());
+    });
+    return w && w->UserList().Count() == members ? w : nullptr;
+  }
+
   // What the link types to join: "!" channels by their short name.
   std::string JoinName(const std::string& name) const {
     return (GetParam() == ServerKind::Irc2 ? "!" : "#") + name;
@@ -126,13 +140,8 @@ TEST_P(ChannelScenarios, JoinTopicNamesAndModes) {
   ASSERT_FALSE(alfa.WaitFor(":Charlie!").empty());
 
   ConnectLink();
-  ExecuteCommand(*link, "", "/JOIN " + JoinName("prova"));
-  TChannelForm* w = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    TIRCCommChanUser* t = link->Targets().Find(channel);
-    w = t ? t->ChannelWindow() : nullptr;
-    return w && w->UserList().Count() == 4 && !w->ChannelModes().empty();
-  }));
+  TChannelForm* w = JoinAndWait("prova", channel, 4, true);
+  ASSERT_NE(w, nullptr);
   EXPECT_EQ(Names(*w), "@Alfa +bravo Charlie mario");
   EXPECT_EQ(w->Subtitle(), "Benvenuti a tutti");
   EXPECT_TRUE(w->HasChannelModes("nt"));
@@ -145,13 +154,8 @@ TEST_P(ChannelScenarios, OthersActOnTheChannelAndOnTheUser) {
   ASSERT_TRUE(alfa.Connect(server->Port()) && alfa.Register("Alfa"));
   const std::string channel = CreateChannel(alfa, "prova");
   ConnectLink();
-  ExecuteCommand(*link, "", "/JOIN " + JoinName("prova"));
-  TChannelForm* w = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    TIRCCommChanUser* t = link->Targets().Find(channel);
-    w = t ? t->ChannelWindow() : nullptr;
-    return w && w->UserList().Count() == 2;
-  }));
+  TChannelForm* w = JoinAndWait("prova", channel, 2);
+  ASSERT_NE(w, nullptr);
 
   ASSERT_TRUE(bravo.Connect(server->Port()) && bravo.Register("bravo"));
   bravo.Send("JOIN " + channel);
@@ -206,11 +210,7 @@ TEST_P(ChannelScenarios, ARejoinThatFailsRemovesTheWindow) {
   ASSERT_TRUE(alfa.Connect(server->Port()) && alfa.Register("Alfa"));
   const std::string channel = CreateChannel(alfa, "chiuso");
   ConnectLink();
-  ExecuteCommand(*link, "", "/JOIN " + JoinName("chiuso"));
-  ASSERT_TRUE(WaitFor([&] {
-    TIRCCommChanUser* t = link->Targets().Find(channel);
-    return t && t->ChannelWindow() && t->ChannelWindow()->UserList().Count() == 2;
-  }));
+  ASSERT_NE(JoinAndWait("chiuso", channel, 2), nullptr);
   alfa.Send("MODE " + channel + " +i");
   alfa.Send("KICK " + channel + " mario :fuori");
   ASSERT_TRUE(WaitFor([&] { return ServerShows(*link, "Cannot join channel"); }));

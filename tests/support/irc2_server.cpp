@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/test_app.h"
+
 
 namespace {
 
@@ -27,8 +29,7 @@ std::string Irc2Server::Unavailable() {
 }
 
 Irc2Server::Irc2Server() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "murmel-irc2-XXXXXX").string();
-  folder_ = ::mkdtemp(pattern.data());
+  folder_ = MakeTempFolder("murmel-irc2");
   std::filesystem::create_directories(folder_ + "/run");
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/test_app.h"
+
 namespace {
 const char* NgircdBinary() {
   for (const char* path : {"/usr/sbin/ngircd", "/usr/bin/ngircd"})
@@ -17,8 +19,7 @@ const char* NgircdBinary() {
 bool NgircdServer::Available() { return NgircdBinary() != nullptr; }
 
 NgircdServer::NgircdServer() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "murmel-ngircd-XXXXXX").string();
-  folder_ = ::mkdtemp(pattern.data());
+  folder_ = MakeTempFolder("murmel-ngircd");
   ::chmod(folder_.c_str(), 0777);  // ngircd drops its privileges when started as root
 }
 

@@ -19,9 +19,13 @@ void EnsureQtApp() {
   new QApplication(argc, argv);  // lives until the test program ends
 }
 
+std::string MakeTempFolder(const char* prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  return ::mkdtemp(pattern.data());
+}
+
 TempHome::TempHome() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "murmel-home-XXXXXX").string();
-  path_ = std::string(::mkdtemp(pattern.data())) + "/";
+  path_ = MakeTempFolder("murmel-home") + "/";
   SetHomeFolder(path_);
   RecreateGlobalData();
 }

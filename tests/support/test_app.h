@@ -6,6 +6,9 @@
 // the event loop or widgets. Safe to call many times.
 void EnsureQtApp();
 
+// A new empty folder under the temporary folder; the caller removes it.
+std::string MakeTempFolder(const char* prefix);
+
 // A fresh, empty Murmel home in a temporary folder for the life of the object;
 // settings are read from it.
 class TempHome {

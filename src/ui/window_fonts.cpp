@@ -1,0 +1,13 @@
+#include "ui/window_fonts.h"
+
+#include "config/global_data.h"
+#include "ui/qt_text.h"
+
+QFont WindowFont(int kind) {
+  TFontSpec spec = TGlobalData::DefaultWindowFont(kind);
+  GlobalData().WindowFont(kind, spec);
+  // The classic Windows faces are not on a Linux desktop: keep their pitch.
+  if (spec.name == "Fixedsys") return QFont(QStringLiteral("DejaVu Sans Mono"), 10);
+  if (spec.name == "MS Sans Serif") return QFont(QStringLiteral("DejaVu Sans"), 9);
+  return QFont(ToQString(spec.name), spec.size);
+}
