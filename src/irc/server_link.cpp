@@ -103,6 +103,14 @@ void TIRCServerLink::RegistrationStart() {
 }
 
 void TIRCServerLink::Receive() {
+  TakeBytes([this](std::string& into) { socket_.ReadAppend(into); });
+}
+
+void TIRCServerLink::ReceiveBytes(std::string_view bytes) {
+  TakeBytes([bytes](std::string& into) { into.append(bytes); });
+}
+
+void TIRCServerLink::TakeBytes(const std::function<void(std::string&)>& read) {
   if (ReceiveGuard::Busy()) {
     ReceiveGuard::Defer(this);
     return;
@@ -110,7 +118,7 @@ void TIRCServerLink::Receive() {
   ReceiveGuard::Enter();
   std::weak_ptr<int> alive = alive_;
   const std::size_t old = remainder_.size();
-  socket_.ReadAppend(remainder_);
+  read(remainder_);
   // A zero byte never belongs to a line; dropping it keeps what follows.
   remainder_.erase(std::remove(remainder_.begin() + static_cast<std::ptrdiff_t>(old), remainder_.end(), '\0'),
                    remainder_.end());

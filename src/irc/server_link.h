@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "irc/comm_list.h"
@@ -89,6 +90,9 @@ class TIRCServerLink {
   // Where a received event goes after the receive step; the server window
   // hands events here one at a time.
   void Post(std::unique_ptr<TIRCEvent> event) { events_.Post(std::move(event)); }
+  // Bytes as the socket would deliver them: cut into lines and handed on by
+  // the same path as a read (used by tests and the fuzzer).
+  void ReceiveBytes(std::string_view bytes);
 
   // The notify list: a friend seen online or gone.
   void NotifyOnline(const std::string& nick, const std::string& address);
@@ -112,6 +116,7 @@ class TIRCServerLink {
  private:
   friend class ReceiveGuard;
   void Receive();
+  void TakeBytes(const std::function<void(std::string&)>& read);
   void RegistrationStart();
   void ConnectionError(const std::string& msg);
   void CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events);
