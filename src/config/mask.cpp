@@ -12,13 +12,37 @@ namespace {
 
 bool SameFolded(char a, char b) { return IRCUpperCase(a) == IRCUpperCase(b); }
 
-// First occurrence of `literal` in `text` from `from`, both compared folded.
-std::size_t FindFolded(std::string_view text, std::string_view literal, std::size_t from) {
+bool EqualFoldedAt(std::string_view text, std::size_t at, std::string_view literal) {
+  if (at > text.size() || text.size() - at < literal.size()) return false;
+  for (std::size_t j = 0; j < literal.size(); ++j)
+    if (!SameFolded(text[at + j], literal[j])) return false;
+  return true;
+}
+
+// First occurrence of `literal` in `text`, both compared folded. Masks and
+// texts both come from the network, so the search is linear in their sizes
+// (Knuth-Morris-Pratt): a long nick against a long line costs no more than
+// reading them.
+std::size_t FindFolded(std::string_view text, std::string_view literal) {
   if (literal.size() > text.size()) return std::string_view::npos;
-  for (std::size_t i = from; i + literal.size() <= text.size(); ++i) {
-    std::size_t j = 0;
-    while (j < literal.size() && SameFolded(text[i + j], literal[j])) ++j;
-    if (j == literal.size()) return i;
+  // The border table of the literal; short literals (nearly all) need no heap.
+  std::size_t onStack[64];
+  std::vector<std::size_t> onHeap;
+  std::size_t* border = onStack;
+  if (literal.size() > std::size(onStack)) {
+    onHeap.resize(literal.size());
+    border = onHeap.data();
+  }
+  border[0] = 0;
+  for (std::size_t i = 1, k = 0; i < literal.size(); ++i) {
+    while (k > 0 && !SameFolded(literal[i], literal[k])) k = border[k - 1];
+    if (SameFolded(literal[i], literal[k])) ++k;
+    border[i] = k;
+  }
+  for (std::size_t i = 0, k = 0; i < text.size(); ++i) {
+    while (k > 0 && !SameFolded(text[i], literal[k])) k = border[k - 1];
+    if (SameFolded(text[i], literal[k])) ++k;
+    if (k == literal.size()) return i + 1 - literal.size();
   }
   return std::string_view::npos;
 }
@@ -45,10 +69,18 @@ bool MatchMask(std::string_view mask, std::string_view text) {
       continue;
     }
     // Only the first occurrence counts: the matcher never backtracks.
-    const std::size_t at = FindFolded(rest, literal, 0);
-    if (at == std::string_view::npos) return false;
-    if (wildcard == 0 && at != 0) return false;
-    if (wildcard == '?' && at != 1) return false;
+    std::size_t at;
+    if (wildcard == '*') {
+      at = FindFolded(rest, literal);
+      if (at == std::string_view::npos) return false;
+    } else if (wildcard == '?') {
+      // The first occurrence must be the one at the second character.
+      at = 1;
+      if (EqualFoldedAt(rest, 0, literal) || !EqualFoldedAt(rest, 1, literal)) return false;
+    } else {
+      at = 0;
+      if (!EqualFoldedAt(rest, 0, literal)) return false;
+    }
     rest.remove_prefix(at + literal.size());
   }
   switch (lastWildcard) {

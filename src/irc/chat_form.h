@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "irc/form_view.h"
 #include "irc/irc_form_base.h"
 #include "text/conversation_log.h"
 #include "text/irc_view.h"
@@ -57,9 +56,6 @@ class TChatForm : public TIRCFormBase {
   }
   virtual bool IsChannelWindow() const { return false; }
 
-  void AttachView(std::unique_ptr<TFormView> view) { view_ui_ = std::move(view); }
-  TFormView* FormView() { return view_ui_.get(); }
-
  protected:
   virtual bool AutoLogWanted() const { return false; }
   virtual void AddToView(int category, const std::string& text);
@@ -79,7 +75,6 @@ class TChatForm : public TIRCFormBase {
   std::string subtitle_;
   TIRCView view_;
   TConversationLog log_;
-  std::unique_ptr<TFormView> view_ui_;
 };
 
 // A conversation window with a member list. Here every member operation does

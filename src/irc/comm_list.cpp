@@ -34,10 +34,13 @@ bool SameTargetName(const std::string& a, const std::string& b) {
 TIRCCommChanUser::TIRCCommChanUser(TIRCCommList& list, const std::string& name) : list_(list), name_(name) {}
 
 TIRCCommChanUser::~TIRCCommChanUser() {
-  if (window_) {
-    window_->OnWindowClose = nullptr;
-    window_.reset();
-  }
+  if (window_) window_->OnWindowClose = nullptr;
+  DiscardWindow();
+}
+
+void TIRCCommChanUser::DiscardWindow() {
+  view_.reset();
+  window_.reset();
 }
 
 TChannelForm* TIRCCommChanUser::ChannelWindow() {
@@ -45,15 +48,20 @@ TChannelForm* TIRCCommChanUser::ChannelWindow() {
 }
 
 bool TIRCCommChanUser::CreateWindow(const std::string& subtitle) {
-  if (IsChannel()) window_ = WindowFactory().CreateChannelForm(*this);
-  else window_ = WindowFactory().CreateUserForm(*this);
-  if (!window_) return false;
+  if (IsChannel()) window_ = std::make_unique<TChannelForm>(*this);
+  else window_ = std::make_unique<TUserForm>(*this);
+  try {
+    view_ = WindowFactory().CreateView(*window_);
+  } catch (const std::exception&) {
+    window_.reset();
+    return false;
+  }
   window_->OnWindowClose = [this](TChatForm& w) { WindowClosing(w); };
   window_->SetTarget(name_);
   window_->SetSubtitle(subtitle);
   const bool minimized = !IsChannel() && GlobalData().Read(settings::IconizeNews);
   window_->SetMinimized(minimized);
-  if (TFormView* view = window_->FormView()) view->ShowWindow(minimized);
+  if (view_) view_->ShowWindow(minimized);
   return true;
 }
 
@@ -128,13 +136,20 @@ bool TIRCCommList::EnsureTarget(const std::string& name) {
   return true;
 }
 
+TIRCCommChanUser* TIRCCommList::TrafficTarget(const std::string& name) {
+  if (TIRCCommChanUser* t = Find(name)) return t;
+  if (IsChannelTarget(name) || !EnsureTarget(name)) return nullptr;
+  return Find(name);
+}
+
 bool TIRCCommList::ShowInTarget(const std::string& name, int category, const std::string& text) {
-  TIRCCommChanUser* target = Find(name);
+  TIRCCommChanUser* target = TrafficTarget(name);
   if (!target) {
-    if (!EnsureTarget(name)) return false;
-    target = Find(name);
+    if (!IsChannelTarget(name)) return false;
+    link_.ShowInServerWindow(category, text);  // a channel the user is not in
+    return true;
   }
-  if (TChUserForm* w = target ? target->Window() : nullptr) w->AddLine(category, text);
+  if (TChUserForm* w = target->Window()) w->AddLine(category, text);
   return true;
 }
 
@@ -150,16 +165,14 @@ bool TIRCCommList::ShowHintInTarget(const std::string& name, const std::string& 
 }
 
 void TIRCCommList::SetTargetText(const std::string& name, const std::string& text) {
-  if (!EnsureTarget(name)) return;
-  TIRCCommChanUser* t = Find(name);
+  TIRCCommChanUser* t = TrafficTarget(name);
   if (!t) return;
   if (TChUserForm* w = t->Window()) w->SetSubtitle(text);
   t->SetStoredText(text);
 }
 
 void TIRCCommList::SetTargetTextIfEmpty(const std::string& name, const std::string& text) {
-  if (!EnsureTarget(name)) return;
-  TIRCCommChanUser* t = Find(name);
+  TIRCCommChanUser* t = TrafficTarget(name);
   if (!t || !t->Window()) return;
   if (t->Window()->Subtitle().empty()) t->Window()->SetSubtitle(text);
   t->SetStoredText(text);
@@ -167,8 +180,8 @@ void TIRCCommList::SetTargetTextIfEmpty(const std::string& name, const std::stri
 
 bool TIRCCommList::AddUserTo(const std::string& name, const std::string& nick, const std::string& address,
                              bool voiced, bool op) {
-  if (!EnsureTarget(name)) return false;
-  TChUserForm* w = ExistingWindow(name);
+  TIRCCommChanUser* t = TrafficTarget(name);
+  TChUserForm* w = t ? t->Window() : nullptr;
   if (!w) return false;
   w->AddUser(nick, address, voiced, op);
   return true;
@@ -176,8 +189,8 @@ bool TIRCCommList::AddUserTo(const std::string& name, const std::string& nick, c
 
 void TIRCCommList::SetUserAddressIn(const std::string& name, const std::string& nick, const std::string& address) {
   if (!name.empty()) {
-    if (!EnsureTarget(name)) return;
-    if (TChUserForm* w = ExistingWindow(name)) w->SetUserAddress(nick, address);
+    TIRCCommChanUser* t = TrafficTarget(name);
+    if (TChUserForm* w = t ? t->Window() : nullptr) w->SetUserAddress(nick, address);
     return;
   }
   for (auto& t : targets_)

@@ -1,14 +1,17 @@
 #pragma once
 // A link's targets: one per channel the user is in and one per nick with
 // whom a private conversation is open, each with its window. The engine
-// never holds a window: it names a target and the list acts on its window,
-// creating target and window on first use.
+// never holds a window: it names a target and the list acts on its window.
+// A query target is made on first use; a channel target only by the user's
+// own JOIN (EnsureTarget), so a server cannot open windows for channels the
+// user is not in: their traffic goes to the server window.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "irc/chat_form.h"
+#include "irc/form_view.h"
 
 class TIRCServerLink;
 class TIRCCommList;
@@ -39,9 +42,9 @@ class TIRCCommChanUser {
   TChannelForm* ChannelWindow();
   // Makes the window (through the window factory); false when that failed.
   bool CreateWindow(const std::string& subtitle);
-  // Frees the window; the target stays (a channel window the user closed
-  // waits for the server to confirm the part).
-  void DiscardWindow() { window_.reset(); }
+  // Frees the window, its view first; the target stays (a channel window
+  // the user closed waits for the server to confirm the part).
+  void DiscardWindow();
   void SetTypedTextHandler(const std::function<void(TChatForm&, const std::string&, const std::string&)>& handler);
 
   // A nick changed: the window renames it (and shows the line) when it knew
@@ -56,7 +59,10 @@ class TIRCCommChanUser {
   TIRCCommList& list_;
   std::string name_;
   std::string storedText_;
+  // The view paints the window and reads it until its last moment, so it is
+  // declared after the window: it always goes first.
   std::unique_ptr<TChUserForm> window_;
+  std::unique_ptr<TFormView> view_;
 };
 
 class TIRCCommList {
@@ -102,6 +108,9 @@ class TIRCCommList {
 
  private:
   friend class TIRCCommChanUser;
+  // The target for what the network says about `name`: an existing one, or
+  // a new query target; never a new channel target.
+  TIRCCommChanUser* TrafficTarget(const std::string& name);
   // The window of an existing target; none without target or window.
   TChUserForm* ExistingWindow(const std::string& name) const;
   TChannelForm* ExistingChannelWindow(const std::string& name) const;

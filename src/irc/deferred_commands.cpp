@@ -45,15 +45,23 @@ class TCmdStartTimers : public TLinkCommand {
   void Run(TIRCServerLink& link) override { link.StartTimers(); }
 };
 
+// One invitation question at a time, waiting or open: invitations that
+// come meanwhile are shown as lines only, so a flood of INVITEs cannot pile
+// up questions.
 class TCmdInviteRequest : public TLinkCommand {
  public:
   TCmdInviteRequest(TIRCServerLink& link, std::string channel, std::string nick)
-      : TLinkCommand(link), channel_(std::move(channel)), nick_(std::move(nick)) {}
+      : TLinkCommand(link), channel_(std::move(channel)), nick_(std::move(nick)) {
+    ++live_;
+  }
+  ~TCmdInviteRequest() override { --live_; }
+  static bool AnyLive() { return live_ > 0; }
   void Run(TIRCServerLink& link) override {
     if (UIServices().AcceptInvitation(link, channel_, nick_)) ExecuteCommand(link, "", "/JOIN " + channel_);
   }
 
  private:
+  static inline int live_ = 0;
   std::string channel_, nick_;
 };
 
@@ -63,5 +71,6 @@ void QueueChannelList(TIRCServerLink& link) { IdleCommands().Add(std::make_uniqu
 void QueueProviderMessage() { IdleCommands().Add(std::make_unique<TCmdOrbMoTD>()); }
 void QueueStartTimers(TIRCServerLink& link) { IdleCommands().Add(std::make_unique<TCmdStartTimers>(link)); }
 void QueueInviteRequest(TIRCServerLink& link, const std::string& channel, const std::string& nick) {
+  if (TCmdInviteRequest::AnyLive()) return;
   IdleCommands().Add(std::make_unique<TCmdInviteRequest>(link, channel, nick));
 }

@@ -30,9 +30,21 @@ bool ChannelParams(std::string_view params, bool withTrailing) {
   return !withTrailing || params.find(" :", 1) != std::string_view::npos;
 }
 
+// No real server sends a nick this long; one that does would make every
+// later line cost as much as the nick itself, so the line goes no further.
+bool NickOutOfBounds(const TIRCEvent& e) {
+  if (e.SelfGenerated()) return false;
+  if (e.Nick().size() > TIRCDispatcher::kMaxNickLength) return true;
+  return e.Is("NICK") && e.Param(1).size() > TIRCDispatcher::kMaxNickLength;
+}
+
 }  // namespace
 
 void TIRCDispatcher::Dispatch(TIRCEvent& e) {
+  if (NickOutOfBounds(e)) {
+    link_.ShowInServerWindow(mcError, kNickTooLong);
+    return;
+  }
   TWaiterList& waiters = link_.Waiters();
   if (waiters.Count() > 0) {
     waiters.Expire(platform::NowUnix());
@@ -120,6 +132,8 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
   const std::string nick = S(e.Nick()), userHost = S(e.UserHost()), prefix = S(e.Prefix());
   TIRCCommList& targets = link_.Targets();
   const TGlobalData& g = GlobalData();
+  // Only the user's own join opens a channel window.
+  if (SameName(nick, link_.CurrentNick())) targets.EnsureTarget(channel);
 
   if (g.Read(settings::ShowJoinPartQuit))
     targets.ShowInTarget(channel, mcJoin, FormatMessage(mcJoin, {nick, userHost, channel}));

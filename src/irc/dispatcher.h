@@ -3,6 +3,7 @@
 // against the handlers in a fixed order, and the first that applies shows it
 // in the right window and updates the link's state. What nothing handles
 // ends in the fall-through line of the server window.
+#include <cstddef>
 #include <string>
 
 class TIRCEvent;
@@ -10,6 +11,9 @@ class TIRCServerLink;
 
 class TIRCDispatcher {
  public:
+  // Longest nick (or server name in a prefix) the engine accepts, in bytes.
+  static constexpr std::size_t kMaxNickLength = 128;
+
   explicit TIRCDispatcher(TIRCServerLink& link) : link_(link) {}
   void Dispatch(TIRCEvent& event);
 

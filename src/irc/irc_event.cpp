@@ -56,11 +56,23 @@ std::string_view TIRCEvent::Params() const {
   return end == npos ? std::string_view() : line.substr(end + 1);
 }
 
+// Handlers walk the parameters in order (a MODE line may carry thousands),
+// so the walk resumes from the last parameter found instead of starting over:
+// reading every parameter of a line costs one pass over it.
 std::size_t TIRCEvent::ParamStart(int n) const {
   std::string_view params = Params();
+  int i = 1;
   std::size_t pos = 0;
-  for (int i = 1; pos < params.size(); ++i) {
-    if (i == n) return pos;
+  if (cachedParam_ > 0 && cachedParam_ <= n) {
+    i = cachedParam_;
+    pos = cachedParamStart_;
+  }
+  for (; pos < params.size(); ++i) {
+    if (i == n) {
+      cachedParam_ = i;
+      cachedParamStart_ = pos;
+      return pos;
+    }
     if (params[pos] == ':') return npos;  // the trailing parameter was the last one
     std::size_t space = params.find(' ', pos);
     if (space == npos) return npos;

@@ -48,4 +48,7 @@ class TIRCEvent {
   bool selfGenerated_;
   std::int64_t sequence_ = 0;
   TIRCEvents* pipeline_ = nullptr;
+  // The last parameter ParamStart found, and where it starts in Params().
+  mutable int cachedParam_ = 0;
+  mutable std::size_t cachedParamStart_ = 0;
 };

@@ -7,8 +7,19 @@ void TIRCEvents::Post(std::unique_ptr<TIRCEvent> owned) {
   TIRCEvent& event = *owned;
   event.SetPipeline(this);
   history_.push_back(std::move(owned));
-  while (history_.size() > kHistorySize) history_.pop_front();
   event.SetSequence(++sequence_);
+  // Posting nests: translating one MODE posts an event per letter, and a
+  // handler may post echoes. Every event of the nest is still being read
+  // by someone below, so the history is trimmed only when the outermost
+  // post returns.
+  ++posting_;
+  struct TrimOnReturn {
+    TIRCEvents& events;
+    ~TrimOnReturn() {
+      if (--events.posting_ > 0) return;
+      while (events.history_.size() > kHistorySize) events.history_.pop_front();
+    }
+  } trim{*this};
   if (translate && TranslateEvent(event)) return;
   if (handler) handler(event);
 }

@@ -37,4 +37,5 @@ class TIRCEvents {
   TIRCServerLink& link_;
   std::deque<std::unique_ptr<TIRCEvent>> history_;
   std::int64_t sequence_ = 0;
+  int posting_ = 0;
 };

@@ -34,6 +34,9 @@ inline constexpr const char* kOn = " su ";
 inline constexpr const char* kNotConnectedToServer = "*** Non connesso al server!!";
 inline constexpr const char* kLineTooLong =
     "*** Il server ha mandato una riga troppo lunga (oltre 64 KiB): riga scartata";
+inline constexpr const char* kOutputBacklog =
+    "*** Il server non legge pi\xF9 quello che gli mandiamo (oltre 1 MiB in attesa): connessione chiusa";
+inline constexpr const char* kNickTooLong = "*** Il server ha mandato un nick troppo lungo: riga scartata";
 inline constexpr const char* kInvalidCommand = "*** Comando non valido!";
 inline constexpr const char* kWindowCreationFailed = "Errore durante la creazione della finestra";
 

@@ -5,6 +5,7 @@
 #include "irc/comm_list.h"
 #include "irc/dispatcher.h"
 #include "irc/irc_event.h"
+#include "irc/network_numbers.h"
 #include "irc/server_link.h"
 #include <cstdlib>
 
@@ -80,8 +81,10 @@ void TIRCDispatcher::Ctcp(TIRCEvent& e) {
 void TIRCDispatcher::CtcpReply(TIRCEvent& e) {
   const std::string keyword = CtcpKeyword(e);
   if (SameName(keyword, "PING")) {
-    const std::int64_t sent = std::strtoll(S(e.Param(3)).c_str(), nullptr, 10);
-    const std::int64_t ms = (platform::NowUnix() - sent) * 1000;
+    // The time our request carried: anything outside [0, now] is not ours.
+    const std::int64_t now = platform::NowUnix();
+    const std::int64_t sent = NetworkNumber(e.Param(3), 0, now, now);
+    const std::int64_t ms = SecondsToMilliseconds(now - sent);
     if (link_.LagTimerRunning() && SameName(e.Param(1), e.Nick())) return link_.SetLag(ms);
     link_.ShowRouted(mcCtcpReply,
                      FormatMessage(mcCtcpReply, {S(e.Nick()), keyword, ""}) + "\x03" "3 " + DurationText(ms, false),

@@ -2,6 +2,7 @@
 // who-is and presence, the message of the day and statistics, links and the
 // channel list, errors, and the fall-through line for everything else.
 #include <cstdlib>
+#include <limits>
 
 #include "config/global_data.h"
 #include "config/names.h"
@@ -11,6 +12,7 @@
 #include "irc/irc_event.h"
 #include "irc/irc_texts.h"
 #include "irc/masked_mode_performers.h"
+#include "irc/network_numbers.h"
 #include "irc/server_link.h"
 #include "net/sockets.h"
 #include "text/message_categories.h"
@@ -22,7 +24,10 @@ namespace {
 
 std::string S(std::string_view v) { return std::string(v); }
 
-std::int64_t ToInteger(std::string_view text) { return std::strtoll(std::string(text).c_str(), nullptr, 10); }
+// A date or a count of seconds sent by the server.
+std::int64_t Seconds(std::string_view text) {
+  return NetworkNumber(text, 0, std::numeric_limits<std::int64_t>::max(), 0);
+}
 
 bool IsNumber(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -80,7 +85,7 @@ bool TIRCDispatcher::TopicReplies(TIRCEvent& e) {
     text = Color(2) + " " + channel + kPlain + " topic: \"" + S(e.ParamsFrom(3)) + "\"";
   } else {
     text = Color(2) + " " + channel + kPlain + " topic set by" + Color(2) + " " + S(e.Param(3)) + kPlain + " " +
-           DateTimeText(ToInteger(e.Param(4)));
+           DateTimeText(Seconds(e.Param(4)));
   }
   if (link_.Targets().HasTarget(channel)) link_.Targets().ShowInTarget(channel, mcTopic, "***" + text);
   link_.ShowInServerWindow(mcTopic, "-" + text);
@@ -103,7 +108,7 @@ bool TIRCDispatcher::ChannelReplies(TIRCEvent& e) {
   if (e.Is("329")) {
     const std::string channel = S(e.Param(2));
     targets.ShowInTarget(channel, mcTopic, "*** Channel" + Color(2) + " " + channel + kPlain + " created " +
-                                               DateTimeText(ToInteger(e.Param(3))));
+                                               DateTimeText(Seconds(e.Param(3))));
     return true;
   }
   if (e.Is("353")) {
@@ -132,8 +137,8 @@ bool TIRCDispatcher::WhoisReplies(TIRCEvent& e) {
   } else if (e.Matches("312", n + " * * *")) {
     show(kWhoisServer + Color(10) + S(e.Param(3)) + " (" + Color(3) + S(e.Param(4)) + kPlain + ")");
   } else if (e.Matches("317", n + " * * *")) {
-    show(kWhoisIdle + Color(10) + DurationText(ToInteger(e.Param(3)) * 1000, false));
-    if (e.ParamCount() > 4) show(kWhoisSignOn + Color(10) + DateTimeText(ToInteger(e.Param(4))));
+    show(kWhoisIdle + Color(10) + DurationText(SecondsToMilliseconds(Seconds(e.Param(3))), false));
+    if (e.ParamCount() > 4) show(kWhoisSignOn + Color(10) + DateTimeText(Seconds(e.Param(4))));
   } else if (e.Matches("319", n + " * *")) {
     show(kWhoisChannels + Color(10) + S(e.Param(3)));
   } else if (e.Matches("318", n + " * *") || e.Matches("369", n + " * *")) {

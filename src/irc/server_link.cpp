@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "config/global_data.h"
 #include "config/names.h"
@@ -128,14 +129,18 @@ void TIRCServerLink::TakeBytes(const std::function<void(std::string&)>& read) {
   ReceiveGuard::Leave();
 }
 
+// A line ends at LF, with or without the CR before it: some servers and
+// bouncers send bare LF, and every other client understands them.
 void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
   std::weak_ptr<int> alive = alive_;
   std::size_t start = 0;
   for (;;) {
-    std::size_t crlf = remainder_.find("\r\n", start);
-    if (crlf == std::string::npos) break;
-    std::string line = remainder_.substr(start, crlf - start);
-    start = crlf + 2;
+    const std::size_t lf = remainder_.find('\n', start);
+    if (lf == std::string::npos) break;
+    std::size_t end = lf;
+    if (end > start && remainder_[end - 1] == '\r') --end;
+    std::string line = remainder_.substr(start, end - start);
+    start = lf + 1;
     if (discardingLongLine_) {  // the tail of a line already dropped
       discardingLongLine_ = false;
       continue;
@@ -150,10 +155,9 @@ void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
   }
   remainder_.erase(0, start);
   // A server that never ends its line must not make the remainder grow
-  // without bound: the line is dropped up to its CR LF, the link stays.
+  // without bound: the line is dropped up to its end, the link stays.
   if (remainder_.size() > kMaxLineLength) {
-    const bool crPending = remainder_.back() == '\r';
-    remainder_ = crPending ? "\r" : "";
+    remainder_.clear();
     if (!discardingLongLine_) ShowInServerWindow(kCategoryError, kLineTooLong);
     discardingLongLine_ = true;
   }
@@ -207,9 +211,24 @@ bool TIRCServerLink::SendRaw(const TIRCEvent& event) {
   if (upper.find("+++ATH") != std::string::npos || upper.find("+++ ATH") != std::string::npos) return false;
   // With no connection there is nothing to write to: say so instead of
   // pretending the line went out.
-  if (socket_.ConnectedSocket() < 0) return false;
+  if (socket_.ConnectedSocket() < 0 || closingForBacklog_) return false;
   socket_.Text(event.Line() + "\r\n");
+  if (socket_.PendingOutput() > kMaxPendingOutput) CloseForBacklog();
   return true;
+}
+
+// A server that stops reading would make the queue of what we send grow
+// without end (every PING it sends still gets its PONG). Past the bound the
+// link is closed; not at once, since the caller may be in the middle of
+// handling an event that uses the link's windows.
+void TIRCServerLink::CloseForBacklog() {
+  closingForBacklog_ = true;
+  std::weak_ptr<int> alive = alive_;
+  platform::PostToLoop([this, alive] {
+    if (alive.expired()) return;
+    Reset();
+    ShowInServerWindow(kCategoryError, kOutputBacklog);
+  });
 }
 
 void TIRCServerLink::SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments) {
@@ -237,6 +256,7 @@ void TIRCServerLink::Reset() {
   registering_ = false;
   remainder_.clear();
   discardingLongLine_ = false;
+  closingForBacklog_ = false;
   targets_.RemoveChannelTargets();
   StopTimers();
   serverWindow_->ClearNotifyList();
@@ -332,6 +352,7 @@ void TIRCServerLink::StopTimers() {
 
 void TIRCServerLink::SetLag(std::int64_t ms) {
   if (!lagTimer_) return;
+  ms = std::clamp<std::int64_t>(ms, 0, std::numeric_limits<std::int64_t>::max() / 2);
   lag_ = lag_ == 0 ? ms : (lag_ + ms) / 2;
   serverWindow_->SetStatusText(1, "LAG: " + DurationText(lag_, true));
 }

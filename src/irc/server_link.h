@@ -110,7 +110,9 @@ class TIRCServerLink {
   static constexpr int kLagInterval = 60255;
   static constexpr int kNotifyInterval = 65000;
 
-  // Longest line kept while waiting for its CR LF.
+  // Most bytes waiting to go out before the link gives up on the server.
+  static constexpr std::size_t kMaxPendingOutput = 1024 * 1024;
+  // Longest line kept while waiting for its end.
   static constexpr std::size_t kMaxLineLength = 64 * 1024;
 
  private:
@@ -124,6 +126,7 @@ class TIRCServerLink {
   void CompleteRegistration();
 
   void SendIson(const std::string& batch);
+  void CloseForBacklog();
 
   TSockets socket_;
   TIRCEvents events_{*this};
@@ -137,6 +140,7 @@ class TIRCServerLink {
   std::int64_t lag_ = 0;
   std::string remainder_;
   bool discardingLongLine_ = false;
+  bool closingForBacklog_ = false;
 
   std::string networkName_ = "Local";
   std::string serverName_ = "Local";

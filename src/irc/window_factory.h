@@ -1,19 +1,19 @@
 #pragma once
-// How the engine gets windows for its targets. The desktop installs a
-// factory that also attaches a Qt view; without one (tests, benchmarks) the
-// windows are behaviour only.
+// How the engine gets the pixels for its windows. The engine makes the
+// behaviour classes itself; the desktop installs a factory that gives each a
+// Qt view. Without one (tests, benchmarks, the fuzzer) windows are behaviour
+// only.
 #include <memory>
 
-class TChannelForm;
-class TUserForm;
-class TIRCCommChanUser;
+#include "irc/form_view.h"
+
+class TChatForm;
 
 class TWindowFactory {
  public:
   virtual ~TWindowFactory() = default;
-  // Null when the window could not be made.
-  virtual std::unique_ptr<TChannelForm> CreateChannelForm(TIRCCommChanUser& target);
-  virtual std::unique_ptr<TUserForm> CreateUserForm(TIRCCommChanUser& target);
+  // The view of a channel or query window; null for behaviour only.
+  virtual std::unique_ptr<TFormView> CreateView(TChatForm& form) { return nullptr; }
 };
 
 // Never null.

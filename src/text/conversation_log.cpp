@@ -1,5 +1,7 @@
 #include "text/conversation_log.h"
 
+#include <algorithm>
+
 #include "config/global_data.h"
 #include "config/names.h"
 #include "platform/clock.h"
@@ -12,10 +14,23 @@ namespace {
 
 // Characters a file name cannot hold (or that would make it a hidden file,
 // a relative path or another folder).
+// Names come from the network: control bytes (CR, LF, ...) never reach a
+// file name, and a name too long for the file system is cut, at a
+// character boundary.
 std::string SafeFileName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (std::string_view("\"'*./:?\\").find(c) != std::string_view::npos) c = '_';
+  constexpr std::size_t kMaxBytes = 200;
+  std::string out;
+  out.reserve(std::min(name.size(), kMaxBytes));
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) continue;
+    out += std::string_view("\"'*./:?\\").find(c) != std::string_view::npos ? '_' : c;
+  }
+  if (out.size() > kMaxBytes) {
+    std::size_t cut = kMaxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+  }
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "text/time_texts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -15,8 +16,12 @@ void AppendPart(std::string& out, std::int64_t n, const it_text::DurationWords& 
   out += n == 1 ? words.one : words.many;
 }
 
+// Dates come from servers as any number at all; the calendar's years stay
+// within 1970..9999, so the year never overflows and always has four digits.
+constexpr std::int64_t kLastSecond = 253402300799;  // 9999-12-31 23:59:59 UTC
+
 std::tm LocalTime(std::int64_t unixSeconds) {
-  std::time_t t = static_cast<std::time_t>(unixSeconds);
+  std::time_t t = static_cast<std::time_t>(std::clamp<std::int64_t>(unixSeconds, 0, kLastSecond));
   std::tm tm{};
   if (!localtime_r(&t, &tm)) tm = std::tm{};
   return tm;

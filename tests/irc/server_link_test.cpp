@@ -84,13 +84,15 @@ TEST_F(ServerLinkTest, APingAndFourLettersThenTheRest) {
   EXPECT_EQ(events[1], "PRIVMSG #a :hi");
 }
 
+// LF ends a line with or without its CR (bouncers send bare LF); a lone CR
+// stays inside the line, and empty lines are skipped.
 TEST_F(ServerLinkTest, EmptyLinesAndLoneLineEnds) {
   ConnectAndRegister();
   ASSERT_TRUE(WaitForEvents(1));
   events.clear();
-  server.Send("A x\r\n\r\nB y\r\nC a\rb\nc\r\n");
-  ASSERT_TRUE(WaitForEvents(3));
-  EXPECT_EQ(events, (std::vector<std::string>{"A x", "B y", "C a\rb\nc"}));
+  server.Send("A x\r\n\r\nB y\r\nC a\rb\nc\r\n\nD d\n");
+  ASSERT_TRUE(WaitForEvents(5));
+  EXPECT_EQ(events, (std::vector<std::string>{"A x", "B y", "C a\rb", "c", "D d"}));
 }
 
 TEST_F(ServerLinkTest, AZeroByteDoesNotLoseTheFollowingLines) {

@@ -48,11 +48,21 @@ TEST_F(LogTest, FileNameReplacesWhatAFileNameCannotHold) {
       {"a|b", "a|b.clf"},  // a vertical bar is fine
       {"\"'*./:?\\", "________.clf"},
       {"..", "__.clf"},
+      {"nick\nlf\r\x01", "nicklf.clf"},  // control bytes from the network never reach the disk
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
     EXPECT_EQ(LogFileName(c.window, "IRCNet"), logs_ + c.file);
   }
+  // A name longer than a file system takes is cut, never inside a character.
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    while (n-- > 0) out += s;
+    return out;
+  };
+  const std::string longName = "#" + std::string(150, 'a') + repeat("\xC3\xA8", 100);  // UTF-8 "è"
+  const std::string file = LogFileName(longName, "IRCNet").substr(logs_.size());
+  EXPECT_EQ(file, "#" + std::string(150, 'a') + repeat("\xC3\xA8", 24) + ".clf");
   GlobalData().Write(settings::PrefixNetName, true);
   EXPECT_EQ(LogFileName("#c", "IRC.Net/x"), logs_ + "(IRC_Net_x)-#c.clf");
 }
