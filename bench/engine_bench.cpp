@@ -191,7 +191,8 @@ double RunEngine(const Stream& stream, const char* channel, long& addedKiB) {
     platform::RunLoopUntil(
         [&] {
           TIRCCommChanUser* t = link.Targets().Find(channel);
-          return t && t->ChannelWindow() && t->ChannelWindow()->UserList().Count() > 0;
+          TChannelForm* w = t ? AsChannelForm(t->Window()) : nullptr;
+          return w && w->UserList().Count() > 0;
         },
         10000);
     ready = true;

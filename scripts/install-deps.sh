@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev libcurl4-openssl-dev libgif-dev)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux)
+  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux python3)
 fi
 
 missing=()

@@ -5,9 +5,8 @@
 #include "config/global_data.h"
 #include "config/mask.h"
 #include "config/names.h"
-#include "irc/comm_list.h"
 #include "irc/irc_texts.h"
-#include "irc/server_link.h"
+#include "irc/link_context.h"
 #include "platform/beep.h"
 #include "text/conversation_log.h"
 #include "text/message_categories.h"
@@ -42,9 +41,8 @@ bool HasAllLetters(const std::string& modes, const std::string& letters) {
 
 }  // namespace
 
-TChannelForm::TChannelForm(TIRCCommChanUser& target)
-    : TChUserForm(&target, nullptr),
-      target_(target),
+TChannelForm::TChannelForm(TLinkContext& link)
+    : TChUserForm(link),
       opToolsManual_(GlobalData().Read(settings::OPToolsNoShow)) {
   hintTimer_.SetEnabled(false);
   hintTimer_.SetInterval(5000);
@@ -75,23 +73,15 @@ void TChannelForm::ClearUsers() {
   UpdateStatusBar();
 }
 
-bool TChannelForm::OpUser(const std::string& nick) {
-  if (users_.SetOp(nick, true)) UpdateStatusBar();
+bool TChannelForm::SetUserOp(const std::string& nick, bool op) {
+  if (!users_.Find(nick)) return false;
+  if (users_.SetOp(nick, op)) UpdateStatusBar();
   return true;
 }
 
-bool TChannelForm::DeopUser(const std::string& nick) {
-  if (users_.SetOp(nick, false)) UpdateStatusBar();
-  return true;
-}
-
-bool TChannelForm::VoiceUser(const std::string& nick) {
-  if (users_.SetVoice(nick, true)) UpdateStatusBar();
-  return true;
-}
-
-bool TChannelForm::DevoiceUser(const std::string& nick) {
-  if (users_.SetVoice(nick, false)) UpdateStatusBar();
+bool TChannelForm::SetUserVoice(const std::string& nick, bool voice) {
+  if (!users_.Find(nick)) return false;
+  if (users_.SetVoice(nick, voice)) UpdateStatusBar();
   return true;
 }
 
@@ -109,6 +99,11 @@ bool TChannelForm::HasUser(const std::string& nick) const { return users_.Find(n
 
 void TChannelForm::SetUserAddress(const std::string& nick, const std::string& address) {
   users_.SetAddress(nick, address);
+}
+
+std::string TChannelForm::UserAddress(const std::string& nick) const {
+  const TChannelUser* user = users_.Find(nick);
+  return user ? user->Address : std::string();
 }
 
 bool TChannelForm::RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) {
@@ -141,15 +136,14 @@ bool TChannelForm::HasChannelModes(const std::string& letters) const {
 }
 
 void TChannelForm::UpdateStatusBar() {
-  TIRCServerLink* link = GetLink();
   status_[0] = irc_texts::kChannelModes + channelModes_;
-  status_[1] = (link ? link->CurrentNick() : std::string()) + " : " + ownModes_;
+  status_[1] = Link().CurrentNick() + " : " + ownModes_;
   status_[2] = irc_texts::kMembers + std::to_string(users_.Count());
   status_[3] = irc_texts::kOps + std::to_string(users_.OpCount());
   if (OnStatusChanged) OnStatusChanged();
 }
 
-void TChannelForm::ShowHint(const std::string& text, int ms) {
+void TChannelForm::ShowHintFor(const std::string& text, int ms) {
   status_[4] = text;
   hintTimer_.SetEnabled(false);
   if (!text.empty()) {
@@ -194,11 +188,9 @@ void TChannelForm::KickMatching(const std::string& mask, const std::string& reas
   const std::string nickMask = mask.substr(0, bang);
   const std::string addressMask = bang == std::string::npos ? std::string() : mask.substr(bang + 1);
   const std::string why = reason.empty() ? GlobalData().Read(settings::FastKickMsg) : reason;
-  TIRCServerLink* link = GetLink();
-  if (!link) return;
   ForEachUser(nickMask, addressMask, why, [&](const std::string& nick, const std::string&, const std::string& r,
                                              bool, bool) {
-    link->SendLine("KICK " + Target() + " " + nick + " :" + r);
+    Link().SendLine("KICK " + Target() + " " + nick + " :" + r);
   });
 }
 
@@ -235,9 +227,8 @@ std::string TChannelForm::PrepareText(const std::string& text) {
   return "/SAY " + Target() + " :" + prepared;
 }
 
+// The target goes when the server confirms the part; the window goes now.
 bool TChannelForm::CloseAction() {
-  OnWindowClose = nullptr;  // the target goes when the server confirms the part
   SendText("/PART");
-  target_.DiscardWindow();  // frees this window: nothing may follow
   return true;
 }

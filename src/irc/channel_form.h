@@ -11,7 +11,7 @@
 
 class TChannelForm : public TChUserForm {
  public:
-  explicit TChannelForm(TIRCCommChanUser& target);
+  explicit TChannelForm(TLinkContext& link);
   ~TChannelForm() override;
 
   bool IsChannelWindow() const override { return true; }
@@ -19,14 +19,15 @@ class TChannelForm : public TChUserForm {
   void AddUser(const std::string& nick, const std::string& address, bool voiced, bool op) override;
   bool RemoveUser(const std::string& nick) override;
   void ClearUsers() override;
-  bool OpUser(const std::string& nick) override;
-  bool DeopUser(const std::string& nick) override;
-  bool VoiceUser(const std::string& nick) override;
-  bool DevoiceUser(const std::string& nick) override;
+  void BeginUserUpdate() override { users_.BeginUpdate(); }
+  void EndUserUpdate() override { users_.EndUpdate(); }
+  bool SetUserOp(const std::string& nick, bool op) override;
+  bool SetUserVoice(const std::string& nick, bool voice) override;
   bool IsUserOp(const std::string& nick) const override;
   bool IsUserVoiced(const std::string& nick) const override;
   bool HasUser(const std::string& nick) const override;
   void SetUserAddress(const std::string& nick, const std::string& address) override;
+  std::string UserAddress(const std::string& nick) const override;
   bool RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) override;
 
   TIRCUserList& UserList() { return users_; }
@@ -36,15 +37,16 @@ class TChannelForm : public TChUserForm {
   const std::string& ChannelModes() const { return channelModes_; }
   // Letters of "obv" the user holds here; never both o and v.
   const std::string& OwnModes() const { return ownModes_; }
-  void ApplyOwnModes(const std::string& modeString);
-  void ApplyChannelModes(const std::string& modeString);
-  bool HasOwnModes(const std::string& letters) const;
-  bool HasChannelModes(const std::string& letters) const;
+  void ApplyOwnModes(const std::string& modeString) override;
+  void ApplyChannelModes(const std::string& modeString) override;
+  bool HasOwnModes(const std::string& letters) const override;
+  bool HasChannelModes(const std::string& letters) const override;
 
   // Panels 0-3 as the window keeps them; panel 4 holds the hint.
   const std::string& StatusText(int panel) const { return status_[panel]; }
   void UpdateStatusBar();
-  void ShowHint(const std::string& text, int ms = 5000);
+  void ShowHint(const std::string& text) override { ShowHintFor(text, 5000); }
+  void ShowHintFor(const std::string& text, int ms);
   std::function<void()> OnStatusChanged;
 
   // The operator tools panel follows the user's op status unless the user
@@ -75,7 +77,6 @@ class TChannelForm : public TChUserForm {
  private:
   bool Matches(const TChannelUser& user, const std::string& nickMask, const std::string& addressMask) const;
 
-  TIRCCommChanUser& target_;
   TIRCUserList users_;
   TIRCView joinPartView_;
   bool joinPartPanelVisible_ = false;
@@ -86,3 +87,9 @@ class TChannelForm : public TChUserForm {
   std::string status_[5];
   TTimerEx hintTimer_;
 };
+
+// The channel window behind a conversation window, for the views and tests
+// that show its member list; none for a query window.
+inline TChannelForm* AsChannelForm(TConversationWindow* window) {
+  return window && window->IsChannelWindow() ? static_cast<TChannelForm*>(window) : nullptr;
+}

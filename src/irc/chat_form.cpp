@@ -3,19 +3,13 @@
 #include <cstdlib>
 
 #include "config/names.h"
-#include "irc/comm_list.h"
-#include "irc/server_link.h"
+#include "irc/link_context.h"
 #include "text/message_categories.h"
 #include "text/text_effects.h"
 
-TChatForm::TChatForm(TIRCCommChanUser* target, TIRCServerLink* link) : commTarget_(target), link_(link) {}
+TChatForm::TChatForm(TLinkContext& link) : link_(link) {}
 
 TChatForm::~TChatForm() = default;
-
-TIRCServerLink* TChatForm::GetLink() {
-  if (link_) return link_;
-  return commTarget_ ? &commTarget_->List().Link() : nullptr;
-}
 
 void TChatForm::AddLine(int category, const std::string& text) {
   const bool highlighted = category == mcHighlight;
@@ -38,8 +32,7 @@ void TChatForm::AddToView(int category, const std::string& text) { lastStored_ =
 void TChatForm::SetTarget(const std::string& name) {
   target_ = name;
   if (OnCaptionChanged) OnCaptionChanged();
-  TIRCServerLink* link = GetLink();
-  log_.SetWindowName(name, link ? std::string_view(link->NetworkName()) : std::string_view());
+  log_.SetWindowName(name, link_.NetworkName());
   if (AutoLogWanted() && !IsLogging()) log_.Start();
 }
 
@@ -78,15 +71,20 @@ std::string TChatForm::PrepareText(const std::string& text) {
   return text;
 }
 
+void TChatForm::SetHandlers(TypedTextHandler typed, CloseHandler closing) {
+  onTypedText_ = std::move(typed);
+  onClose_ = std::move(closing);
+}
+
 void TChatForm::SendText(const std::string& text) {
-  if (!OnNewText) return;
+  if (!onTypedText_) return;
   std::string prepared = PrepareText(text);
-  if (!prepared.empty()) OnNewText(*this, target_, prepared);
+  if (!prepared.empty()) onTypedText_(*this, target_, prepared);
 }
 
 void TChatForm::Close() {
-  if (CloseAction()) return;
-  if (!OnWindowClose) return;
-  auto handler = OnWindowClose;  // a copy: the handler frees this window and with it the original
-  handler(*this);                // nothing may follow
+  const bool keepTarget = CloseAction();
+  if (!onClose_) return;
+  auto handler = onClose_;       // a copy: the handler frees this window and with it the original
+  handler(*this, keepTarget);    // nothing may follow
 }

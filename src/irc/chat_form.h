@@ -8,36 +8,39 @@
 #include <string>
 
 #include "irc/irc_form_base.h"
+#include "irc/window_operations.h"
 #include "text/conversation_log.h"
 #include "text/irc_view.h"
 
-class TIRCCommChanUser;
-
-class TChatForm : public TIRCFormBase {
+class TChatForm : public TIRCFormBase, public TConversationWindow {
  public:
-  // A window shows a target of a link's target list, or belongs to a link
-  // directly (windows without a target).
-  TChatForm(TIRCCommChanUser* target, TIRCServerLink* link);
+  explicit TChatForm(TLinkContext& link);
   ~TChatForm() override;
 
   // The single entry for every line shown in the window.
   void AddLine(int category, const std::string& text) override;
-  TIRCServerLink* GetLink() override;
+  TLinkContext* GetLink() override { return &link_; }
+  TConversationWindow* AsConversation() override { return this; }
 
   const std::string& Target() const { return target_; }
-  void SetTarget(const std::string& name);
-  const std::string& Subtitle() const { return subtitle_; }
-  void SetSubtitle(const std::string& text);
+  void SetTarget(const std::string& name) override;
+  const std::string& Subtitle() const override { return subtitle_; }
+  void SetSubtitle(const std::string& text) override;
   virtual std::string BuildCaption() const;
   std::function<void()> OnCaptionChanged;
 
-  // What the user typed, after PrepareText, goes to OnNewText (the link's
-  // input handler) with the window's target.
+  bool IsActive() const override { return TIRCFormBase::IsActive(); }
+  bool IsMinimized() const override { return TIRCFormBase::IsMinimized(); }
+  void SetMinimized(bool minimized) override { TIRCFormBase::SetMinimized(minimized); }
+  void SetNewsLevel(int level) override { TIRCFormBase::SetNewsLevel(level); }
+  bool IsChannelWindow() const override { return false; }
+  void ShowHint(const std::string& text) override {}
+
+  // What the user typed, after PrepareText, goes to the typed-text handler
+  // (the link's input handler) with the window's target.
   void SendText(const std::string& text);
-  std::function<void(TChatForm& sender, const std::string& target, const std::string& text)> OnNewText;
-  // The target's close handler, raised when the window closes.
-  std::function<void(TChatForm&)> OnWindowClose;
-  // The user closes the window: CloseAction, then OnWindowClose.
+  void SetHandlers(TypedTextHandler typed, CloseHandler closing) override;
+  // The user closes the window: CloseAction, then the close handler.
   void Close();
 
   void StartLogging() { log_.Start(); }
@@ -48,33 +51,27 @@ class TChatForm : public TIRCFormBase {
 
   TIRCView& View() { return view_; }
 
-  // What the engine may ask of any conversation window.
-  virtual void SetUserAddress(const std::string& nick, const std::string& address) {}
-  virtual bool HasUser(const std::string& nick) const { return false; }
-  virtual bool RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) {
-    return false;
-  }
-  virtual bool IsChannelWindow() const { return false; }
-
  protected:
   virtual bool AutoLogWanted() const { return false; }
   virtual void AddToView(int category, const std::string& text);
   virtual void LineArrived(bool active, bool highlighted) {}
   // Rewrites what the user typed; an empty result sends nothing.
   virtual std::string PrepareText(const std::string& text);
-  // Answers true when it already disposed of the window (which is then gone);
-  // otherwise the target's close handler runs next.
+  // Answers true when the window's target stays after the window closes.
   virtual bool CloseAction() { return false; }
+  TLinkContext& Link() { return link_; }
+  const TLinkContext& Link() const { return link_; }
   // The line last stored by AddToView, for the log.
   const TIRCString* lastStored_ = nullptr;
 
  private:
-  TIRCCommChanUser* commTarget_;
-  TIRCServerLink* link_;
+  TLinkContext& link_;
   std::string target_;
   std::string subtitle_;
   TIRCView view_;
   TConversationLog log_;
+  TypedTextHandler onTypedText_;
+  CloseHandler onClose_;
 };
 
 // A conversation window with a member list. Here every member operation does
@@ -82,13 +79,23 @@ class TChatForm : public TIRCFormBase {
 class TChUserForm : public TChatForm {
  public:
   using TChatForm::TChatForm;
-  virtual void AddUser(const std::string& nick, const std::string& address, bool voiced, bool op) {}
-  virtual bool RemoveUser(const std::string& nick) { return false; }
-  virtual void ClearUsers() {}
-  virtual bool OpUser(const std::string& nick) { return false; }
-  virtual bool DeopUser(const std::string& nick) { return false; }
-  virtual bool VoiceUser(const std::string& nick) { return false; }
-  virtual bool DevoiceUser(const std::string& nick) { return false; }
-  virtual bool IsUserOp(const std::string& nick) const { return false; }
-  virtual bool IsUserVoiced(const std::string& nick) const { return false; }
+  void AddUser(const std::string& nick, const std::string& address, bool voiced, bool op) override {}
+  bool RemoveUser(const std::string& nick) override { return false; }
+  void ClearUsers() override {}
+  void BeginUserUpdate() override {}
+  void EndUserUpdate() override {}
+  bool RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) override {
+    return false;
+  }
+  bool HasUser(const std::string& nick) const override { return false; }
+  void SetUserAddress(const std::string& nick, const std::string& address) override {}
+  std::string UserAddress(const std::string& nick) const override { return {}; }
+  bool SetUserOp(const std::string& nick, bool op) override { return false; }
+  bool SetUserVoice(const std::string& nick, bool voice) override { return false; }
+  bool IsUserOp(const std::string& nick) const override { return false; }
+  bool IsUserVoiced(const std::string& nick) const override { return false; }
+  void ApplyOwnModes(const std::string& modeString) override {}
+  void ApplyChannelModes(const std::string& modeString) override {}
+  bool HasOwnModes(const std::string& letters) const override { return false; }
+  bool HasChannelModes(const std::string& letters) const override { return false; }
 };

@@ -5,11 +5,9 @@
 
 #include "config/global_data.h"
 #include "config/names.h"
-#include "irc/channel_form.h"
 #include "irc/irc_texts.h"
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
-#include "irc/user_form.h"
 #include "irc/window_factory.h"
 #include "platform/beep.h"
 
@@ -34,7 +32,7 @@ bool SameTargetName(const std::string& a, const std::string& b) {
 TIRCCommChanUser::TIRCCommChanUser(TIRCCommList& list, const std::string& name) : list_(list), name_(name) {}
 
 TIRCCommChanUser::~TIRCCommChanUser() {
-  if (window_) window_->OnWindowClose = nullptr;
+  if (window_) window_->SetHandlers(nullptr, nullptr);
   DiscardWindow();
 }
 
@@ -43,20 +41,12 @@ void TIRCCommChanUser::DiscardWindow() {
   window_.reset();
 }
 
-TChannelForm* TIRCCommChanUser::ChannelWindow() {
-  return window_ && window_->IsChannelWindow() ? static_cast<TChannelForm*>(window_.get()) : nullptr;
-}
-
 bool TIRCCommChanUser::CreateWindow(const std::string& subtitle) {
-  if (IsChannel()) window_ = std::make_unique<TChannelForm>(*this);
-  else window_ = std::make_unique<TUserForm>(*this);
-  try {
-    view_ = WindowFactory().CreateView(*window_);
-  } catch (const std::exception&) {
-    window_.reset();
-    return false;
-  }
-  window_->OnWindowClose = [this](TChatForm& w) { WindowClosing(w); };
+  TNewWindow made = MakeConversationWindow(list_.Link(), IsChannel());
+  if (!made.window) return false;
+  window_ = std::move(made.window);
+  view_ = std::move(made.view);
+  SetTypedTextHandler(nullptr);
   window_->SetTarget(name_);
   window_->SetSubtitle(subtitle);
   const bool minimized = !IsChannel() && GlobalData().Read(settings::IconizeNews);
@@ -65,15 +55,17 @@ bool TIRCCommChanUser::CreateWindow(const std::string& subtitle) {
   return true;
 }
 
-void TIRCCommChanUser::SetTypedTextHandler(const TIRCCommList::InputHandler& handler) {
-  if (window_) window_->OnNewText = handler;
+void TIRCCommChanUser::SetTypedTextHandler(const TConversationWindow::TypedTextHandler& handler) {
+  if (window_)
+    window_->SetHandlers(handler, [this](TConversationWindow&, bool keepTarget) { WindowClosing(keepTarget); });
 }
 
-// The window closes itself: the target forgets it (it must not be freed
-// twice) and asks the list to remove the target.
-void TIRCCommChanUser::WindowClosing(TChatForm&) {
-  window_->OnWindowClose = nullptr;
-  list_.RemoveTarget(name_);
+// The window closes itself: it is freed here, from inside its own close;
+// the target goes with it unless it waits for the server (a channel's part).
+void TIRCCommChanUser::WindowClosing(bool keepTarget) {
+  window_->SetHandlers(nullptr, nullptr);
+  if (keepTarget) DiscardWindow();
+  else list_.RemoveTarget(name_);
 }
 
 bool TIRCCommChanUser::NickChanged(const std::string& oldNick, const std::string& newNick,
@@ -85,10 +77,7 @@ bool TIRCCommChanUser::NickChanged(const std::string& oldNick, const std::string
 }
 
 std::string TIRCCommChanUser::LookUpNick(const std::string& nick) {
-  TChannelForm* channel = ChannelWindow();
-  if (!channel) return {};
-  const TChannelUser* user = channel->UserList().Find(nick);
-  return user ? user->Address : std::string();
+  return window_ && window_->IsChannelWindow() ? window_->UserAddress(nick) : std::string();
 }
 
 TIRCCommList::TIRCCommList(TIRCServerLink& link) : link_(link) {}
@@ -111,16 +100,16 @@ TIRCCommChanUser* TIRCCommList::Find(const std::string& name) const {
   return i < 0 ? nullptr : targets_[static_cast<std::size_t>(i)].get();
 }
 
-TChUserForm* TIRCCommList::TargetWindow(const std::string& name) const { return ExistingWindow(name); }
+TConversationWindow* TIRCCommList::TargetWindow(const std::string& name) const { return ExistingWindow(name); }
 
-TChUserForm* TIRCCommList::ExistingWindow(const std::string& name) const {
+TConversationWindow* TIRCCommList::ExistingWindow(const std::string& name) const {
   TIRCCommChanUser* t = Find(name);
   return t ? t->Window() : nullptr;
 }
 
-TChannelForm* TIRCCommList::ExistingChannelWindow(const std::string& name) const {
-  TIRCCommChanUser* t = Find(name);
-  return t ? t->ChannelWindow() : nullptr;
+TConversationWindow* TIRCCommList::ExistingChannelWindow(const std::string& name) const {
+  TConversationWindow* w = ExistingWindow(name);
+  return w && w->IsChannelWindow() ? w : nullptr;
 }
 
 bool TIRCCommList::EnsureTarget(const std::string& name) {
@@ -149,15 +138,16 @@ bool TIRCCommList::ShowInTarget(const std::string& name, int category, const std
     link_.ShowInServerWindow(category, text);  // a channel the user is not in
     return true;
   }
-  if (TChUserForm* w = target->Window()) w->AddLine(category, text);
+  if (TConversationWindow* w = target->Window()) w->AddLine(category, text);
   return true;
 }
 
 bool TIRCCommList::ShowHintInTarget(const std::string& name, const std::string& text) {
   TIRCCommChanUser* t = Find(name);
   if (!t) return false;
-  if (TChannelForm* channel = t->ChannelWindow()) channel->ShowHint(text);
-  if (TChUserForm* w = t->Window(); w && (!w->IsActive() || w->IsMinimized())) {
+  TConversationWindow* w = t->Window();
+  if (w && w->IsChannelWindow()) w->ShowHint(text);
+  if (w && (!w->IsActive() || w->IsMinimized())) {
     w->SetNewsLevel(2);
     platform::Beep();
   }
@@ -167,7 +157,7 @@ bool TIRCCommList::ShowHintInTarget(const std::string& name, const std::string& 
 void TIRCCommList::SetTargetText(const std::string& name, const std::string& text) {
   TIRCCommChanUser* t = TrafficTarget(name);
   if (!t) return;
-  if (TChUserForm* w = t->Window()) w->SetSubtitle(text);
+  if (TConversationWindow* w = t->Window()) w->SetSubtitle(text);
   t->SetStoredText(text);
 }
 
@@ -181,7 +171,7 @@ void TIRCCommList::SetTargetTextIfEmpty(const std::string& name, const std::stri
 bool TIRCCommList::AddUserTo(const std::string& name, const std::string& nick, const std::string& address,
                              bool voiced, bool op) {
   TIRCCommChanUser* t = TrafficTarget(name);
-  TChUserForm* w = t ? t->Window() : nullptr;
+  TConversationWindow* w = t ? t->Window() : nullptr;
   if (!w) return false;
   w->AddUser(nick, address, voiced, op);
   return true;
@@ -190,58 +180,48 @@ bool TIRCCommList::AddUserTo(const std::string& name, const std::string& nick, c
 void TIRCCommList::SetUserAddressIn(const std::string& name, const std::string& nick, const std::string& address) {
   if (!name.empty()) {
     TIRCCommChanUser* t = TrafficTarget(name);
-    if (TChUserForm* w = t ? t->Window() : nullptr) w->SetUserAddress(nick, address);
+    if (TConversationWindow* w = t ? t->Window() : nullptr) w->SetUserAddress(nick, address);
     return;
   }
   for (auto& t : targets_)
-    if (TChUserForm* w = t->Window()) w->SetUserAddress(nick, address);
+    if (TConversationWindow* w = t->Window()) w->SetUserAddress(nick, address);
 }
 
 void TIRCCommList::ApplyChannelModesTo(const std::string& name, const std::string& modes) {
-  if (TChannelForm* w = ExistingChannelWindow(name)) w->ApplyChannelModes(modes);
+  if (TConversationWindow* w = ExistingChannelWindow(name)) w->ApplyChannelModes(modes);
 }
 
 void TIRCCommList::ApplyOwnModesTo(const std::string& name, const std::string& modes) {
-  if (TChannelForm* w = ExistingChannelWindow(name)) w->ApplyOwnModes(modes);
+  if (TConversationWindow* w = ExistingChannelWindow(name)) w->ApplyOwnModes(modes);
 }
 
 bool TIRCCommList::RemoveUserFrom(const std::string& name, const std::string& nick) {
-  TChUserForm* w = ExistingWindow(name);
+  TConversationWindow* w = ExistingWindow(name);
   return w && (w->RemoveUser(nick), true);
 }
 
-bool TIRCCommList::OpUserIn(const std::string& name, const std::string& nick) {
-  TChUserForm* w = ExistingWindow(name);
-  return w && (w->OpUser(nick), true);
+bool TIRCCommList::SetUserOpIn(const std::string& name, const std::string& nick, bool op) {
+  TConversationWindow* w = ExistingWindow(name);
+  return w && w->SetUserOp(nick, op);
 }
 
-bool TIRCCommList::DeopUserIn(const std::string& name, const std::string& nick) {
-  TChUserForm* w = ExistingWindow(name);
-  return w && (w->DeopUser(nick), true);
-}
-
-bool TIRCCommList::VoiceUserIn(const std::string& name, const std::string& nick) {
-  TChUserForm* w = ExistingWindow(name);
-  return w && (w->VoiceUser(nick), true);
-}
-
-bool TIRCCommList::DevoiceUserIn(const std::string& name, const std::string& nick) {
-  TChUserForm* w = ExistingWindow(name);
-  return w && (w->DevoiceUser(nick), true);
+bool TIRCCommList::SetUserVoiceIn(const std::string& name, const std::string& nick, bool voice) {
+  TConversationWindow* w = ExistingWindow(name);
+  return w && w->SetUserVoice(nick, voice);
 }
 
 bool TIRCCommList::ClearUsersOf(const std::string& name) {
-  TChUserForm* w = ExistingWindow(name);
+  TConversationWindow* w = ExistingWindow(name);
   return w && (w->ClearUsers(), true);
 }
 
 bool TIRCCommList::IsUserOpIn(const std::string& name, const std::string& nick) const {
-  TChUserForm* w = ExistingWindow(name);
+  TConversationWindow* w = ExistingWindow(name);
   return w && w->IsUserOp(nick);
 }
 
 bool TIRCCommList::IsUserVoicedIn(const std::string& name, const std::string& nick) const {
-  TChUserForm* w = ExistingWindow(name);
+  TConversationWindow* w = ExistingWindow(name);
   return w && w->IsUserVoiced(nick);
 }
 

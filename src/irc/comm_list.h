@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "irc/chat_form.h"
 #include "irc/form_view.h"
+#include "irc/window_operations.h"
 
 class TIRCServerLink;
 class TIRCCommList;
-class TChannelForm;
 
 // The channel test of targets: longer than one character and starting with
 // "!", "#" or "&" (a lone "#" is a nick as far as windows go).
@@ -38,14 +37,13 @@ class TIRCCommChanUser {
   }
 
   // The target's window; none after the user closed it.
-  TChUserForm* Window() { return window_.get(); }
-  TChannelForm* ChannelWindow();
+  TConversationWindow* Window() { return window_.get(); }
   // Makes the window (through the window factory); false when that failed.
   bool CreateWindow(const std::string& subtitle);
   // Frees the window, its view first; the target stays (a channel window
   // the user closed waits for the server to confirm the part).
   void DiscardWindow();
-  void SetTypedTextHandler(const std::function<void(TChatForm&, const std::string&, const std::string&)>& handler);
+  void SetTypedTextHandler(const TConversationWindow::TypedTextHandler& handler);
 
   // A nick changed: the window renames it (and shows the line) when it knew
   // it; a private target then takes the new nick as its name.
@@ -54,20 +52,20 @@ class TIRCCommChanUser {
   std::string LookUpNick(const std::string& nick);
 
  private:
-  void WindowClosing(TChatForm& window);
+  void WindowClosing(bool keepTarget);
 
   TIRCCommList& list_;
   std::string name_;
   std::string storedText_;
   // The view paints the window and reads it until its last moment, so it is
   // declared after the window: it always goes first.
-  std::unique_ptr<TChUserForm> window_;
+  std::unique_ptr<TConversationWindow> window_;
   std::unique_ptr<TFormView> view_;
 };
 
 class TIRCCommList {
  public:
-  using InputHandler = std::function<void(TChatForm&, const std::string& target, const std::string& text)>;
+  using InputHandler = TConversationWindow::TypedTextHandler;
 
   explicit TIRCCommList(TIRCServerLink& link);
   ~TIRCCommList();
@@ -80,7 +78,7 @@ class TIRCCommList {
   int IndexOf(const std::string& name) const;
   TIRCCommChanUser* Find(const std::string& name) const;
   bool HasTarget(const std::string& name) const { return IndexOf(name) >= 0; }
-  TChUserForm* TargetWindow(const std::string& name) const;
+  TConversationWindow* TargetWindow(const std::string& name) const;
 
   bool EnsureTarget(const std::string& name);
   bool ShowInTarget(const std::string& name, int category, const std::string& text);
@@ -93,10 +91,9 @@ class TIRCCommList {
   void ApplyChannelModesTo(const std::string& name, const std::string& modes);
   void ApplyOwnModesTo(const std::string& name, const std::string& modes);
   bool RemoveUserFrom(const std::string& name, const std::string& nick);
-  bool OpUserIn(const std::string& name, const std::string& nick);
-  bool DeopUserIn(const std::string& name, const std::string& nick);
-  bool VoiceUserIn(const std::string& name, const std::string& nick);
-  bool DevoiceUserIn(const std::string& name, const std::string& nick);
+  // Each answers whether the nick is a member there.
+  bool SetUserOpIn(const std::string& name, const std::string& nick, bool op);
+  bool SetUserVoiceIn(const std::string& name, const std::string& nick, bool voice);
   bool ClearUsersOf(const std::string& name);
   bool IsUserOpIn(const std::string& name, const std::string& nick) const;
   bool IsUserVoicedIn(const std::string& name, const std::string& nick) const;
@@ -112,8 +109,8 @@ class TIRCCommList {
   // a new query target; never a new channel target.
   TIRCCommChanUser* TrafficTarget(const std::string& name);
   // The window of an existing target; none without target or window.
-  TChUserForm* ExistingWindow(const std::string& name) const;
-  TChannelForm* ExistingChannelWindow(const std::string& name) const;
+  TConversationWindow* ExistingWindow(const std::string& name) const;
+  TConversationWindow* ExistingChannelWindow(const std::string& name) const;
 
   TIRCServerLink& link_;
   std::vector<std::unique_ptr<TIRCCommChanUser>> targets_;

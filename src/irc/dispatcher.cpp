@@ -6,11 +6,11 @@
 #include "config/mask.h"
 #include "config/names.h"
 #include "config/user_rules.h"
-#include "irc/channel_form.h"
 #include "irc/comm_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/deferred_commands.h"
 #include "irc/irc_event.h"
+#include "irc/irc_form_base.h"
 #include "irc/irc_texts.h"
 #include "irc/server_link.h"
 #include "platform/clock.h"
@@ -139,10 +139,10 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
     targets.ShowInTarget(channel, mcJoin, FormatMessage(mcJoin, {nick, userHost, channel}));
   targets.AddUserTo(channel, nick, userHost, false, false);
   if (serverOp) {
-    targets.OpUserIn(channel, nick);
+    targets.SetUserOpIn(channel, nick, true);
     targets.ShowInTarget(channel, mcOp, FormatMessage(mcOp, {link_.ServerAddress(), nick, channel}));
   } else if (serverVoice) {
-    targets.VoiceUserIn(channel, nick);
+    targets.SetUserVoiceIn(channel, nick, true);
     targets.ShowInTarget(channel, mcVoice, FormatMessage(mcVoice, {link_.ServerAddress(), nick, channel}));
   }
 
@@ -151,8 +151,8 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
     ExecuteCommand(link_, "", "/SAY " + channel + " " + FormatPositional(*greeting, {nick}));
 
   TIRCCommChanUser* target = targets.Find(channel);
-  TChannelForm* window = target ? target->ChannelWindow() : nullptr;
-  if (window && window->HasOwnModes("o")) {
+  TConversationWindow* window = target ? target->Window() : nullptr;
+  if (window && window->IsChannelWindow() && window->HasOwnModes("o")) {
     const bool noEnforce = g.Read(settings::AutoOpNoEnforce);
     if (auto reason = rules.AutoBanReason(prefix, channel)) {
       window->AddLine(mcInfo, Color(5) + "-Auto ban-" + Color(2) + " " + prefix);
@@ -191,7 +191,7 @@ void TIRCDispatcher::Quit(TIRCEvent& e) {
   const bool showInChannels = GlobalData().Read(settings::ShowJoinPartQuit);
   const std::vector<TIRCFormBase*> forms = AllIRCForms();
   for (TIRCFormBase* form : forms) {
-    auto* chat = dynamic_cast<TChUserForm*>(form);
+    TConversationWindow* chat = form->AsConversation();
     if (!chat || !chat->HasUser(nick)) continue;
     if (!chat->IsChannelWindow() || showInChannels) chat->AddLine(mcQuit, text);
     chat->RemoveUser(nick);
@@ -266,10 +266,10 @@ void TIRCDispatcher::MemberModes(TIRCEvent& e) {
       targets.ShowHintInTarget(channel, hint);
     }
     switch (kind->category) {
-      case mcOp: targets.OpUserIn(channel, nick); break;
-      case mcDeop: targets.DeopUserIn(channel, nick); break;
-      case mcVoice: targets.VoiceUserIn(channel, nick); break;
-      default: targets.DevoiceUserIn(channel, nick); break;
+      case mcOp: targets.SetUserOpIn(channel, nick, true); break;
+      case mcDeop: targets.SetUserOpIn(channel, nick, false); break;
+      case mcVoice: targets.SetUserVoiceIn(channel, nick, true); break;
+      default: targets.SetUserVoiceIn(channel, nick, false); break;
     }
   }
   targets.ShowInTarget(channel, kind->category, FormatMessage(kind->category, {by, S(e.ParamsFrom(2)), channel}));

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-class TIRCServerLink;
+class TConversationWindow;
+class TLinkContext;
 
 class TIRCFormBase {
  public:
@@ -19,7 +20,9 @@ class TIRCFormBase {
   // Shows a line of a message category.
   virtual void AddLine(int category, const std::string& text) = 0;
   // The link the window belongs to, if any.
-  virtual TIRCServerLink* GetLink() = 0;
+  virtual TLinkContext* GetLink() = 0;
+  // The window as a channel or query window; none for other windows.
+  virtual TConversationWindow* AsConversation() { return nullptr; }
 
   int NewsLevel() const { return newsLevel_; }
   // A level is taken only when higher than the current one, or 0 to clear it.

@@ -1,7 +1,6 @@
 #include "irc/join_performer.h"
 
 #include "config/names.h"
-#include "irc/channel_form.h"
 #include "irc/comm_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/irc_event.h"
@@ -38,8 +37,8 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
   } else if (event.Matches("353", n + " ? " + k + " *")) {
     const std::string channel(event.Param(3));
     TIRCCommChanUser* target = targets.Find(channel);
-    TChannelForm* window = target ? target->ChannelWindow() : nullptr;
-    if (window) window->UserList().BeginUpdate();
+    TConversationWindow* window = target ? target->Window() : nullptr;
+    if (window) window->BeginUserUpdate();
     for (std::string_view word : SplitWords(event.Param(4))) {
       std::string name(word);
       const bool op = name[0] == '@', voice = name[0] == '+';
@@ -47,7 +46,7 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
       targets.AddUserTo(channel, name, "", voice, op);
       if (op && SameName(name, n)) targets.ApplyOwnModesTo(channel, "+o");
     }
-    if (window && targets.Find(channel) == target) window->UserList().EndUpdate();
+    if (window && targets.Find(channel) == target && target->Window() == window) window->EndUserUpdate();
   } else if (event.Matches("366", n + " " + k + " *")) {
     ExecuteCommand(link_, "", "/MODE " + std::string(event.Param(2)));
     Destroy();

@@ -51,7 +51,7 @@ void TIRCDispatcher::Notice(TIRCEvent& e) {
   const std::string text = FormatMessage(mcNotice, {toChannel ? sender + ":" + target : sender, S(e.Param(2))});
   const TGlobalData& g = GlobalData();
   link_.ShowRouted(mcNotice, text, g.Read(settings::NoticeInActiveWnd), g.Read(settings::NoticeInServerWnd));
-  TChUserForm* window = link_.Targets().TargetWindow(toChannel ? target : sender);
+  TConversationWindow* window = link_.Targets().TargetWindow(toChannel ? target : sender);
   if (window && !window->IsActive()) window->AddLine(mcNotice, text);
   if (g.Read(settings::NoticeMakeBeep)) platform::Beep();
 }

@@ -1,12 +1,12 @@
 #include "irc/server_form.h"
 
 #include "config/names.h"
-#include "irc/command_interpreter.h"
+#include "irc/irc_event.h"
 #include "irc/irc_texts.h"
-#include "irc/server_link.h"
+#include "irc/link_context.h"
 #include "platform/event_loop.h"
 
-TServerForm::TServerForm(TIRCServerLink& link) : link_(link) {}
+TServerForm::TServerForm(TLinkContext& link) : link_(link) {}
 
 TServerForm::~TServerForm() = default;
 
@@ -32,7 +32,7 @@ void TServerForm::ConfirmInput(const std::string& typed) {
     Clear();
     return;
   }
-  ExecuteCommand(link_, "", command);
+  link_.RunCommand("", command);
 }
 
 bool TServerForm::AddNotifyUser(const std::string& nick, const std::string& address) {

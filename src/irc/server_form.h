@@ -12,19 +12,17 @@
 #include "irc/irc_user_list.h"
 #include "text/irc_view.h"
 
-class TIRCServerLink;
 class TIRCEvent;
+class TLinkContext;
 
 class TServerForm : public TIRCFormBase {
  public:
-  explicit TServerForm(TIRCServerLink& link);
+  explicit TServerForm(TLinkContext& link);
   ~TServerForm() override;
-
-  TIRCServerLink& Link() { return link_; }
 
   // No flashing and no log here: the link raises the news level itself.
   void AddLine(int category, const std::string& text) override { view_.AddLine(category, text); }
-  TIRCServerLink* GetLink() override { return &link_; }
+  TLinkContext* GetLink() override { return &link_; }
   TIRCView& View() { return view_; }
   void Clear() { view_.Clear(); }
 
@@ -57,7 +55,7 @@ class TServerForm : public TIRCFormBase {
  private:
   void HandOver(std::vector<std::unique_ptr<TIRCEvent>>& events);
 
-  TIRCServerLink& link_;
+  TLinkContext& link_;
   TIRCView view_;
   std::string caption_;
   std::string status_[2];

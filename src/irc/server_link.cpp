@@ -62,7 +62,7 @@ TIRCServerLink::TIRCServerLink() : serverWindow_(std::make_unique<TServerForm>(*
   socket_.OnErrorOccurred = [this](TSockets&, int, int, const std::string& msg) { ConnectionError(msg); };
   events_.handler = [this](TIRCEvent& event) { dispatcher_.Dispatch(event); };
   // What the user types in a channel or query window.
-  targets_.SetInputHandler([this](TChatForm&, const std::string& target, const std::string& text) {
+  targets_.SetInputHandler([this](TConversationWindow&, const std::string& target, const std::string& text) {
     if (!ExecuteCommand(*this, target, text)) ShowInActiveWindow(mcError, kInvalidCommand, false);
   });
 }
@@ -205,6 +205,10 @@ void TIRCServerLink::CompleteRegistration() {
 }
 
 bool TIRCServerLink::SendLine(const std::string& text) { return SendRaw(TIRCEvent(text, true)); }
+
+bool TIRCServerLink::RunCommand(const std::string& target, const std::string& line) {
+  return ExecuteCommand(*this, target, line);
+}
 
 bool TIRCServerLink::SendRaw(const TIRCEvent& event) {
   const std::string upper = IRCUpperCase(event.Line());

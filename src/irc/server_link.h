@@ -15,12 +15,13 @@
 #include "irc/event_performer.h"
 #include "irc/irc_event.h"
 #include "irc/irc_events.h"
+#include "irc/link_context.h"
 #include "net/sockets.h"
 #include "text/timers.h"
 
 class TServerForm;
 
-class TIRCServerLink {
+class TIRCServerLink : public TLinkContext {
  public:
   TIRCServerLink();
   ~TIRCServerLink();
@@ -28,7 +29,7 @@ class TIRCServerLink {
   TIRCServerLink& operator=(const TIRCServerLink&) = delete;
 
   // Settings of the link; a change while connected is ignored.
-  const std::string& NetworkName() const { return networkName_; }
+  const std::string& NetworkName() const override { return networkName_; }
   const std::string& ServerName() const { return serverName_; }
   const std::string& ServerAddress() const { return serverAddress_; }
   int ServerPort() const { return serverPort_; }
@@ -48,11 +49,11 @@ class TIRCServerLink {
   // Taken at the next connect, whenever it changes.
   void SetRealName(const std::string& v) { realName_ = v; }
 
-  const std::string& CurrentNick() const { return currentNick_; }
+  const std::string& CurrentNick() const override { return currentNick_; }
   const std::string& UserModes() const { return userModes_; }
   void SetUserModes(const std::string& modes) { userModes_ = modes; }
   const std::string& LocalAddress() const { return localAddress_; }
-  bool Connected() const { return connected_; }
+  bool Connected() const override { return connected_; }
   bool Registering() const { return registering_; }
   bool UserAskedForMotd() const { return userAskedForMotd_; }
   void SetUserAskedForMotd(bool on) { userAskedForMotd_ = on; }
@@ -71,7 +72,8 @@ class TIRCServerLink {
   void Reset();
   // Answers true when the line was written; a line that would hang up the
   // user's modem when echoed ("+++ATH") is refused.
-  bool SendLine(const std::string& text);
+  bool SendLine(const std::string& text) override;
+  bool RunCommand(const std::string& target, const std::string& line) override;
   bool SendRaw(const TIRCEvent& event);
   void SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments = "");
   void SendCtcpPing(const std::string& target);
@@ -89,7 +91,7 @@ class TIRCServerLink {
 
   // Where a received event goes after the receive step; the server window
   // hands events here one at a time.
-  void Post(std::unique_ptr<TIRCEvent> event) { events_.Post(std::move(event)); }
+  void Post(std::unique_ptr<TIRCEvent> event) override { events_.Post(std::move(event)); }
   // Bytes as the socket would deliver them: cut into lines and handed on by
   // the same path as a read (used by tests and the fuzzer).
   void ReceiveBytes(std::string_view bytes);

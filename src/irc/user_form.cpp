@@ -5,7 +5,7 @@
 #include "platform/beep.h"
 #include "text/message_categories.h"
 
-TUserForm::TUserForm(TIRCCommChanUser& target) : TChUserForm(&target, nullptr) {}
+TUserForm::TUserForm(TLinkContext& link) : TChUserForm(link) {}
 
 bool TUserForm::HasUser(const std::string& nick) const { return SameName(StripNickPrefix(nick), Target()); }
 

@@ -4,7 +4,7 @@
 
 class TUserForm : public TChUserForm {
  public:
-  explicit TUserForm(TIRCCommChanUser& target);
+  explicit TUserForm(TLinkContext& link);
 
   // The nick, without one leading "@" or "+", is the partner (IRC case).
   bool HasUser(const std::string& nick) const override;

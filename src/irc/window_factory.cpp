@@ -1,5 +1,10 @@
 #include "irc/window_factory.h"
 
+#include <exception>
+
+#include "irc/channel_form.h"
+#include "irc/user_form.h"
+
 namespace {
 TWindowFactory* installed = nullptr;
 }
@@ -10,3 +15,17 @@ TWindowFactory& WindowFactory() {
 }
 
 void SetWindowFactory(TWindowFactory* factory) { installed = factory; }
+
+TNewWindow MakeConversationWindow(TLinkContext& link, bool channel) {
+  TNewWindow made;
+  std::unique_ptr<TChatForm> form;
+  if (channel) form = std::make_unique<TChannelForm>(link);
+  else form = std::make_unique<TUserForm>(link);
+  try {
+    made.view = WindowFactory().CreateView(*form);
+  } catch (const std::exception&) {
+    return made;
+  }
+  made.window = std::move(form);
+  return made;
+}

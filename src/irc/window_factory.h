@@ -1,13 +1,14 @@
 #pragma once
-// How the engine gets the pixels for its windows. The engine makes the
-// behaviour classes itself; the desktop installs a factory that gives each a
-// Qt view. Without one (tests, benchmarks, the fuzzer) windows are behaviour
-// only.
+// How the engine gets its channel and query windows: the behaviour class
+// made here, and its pixels from the factory the desktop installs. Without
+// one (tests, benchmarks, the fuzzer) windows are behaviour only.
 #include <memory>
 
 #include "irc/form_view.h"
+#include "irc/window_operations.h"
 
 class TChatForm;
+class TLinkContext;
 
 class TWindowFactory {
  public:
@@ -20,3 +21,11 @@ class TWindowFactory {
 TWindowFactory& WindowFactory();
 // nullptr puts back the factory of behaviour-only windows.
 void SetWindowFactory(TWindowFactory* factory);
+
+struct TNewWindow {
+  std::unique_ptr<TConversationWindow> window;
+  std::unique_ptr<TFormView> view;  // may be null
+};
+// A channel or a query window with its view; no window when it could not
+// be made.
+TNewWindow MakeConversationWindow(TLinkContext& link, bool channel);

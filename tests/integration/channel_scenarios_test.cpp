@@ -108,7 +108,7 @@ class ChannelScenarios : public ::testing::TestWithParam<ServerKind> {
     TChannelForm* w = nullptr;
     WaitFor([&] {
       TIRCCommChanUser* t = link->Targets().Find(channel);
-      w = t ? t->ChannelWindow() : nullptr;
+      w = t ? AsChannelForm(t->Window()) : nullptr;
       return w && w->UserList().Count() == members && (!withModes || !w->ChannelModes().empty());
     });
     return w && w->UserList().Count() == members ? w : nullptr;
@@ -195,7 +195,7 @@ TEST_P(ChannelScenarios, OwnNickChangeAndWhois) {
 
   // Who-is replies go to the server window and to the active window.
   link->Targets().EnsureTarget("Alfa");
-  TChUserForm* query = link->Targets().TargetWindow("Alfa");
+  auto* query = static_cast<TChUserForm*>(link->Targets().TargetWindow("Alfa"));
   query->SetActive(true);
   link->Whois("Alfa", true);
   ASSERT_TRUE(WaitFor([&] { return ServerShows(*link, "End of WHOIS"); }));

@@ -101,7 +101,7 @@ TEST_F(DispatcherTest, QuitReachesQueriesOfEveryLink) {
   other.Targets().ShowInTarget("bob", 0, "altro");
   Recv(":bob!b@host QUIT :bye");
   EXPECT_TRUE(Shows(query->View(), "ha lasciato IRC"));
-  EXPECT_TRUE(Shows(other.Targets().TargetWindow("bob")->View(), "ha lasciato IRC"));
+  EXPECT_TRUE(Shows(static_cast<TChUserForm*>(other.Targets().TargetWindow("bob"))->View(), "ha lasciato IRC"));
   EXPECT_NE(Window("bob"), nullptr);  // query windows stay
 }
 

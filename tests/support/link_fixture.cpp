@@ -39,10 +39,13 @@ bool LinkFixture::SentNow(const std::string& text) {
 
 TChannelForm* LinkFixture::Channel(const std::string& name) {
   TIRCCommChanUser* t = link.Targets().Find(name);
-  return t ? t->ChannelWindow() : nullptr;
+  return t ? AsChannelForm(t->Window()) : nullptr;
 }
 
-TChUserForm* LinkFixture::Window(const std::string& name) { return link.Targets().TargetWindow(name); }
+// Every conversation window the engine makes is a channel or a query window.
+TChUserForm* LinkFixture::Window(const std::string& name) {
+  return static_cast<TChUserForm*>(link.Targets().TargetWindow(name));
+}
 
 bool LinkFixture::Shows(TIRCView& view, const std::string& text) { return ViewShows(view, text); }
 

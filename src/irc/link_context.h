@@ -1,0 +1,25 @@
+#pragma once
+// What a window may ask of the link it belongs to, and nothing more: the
+// windows never see the link's whole header, so the link can own them
+// without the two reaching into each other.
+#include <memory>
+#include <string>
+
+class TIRCEvent;
+
+class TLinkContext {
+ public:
+  virtual const std::string& CurrentNick() const = 0;
+  virtual const std::string& NetworkName() const = 0;
+  virtual bool Connected() const = 0;
+  // Answers true when the line was written.
+  virtual bool SendLine(const std::string& text) = 0;
+  // Runs a line as typed by the user in a window whose target is `target`
+  // (a slash command, or text to say); false when it was not valid.
+  virtual bool RunCommand(const std::string& target, const std::string& line) = 0;
+  // Hands a received event to the link's pipeline.
+  virtual void Post(std::unique_ptr<TIRCEvent> event) = 0;
+
+ protected:
+  ~TLinkContext() = default;
+};
