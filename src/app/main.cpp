@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -18,7 +20,27 @@
 #include "ui/qt_window_factory.h"
 #include "ui/server_window_view.h"
 
+namespace {
+
+// Qt aborts with an English message when it finds no display; say it in
+// the user's language instead and leave cleanly.
+bool HasDisplay() {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (!HasDisplay()) {
+    std::fputs("Murmel ha bisogno di uno schermo grafico: nessun display trovato "
+               "(le variabili DISPLAY e WAYLAND_DISPLAY non sono impostate).\n",
+               stderr);
+    return 2;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Murmel"));
   QApplication::setApplicationDisplayName(QStringLiteral("Murmel"));

@@ -136,10 +136,11 @@ bool TChannelForm::HasChannelModes(const std::string& letters) const {
 }
 
 void TChannelForm::UpdateStatusBar() {
-  status_[0] = irc_texts::kChannelModes + channelModes_;
-  status_[1] = Link().CurrentNick() + " : " + ownModes_;
-  status_[2] = irc_texts::kMembers + std::to_string(users_.Count());
-  status_[3] = irc_texts::kOps + std::to_string(users_.OpCount());
+  using namespace irc_texts;
+  status_[0] = Text(etChannelModes, {channelModes_});
+  status_[1] = Text(etOwnChannelModes, {Link().CurrentNick(), ownModes_});
+  status_[2] = Text(etMembers, {std::to_string(users_.Count())});
+  status_[3] = Text(etOps, {std::to_string(users_.OpCount())});
   if (OnStatusChanged) OnStatusChanged();
 }
 

@@ -21,8 +21,6 @@ using namespace irc_texts;
 
 namespace {
 
-std::string S(std::string_view v) { return std::string(v); }
-
 // The parameters start with a channel name (the "#*", "&*" and "!*"
 // patterns), followed by a trailing parameter when asked (" :*").
 bool ChannelParams(std::string_view params, bool withTrailing) {
@@ -96,30 +94,30 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
 
 void TIRCDispatcher::Ping(TIRCEvent& e) {
   std::string reply = "PONG";
-  for (int i = 1, n = e.ParamCount(); i <= n; ++i) reply += " " + S(e.Param(i));
+  for (int i = 1, n = e.ParamCount(); i <= n; ++i) reply += " " + std::string(e.Param(i));
   std::string peer = Trim(e.Prefix());
   if (peer.empty()) peer = link_.ServerAddress();
-  link_.ShowInServerWindow(mcInfo, Color(5) + "*** PING from" + kPlain + " " + peer);
+  link_.ShowInServerWindow(mcInfo, Text(etPingFrom, {peer}));
   link_.SendLine(reply);
-  link_.ShowInServerWindow(mcInfo, Color(2) + "*** PONG to" + kPlain + " " + peer);
+  link_.ShowInServerWindow(mcInfo, Text(etPongTo, {peer}));
 }
 
 void TIRCDispatcher::Error(TIRCEvent& e) {
-  link_.ShowRouted(mcError, FormatMessage(mcError, {S(e.Param(1))}), true, true);
+  link_.ShowRouted(mcError, FormatMessage(mcError, {std::string(e.Param(1))}), true, true);
 }
 
 void TIRCDispatcher::Wallops(TIRCEvent& e) {
-  link_.ShowRouted(mcWallops, FormatMessage(mcWallops, {S(e.Prefix()), S(e.Param(1))}), true, true);
+  link_.ShowRouted(mcWallops, FormatMessage(mcWallops, {std::string(e.Prefix()), std::string(e.Param(1))}), true, true);
 }
 
 void TIRCDispatcher::ChannelTopic(TIRCEvent& e) {
-  const std::string channel = S(e.Param(1)), topic = S(e.Param(2));
+  const std::string channel = std::string(e.Param(1)), topic = std::string(e.Param(2));
   link_.Targets().SetTargetText(channel, topic);
-  link_.Targets().ShowInTarget(channel, mcTopic, FormatMessage(mcTopic, {S(e.Nick()), channel, topic}));
+  link_.Targets().ShowInTarget(channel, mcTopic, FormatMessage(mcTopic, {std::string(e.Nick()), channel, topic}));
 }
 
 void TIRCDispatcher::Join(TIRCEvent& e) {
-  std::string channel = S(e.Param(1));
+  std::string channel = std::string(e.Param(1));
   bool serverOp = false, serverVoice = false;
   // IRCNet servers append byte 7 and a mode letter to the channel of a JOIN
   // that comes with op or voice.
@@ -129,7 +127,7 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
     serverVoice = mark == 'v' || mark == 'V';
     if (serverOp || serverVoice) channel.resize(channel.size() - 2);
   }
-  const std::string nick = S(e.Nick()), userHost = S(e.UserHost()), prefix = S(e.Prefix());
+  const std::string nick = std::string(e.Nick()), userHost = std::string(e.UserHost()), prefix = std::string(e.Prefix());
   TIRCCommList& targets = link_.Targets();
   const TGlobalData& g = GlobalData();
   // Only the user's own join opens a channel window.
@@ -155,18 +153,18 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
   if (window && window->IsChannelWindow() && window->HasOwnModes("o")) {
     const bool noEnforce = g.Read(settings::AutoOpNoEnforce);
     if (auto reason = rules.AutoBanReason(prefix, channel)) {
-      window->AddLine(mcInfo, Color(5) + "-Auto ban-" + Color(2) + " " + prefix);
+      window->AddLine(mcInfo, Text(etAutoBan, {prefix}));
       const std::string mask = BuildMask(prefix, static_cast<std::uint8_t>(g.Read(settings::DefaultBanMask)));
       ExecuteCommand(link_, "", "/MODE " + channel + " -o+b " + nick + " " + mask);
       ExecuteCommand(link_, "", "/KICK " + channel + " " + nick + (reason->empty() ? "" : " :" + *reason));
     } else if (rules.AutoOp(prefix, channel)) {
       if (!(noEnforce && targets.IsUserOpIn(channel, nick))) {
-        window->AddLine(mcInfo, Color(5) + "-Auto op- to" + Color(2) + " " + prefix);
+        window->AddLine(mcInfo, Text(etAutoOp, {prefix}));
         ExecuteCommand(link_, "", "/MODE " + channel + " +o " + nick);
       }
     } else if (rules.AutoVoice(prefix, channel) && window->HasChannelModes("m")) {
       if (!(noEnforce && targets.IsUserVoicedIn(channel, nick))) {
-        window->AddLine(mcInfo, Color(5) + "-Auto voice- to" + Color(2) + " " + prefix);
+        window->AddLine(mcInfo, Text(etAutoVoice, {prefix}));
         ExecuteCommand(link_, "", "/MODE " + channel + " +v " + nick);
       }
     }
@@ -175,9 +173,9 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
 }
 
 void TIRCDispatcher::Part(TIRCEvent& e) {
-  const std::string channel = S(e.Param(1)), nick = S(e.Nick());
-  std::string text = FormatMessage(mcPart, {nick, S(e.UserHost()), channel});
-  if (e.ParamCount() >= 2) text += kPlain + " (" + Color(2) + S(e.Param(2)) + kPlain + ")";
+  const std::string channel = std::string(e.Param(1)), nick = std::string(e.Nick());
+  std::string text = FormatMessage(mcPart, {nick, std::string(e.UserHost()), channel});
+  if (e.ParamCount() >= 2) text += Text(etPartReason, {e.Param(2)});
   TIRCCommList& targets = link_.Targets();
   if (GlobalData().Read(settings::ShowJoinPartQuit)) targets.ShowInTarget(channel, mcPart, text);
   targets.RemoveUserFrom(channel, nick);
@@ -186,8 +184,8 @@ void TIRCDispatcher::Part(TIRCEvent& e) {
 
 // A quit concerns every conversation window of every link that knows the nick.
 void TIRCDispatcher::Quit(TIRCEvent& e) {
-  const std::string nick = S(e.Nick());
-  const std::string text = FormatMessage(mcQuit, {nick, S(e.Param(1))});
+  const std::string nick = std::string(e.Nick());
+  const std::string text = FormatMessage(mcQuit, {nick, std::string(e.Param(1))});
   const bool showInChannels = GlobalData().Read(settings::ShowJoinPartQuit);
   const std::vector<TIRCFormBase*> forms = AllIRCForms();
   for (TIRCFormBase* form : forms) {
@@ -200,7 +198,7 @@ void TIRCDispatcher::Quit(TIRCEvent& e) {
 }
 
 void TIRCDispatcher::UserMode(TIRCEvent& e) {
-  const std::string modeString = S(e.ParamsFrom(2));
+  const std::string modeString = std::string(e.ParamsFrom(2));
   std::string modes = link_.UserModes();
   bool adding = false;  // letters before the first sign count as removing
   for (char c : modeString) {
@@ -220,14 +218,14 @@ void TIRCDispatcher::UserMode(TIRCEvent& e) {
 
 void TIRCDispatcher::Invite(TIRCEvent& e) {
   const TGlobalData& g = GlobalData();
-  const std::string channel = S(e.Param(2));
-  link_.ShowRouted(mcInvite, FormatMessage(mcInvite, {S(e.Nick()), channel}), g.Read(settings::InviteInActiveWnd),
+  const std::string channel = std::string(e.Param(2));
+  link_.ShowRouted(mcInvite, FormatMessage(mcInvite, {std::string(e.Nick()), channel}), g.Read(settings::InviteInActiveWnd),
                    true);
-  if (g.Read(settings::InviteInDialogWnd)) QueueInviteRequest(link_, channel, S(e.Nick()));
+  if (g.Read(settings::InviteInDialogWnd)) QueueInviteRequest(link_, channel, std::string(e.Nick()));
 }
 
 void TIRCDispatcher::Nick(TIRCEvent& e) {
-  const std::string oldNick = S(e.Nick()), newNick = S(e.Param(1));
+  const std::string oldNick = std::string(e.Nick()), newNick = std::string(e.Param(1));
   int category;
   std::string text;
   if (SameName(oldNick, link_.CurrentNick())) {
@@ -247,32 +245,27 @@ void TIRCDispatcher::MemberModes(TIRCEvent& e) {
     const char* keyword;
     const char* ownModes;
     int category;
+    TEngineText hint;  // when it concerns the user
   };
-  static const Kind kKinds[] = {{"OP", "+o", mcOp}, {"DEOP", "-o", mcDeop}, {"VOICE", "+v", mcVoice},
-                                {"DEVOICE", "-v", mcDevoice}};
+  static const Kind kKinds[] = {{"OP", "+o", mcOp, etOppedBy},
+                                {"DEOP", "-o", mcDeop, etDeoppedBy},
+                                {"VOICE", "+v", mcVoice, etGaveVoice},
+                                {"DEVOICE", "-v", mcDevoice, etTookVoice}};
   const Kind* kind = kKinds;
   while (!e.Is(kind->keyword)) ++kind;
-  const std::string channel = S(e.Param(1)), by = S(e.Nick());
+  const std::string channel = std::string(e.Param(1)), by = std::string(e.Nick());
   TIRCCommList& targets = link_.Targets();
   for (int i = 2, n = e.ParamCount(); i <= n; ++i) {
-    const std::string nick = S(e.Param(i));
+    const std::string nick = std::string(e.Param(i));
     if (SameName(nick, link_.CurrentNick())) {
       targets.ApplyOwnModesTo(channel, kind->ownModes);
-      std::string hint;
-      if (kind->category == mcOp) hint = kBold + kOppedBy + Color(2) + by;
-      else if (kind->category == mcDeop) hint = kBold + Color(5) + kDeoppedBy + Color(2) + by;
-      else if (kind->category == mcVoice) hint = kBold + Color(2) + by + Color(1) + kGaveVoice;
-      else hint = kBold + Color(2) + by + Color(5) + kTookVoice;
-      targets.ShowHintInTarget(channel, hint);
+      targets.ShowHintInTarget(channel, Text(kind->hint, {by}));
     }
-    switch (kind->category) {
-      case mcOp: targets.SetUserOpIn(channel, nick, true); break;
-      case mcDeop: targets.SetUserOpIn(channel, nick, false); break;
-      case mcVoice: targets.SetUserVoiceIn(channel, nick, true); break;
-      default: targets.SetUserVoiceIn(channel, nick, false); break;
-    }
+    const bool on = kind->ownModes[0] == '+';
+    if (kind->ownModes[1] == 'o') targets.SetUserOpIn(channel, nick, on);
+    else targets.SetUserVoiceIn(channel, nick, on);
   }
-  targets.ShowInTarget(channel, kind->category, FormatMessage(kind->category, {by, S(e.ParamsFrom(2)), channel}));
+  targets.ShowInTarget(channel, kind->category, FormatMessage(kind->category, {by, std::string(e.ParamsFrom(2)), channel}));
 }
 
 void TIRCDispatcher::MaskModes(TIRCEvent& e) {
@@ -280,45 +273,41 @@ void TIRCDispatcher::MaskModes(TIRCEvent& e) {
     const char* keyword;
     const char* ownModes;
     int category;
-    const char* hintStart;
-    const char* hintText;
+    TEngineText hint;  // when a mask matches the user
   };
-  static const Kind kKinds[] = {
-      {"BAN", "+b", mcBan, "\x03" "4\x02", kBannedBy},
-      {"UNBAN", "-b", mcUnban, "\x02\x03" "6", kUnbannedBy},
-      {"EXCEPTBAN", "+e", mcBanException, "\x03" "4\x02", kExceptedBy},
-      {"UNEXCEPTBAN", "-e", mcBanExceptionRemoved, "\x02\x03" "6", kUnexceptedBy},
-      {"PERMINVITE", "+I", mcPermInvite, "\x03" "4\x02", kInvitedBy},
-      {"UNPERMINVITE", "-I", mcPermInviteRemoved, "\x02\x03" "6", kUninvitedBy}};
+  static const Kind kKinds[] = {{"BAN", "+b", mcBan, etBannedBy},
+                                {"UNBAN", "-b", mcUnban, etUnbannedBy},
+                                {"EXCEPTBAN", "+e", mcBanException, etExceptedBy},
+                                {"UNEXCEPTBAN", "-e", mcBanExceptionRemoved, etUnexceptedBy},
+                                {"PERMINVITE", "+I", mcPermInvite, etInvitedBy},
+                                {"UNPERMINVITE", "-I", mcPermInviteRemoved, etUninvitedBy}};
   const Kind* kind = kKinds;
   while (!e.Is(kind->keyword)) ++kind;
-  const std::string channel = S(e.Param(1)), by = S(e.Nick());
+  const std::string channel = std::string(e.Param(1)), by = std::string(e.Nick());
   const std::string ownAddress = link_.CurrentNick() + "!" + link_.UserName() + "@" + link_.LocalAddress();
   TIRCCommList& targets = link_.Targets();
   for (int i = 2, n = e.ParamCount(); i <= n; ++i) {
     if (!MatchMask(e.Param(i), ownAddress)) continue;
     targets.ApplyOwnModesTo(channel, kind->ownModes);
-    targets.ShowHintInTarget(channel, std::string(kind->hintStart) + kind->hintText + Color(2) + by);
+    targets.ShowHintInTarget(channel, Text(kind->hint, {by}));
   }
-  targets.ShowInTarget(channel, kind->category, FormatMessage(kind->category, {by, S(e.ParamsFrom(2)), channel}));
+  targets.ShowInTarget(channel, kind->category, FormatMessage(kind->category, {by, std::string(e.ParamsFrom(2)), channel}));
 }
 
 void TIRCDispatcher::ChannelModeEvent(TIRCEvent& e) {
-  const std::string channel = S(e.Param(1));
+  const std::string channel = std::string(e.Param(1));
   TIRCCommList& targets = link_.Targets();
   if (e.Is("CLIMIT")) return targets.ApplyChannelModesTo(channel, "+l");
   if (e.Is("CUNLIMIT")) return targets.ApplyChannelModesTo(channel, "-l");
   if (e.Is("CKEY")) return targets.ApplyChannelModesTo(channel, "+k");
   if (e.Is("CUNKEY")) return targets.ApplyChannelModesTo(channel, "-k");
-  const std::string modes = S(e.Param(2));
+  const std::string modes = std::string(e.Param(2));
   targets.ApplyChannelModesTo(channel, modes);
-  targets.ShowInTarget(channel, mcMode,
-                       "*** " + Color(2) + S(e.Nick()) + kPlain + " changes mode [" + kBold + modes + kPlain +
-                           "] on " + Color(2) + channel);
+  targets.ShowInTarget(channel, mcMode, Text(etChangesMode, {e.Nick(), modes, channel}));
 }
 
 void TIRCDispatcher::Kick(TIRCEvent& e) {
-  const std::string channel = S(e.Param(1)), victim = S(e.Param(2)), reason = S(e.Param(3)), by = S(e.Nick());
+  const std::string channel = std::string(e.Param(1)), victim = std::string(e.Param(2)), reason = std::string(e.Param(3)), by = std::string(e.Nick());
   TIRCCommList& targets = link_.Targets();
   targets.RemoveUserFrom(channel, victim);
   const std::string text = FormatMessage(mcKick, {victim, by, channel, reason});
@@ -326,10 +315,9 @@ void TIRCDispatcher::Kick(TIRCEvent& e) {
   link_.ShowInServerWindow(mcKick, text);
   if (!SameName(victim, link_.CurrentNick())) return;
   targets.ApplyOwnModesTo(channel, "-o-v");
-  targets.ShowHintInTarget(channel, kBold + Color(4) + kKickedBy + Color(2) + by + Color(4) + " (" +
-                                        kPlain + reason + kBold + Color(4) + ")");
+  targets.ShowHintInTarget(channel, Text(etKickedBy, {by, reason}));
   if (GlobalData().Read(settings::RejoinWhenKicked)) {
-    targets.ShowInTarget(channel, mcInfo, "*** Attempting automatic rejoin to " + Color(2) + channel);
+    targets.ShowInTarget(channel, mcInfo, Text(etRejoining, {channel}));
     ExecuteCommand(link_, "", "/JOIN " + channel);
   } else {
     targets.RemoveTarget(channel);

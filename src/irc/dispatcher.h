@@ -8,6 +8,7 @@
 
 class TIRCEvent;
 class TIRCServerLink;
+struct TReplyRow;
 
 class TIRCDispatcher {
  public:
@@ -44,12 +45,12 @@ class TIRCDispatcher {
   bool InviteReply(TIRCEvent& e);
   bool TopicReplies(TIRCEvent& e);
   void Numeric(TIRCEvent& e);
+  bool ShowReplyRow(const TReplyRow& row, TIRCEvent& e);
   bool ChannelReplies(TIRCEvent& e);
-  bool WhoisReplies(TIRCEvent& e);
+  bool WhoisIdle(TIRCEvent& e);
   bool PresenceReplies(TIRCEvent& e);
-  bool MotdAndStatistics(TIRCEvent& e);
+  bool EndOfMotd(TIRCEvent& e);
   bool LinksAndList(TIRCEvent& e);
-  bool ErrorReplies(TIRCEvent& e);
   void FallThrough(TIRCEvent& e);
   bool FromOwnServer(const TIRCEvent& e) const;
 

@@ -1,18 +1,15 @@
 #pragma once
-// The protocol engine's own texts, as bytes of the Windows-1252 code page,
-// and the formatting codes they are built with. Message templates of the
-// categories live with the categories.
+// Every text the protocol engine shows, on one page. Plain texts are
+// constants; texts with formatting codes or parts filled in are templates,
+// written as the message templates are: "^B" bold, "^C" colour (followed by
+// its number), "^O" plain, and "%0:s", "%1:s"... the parts. The protocol's
+// own English words ("PING from", "changes mode") are the engine's texts too
+// and live here with the Italian ones. Bytes are Windows-1252.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace irc_texts {
-
-inline constexpr char kBoldCode = '\x02';
-inline constexpr char kColorCode = '\x03';
-inline constexpr char kPlainCode = '\x0F';
-inline const std::string kBold(1, kBoldCode);
-inline const std::string kPlain(1, kPlainCode);
-// The colour code followed by the colour number.
-inline std::string Color(int n) { return kColorCode + std::to_string(n); }
 
 // Nick refusals while registering (431, 433, 432, 436, 437).
 inline constexpr const char* kNickEmpty = "Nick-name vuoto non valido.";
@@ -22,15 +19,6 @@ inline constexpr const char* kNickCollision = "Collisione di nick-name.";
 inline constexpr const char* kNickUnavailable = "Nick-name provvisoriamente non disponibile.";
 
 // The connection.
-inline constexpr const char* kConnectingTo = "- Connessione a ";
-inline constexpr const char* kOnPort = " sulla porta ";
-inline constexpr const char* kHostName = "- Nome host :";
-inline constexpr const char* kLocalIp = "- IP locale :";
-inline constexpr const char* kDisconnectedFrom = "- Disconnesso da ";
-inline constexpr const char* kNotConnectedSuffix = " - non connesso";
-inline constexpr const char* kConnectingPanel = "In connessione a ";
-inline constexpr const char* kNotConnectedPanel = "Non connesso a ";
-inline constexpr const char* kOn = " su ";
 inline constexpr const char* kNotConnectedToServer = "*** Non connesso al server!!";
 inline constexpr const char* kLineTooLong =
     "*** Il server ha mandato una riga troppo lunga (oltre 64 KiB): riga scartata";
@@ -39,37 +27,87 @@ inline constexpr const char* kOutputBacklog =
 inline constexpr const char* kNickTooLong = "*** Il server ha mandato un nick troppo lungo: riga scartata";
 inline constexpr const char* kInvalidCommand = "*** Comando non valido!";
 inline constexpr const char* kWindowCreationFailed = "Errore durante la creazione della finestra";
+// A line of its own that closes a block of replies.
+inline constexpr const char* kBlockEnd = "-";
 
-// Hints in a channel's status bar about what others did to the user.
-inline constexpr const char* kOppedBy = "Sei stato oppato da ";
-inline constexpr const char* kDeoppedBy = "Sei stato deoppato da ";
-inline constexpr const char* kGaveVoice = " ti ha dato la parola";
-inline constexpr const char* kTookVoice = " ti ha preso la parola";
-inline constexpr const char* kBannedBy = "Sei stato bannato da ";
-inline constexpr const char* kUnbannedBy = "Sei stato sbannato da ";
-inline constexpr const char* kExceptedBy = "Ti e' stata data la ban exception da ";
-inline constexpr const char* kUnexceptedBy = "Ti e' stata tolta la ban exception da ";
-inline constexpr const char* kInvitedBy = "Sei permanentemente invitato da ";
-inline constexpr const char* kUninvitedBy = "Non sei pi\xF9 permanentemente invitato da ";
-inline constexpr const char* kKickedBy = "Sei stato kickato da ";
-inline constexpr const char* kErrorHint = "Errore! ";
+enum TEngineText : int {
+  // The connection, the caption and the status bars.
+  etConnectingTo,       // address, port
+  etHostName,           // host name
+  etLocalIp,            // address
+  etDisconnectedFrom,   // network, address, reason
+  etCaptionConnected,   // nick (and modes), network, address
+  etCaptionOffline,     // network, address
+  etPanelConnected,     // nick, network, address, port
+  etPanelConnecting,    // network, address
+  etPanelOffline,       // network, address
+  etNickWithModes,      // nick, modes
+  etLag,                // duration
+  etChannelModes,       // modes
+  etOwnChannelModes,    // nick, modes
+  etMembers,            // count
+  etOps,                // count
+  // Commands of the server and of other users.
+  etPingFrom,           // peer
+  etPongTo,             // peer
+  etNowTalkingIn,       // channel
+  etPartReason,         // reason, after the part line
+  etAutoBan,            // address
+  etAutoOp,             // address
+  etAutoVoice,          // address
+  etChangesMode,        // nick, modes, channel
+  etRejoining,          // channel
+  etPingReplyTime,      // duration, after the CTCP reply line
+  // Hints in a channel's status bar about what others did to the user.
+  etOppedBy,            // nick
+  etDeoppedBy,
+  etGaveVoice,
+  etTookVoice,
+  etBannedBy,
+  etUnbannedBy,
+  etExceptedBy,
+  etUnexceptedBy,
+  etInvitedBy,
+  etUninvitedBy,
+  etKickedBy,           // nick, reason
+  etErrorHint,          // error line
+  etStrongErrorHint,    // error line
+  // Numeric replies.
+  etOwnServerModes,     // modes
+  etAway,               // nick, message
+  etWasInvited,         // nick, channel
+  etTopicReply,         // mark, channel, topic
+  etTopicSetBy,         // mark, channel, nick, date
+  etChannelCreated,     // channel, date
+  etDashText,           // text
+  etDashPair,           // first, rest
+  etDashColon,          // first, rest
+  etDashBoldColon,      // first, rest
+  etBoldPair,           // first, rest
+  etWhoisIs,            // nick, user, host, real name
+  etWhowasWas,          // nick, user, host, real name
+  etWhoisText,          // nick, text
+  etWhoisServer,        // nick, server, description
+  etWhoisIdle,          // nick, duration
+  etWhoisSignOn,        // nick, date
+  etWhoisChannels,      // nick, channels
+  etWhoisEnd,           // nick, text
+  etIsOnOne,            // nick, network
+  etAreOnMany,          // nicks, network
+  etUserHost,           // nick, user@host
+  etLinksLine,          // indent, server, hub, description
+  etListChannel,        // users, channel
+  etListTopic,          // topic, after the channel line
+  etErrorPair,          // name, text
+  etErrorTriple,        // name, text, more
+  etDesynch,            // server, after an error line
+  etUnhandled,          // command, parameters
+  etCount
+};
 
-// The channel's status bar.
-inline constexpr const char* kChannelModes = "Stato canale: ";
-inline constexpr const char* kMembers = "Persone: ";
-inline constexpr const char* kOps = "Ops: ";
-
-// Replies of the server.
-inline constexpr const char* kOwnServerModes = "*** Il tuo MODE sul server \xE8:";
-inline constexpr const char* kWasInvitedTo = " \xE8 stato invitato su ";
-inline constexpr const char* kIsOnOne = "\xE8";
-inline constexpr const char* kAreOnMany = "sono";
-inline constexpr const char* kWhoisIs = ": \xE8 ";
-inline constexpr const char* kWhowasWas = ": era ";
-inline constexpr const char* kWhoisServer = ": sul server ";
-inline constexpr const char* kWhoisIdle = ": in idle da ";
-inline constexpr const char* kWhoisSignOn = ": connesso da ";
-inline constexpr const char* kWhoisChannels = ": sui canali ";
-inline constexpr const char* kListChannel = "- Canale[";
+// The template with the codes expanded.
+const std::string& Template(TEngineText text);
+// The template filled with the parts.
+std::string Text(TEngineText text, std::initializer_list<std::string_view> parts = {});
 
 }  // namespace irc_texts

@@ -4,7 +4,9 @@
 #include "irc/comm_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/irc_event.h"
+#include "irc/irc_texts.h"
 #include "irc/server_link.h"
+#include "text/message_categories.h"
 
 std::string JoinWaiterKey(const std::string& channel) {
   if (channel.empty() || channel[0] != '!') return channel;
@@ -32,7 +34,7 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
     const std::string channel(event.Param(1));
     targets.EnsureTarget(channel);
     targets.ClearUsersOf(channel);
-    targets.ShowInTarget(channel, 0, "Now talking in \x03" "2" + channel + "\x0F");
+    targets.ShowInTarget(channel, mcNormal, irc_texts::Text(irc_texts::etNowTalkingIn, {channel}));
     continueFlag = false;
   } else if (event.Matches("353", n + " ? " + k + " *")) {
     const std::string channel(event.Param(3));

@@ -5,6 +5,7 @@
 #include "irc/comm_list.h"
 #include "irc/dispatcher.h"
 #include "irc/irc_event.h"
+#include "irc/irc_texts.h"
 #include "irc/network_numbers.h"
 #include "irc/server_link.h"
 #include <cstdlib>
@@ -17,20 +18,18 @@
 
 namespace {
 
-std::string S(std::string_view v) { return std::string(v); }
-
 // The CTCP keyword is the first word of the text after the target.
-std::string CtcpKeyword(const TIRCEvent& e) { return S(e.Param(2)); }
+std::string CtcpKeyword(const TIRCEvent& e) { return std::string(e.Param(2)); }
 
 }  // namespace
 
 void TIRCDispatcher::ChannelMessage(TIRCEvent& e) {
   const int category = IsHighlighted(e.Param(2)) ? mcHighlight : mcMessage;
-  link_.Targets().ShowInTarget(S(e.Param(1)), category, FormatMessage(category, {e.Nick(), e.Param(2)}));
+  link_.Targets().ShowInTarget(std::string(e.Param(1)), category, FormatMessage(category, {e.Nick(), e.Param(2)}));
 }
 
 void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
-  const std::string sender = S(e.Nick()), text = S(e.Param(2));
+  const std::string sender = std::string(e.Nick()), text = std::string(e.Param(2));
   TIRCCommList& targets = link_.Targets();
   // A line naming the same nick as sender and receiver is the program's own:
   // it opens a conversation, or shows the user's own text in it.
@@ -41,14 +40,14 @@ void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
   }
   const int category = IsHighlighted(text) ? mcHighlight : mcMessage;
   targets.EnsureTarget(sender);
-  targets.SetTargetTextIfEmpty(sender, S(e.UserHost()));
+  targets.SetTargetTextIfEmpty(sender, std::string(e.UserHost()));
   targets.ShowInTarget(sender, category, FormatMessage(category, {sender, text}));
 }
 
 void TIRCDispatcher::Notice(TIRCEvent& e) {
-  const std::string target = S(e.Param(1)), sender = S(e.Nick());
+  const std::string target = std::string(e.Param(1)), sender = std::string(e.Nick());
   const bool toChannel = IsChannelName(target);
-  const std::string text = FormatMessage(mcNotice, {toChannel ? sender + ":" + target : sender, S(e.Param(2))});
+  const std::string text = FormatMessage(mcNotice, {toChannel ? sender + ":" + target : sender, std::string(e.Param(2))});
   const TGlobalData& g = GlobalData();
   link_.ShowRouted(mcNotice, text, g.Read(settings::NoticeInActiveWnd), g.Read(settings::NoticeInServerWnd));
   TConversationWindow* window = link_.Targets().TargetWindow(toChannel ? target : sender);
@@ -57,9 +56,9 @@ void TIRCDispatcher::Notice(TIRCEvent& e) {
 }
 
 void TIRCDispatcher::Ctcp(TIRCEvent& e) {
-  const std::string target = S(e.Param(1)), sender = S(e.Nick()), keyword = CtcpKeyword(e);
+  const std::string target = std::string(e.Param(1)), sender = std::string(e.Nick()), keyword = CtcpKeyword(e);
   if (SameName(keyword, "ACTION")) {
-    const std::string text = S(e.ParamsFrom(3));
+    const std::string text = std::string(e.ParamsFrom(3));
     const bool own = SameName(target, sender);
     const std::string shown = own ? link_.CurrentNick() : sender;
     const std::string window = (own || IsChannelName(target)) ? target : sender;
@@ -72,7 +71,7 @@ void TIRCDispatcher::Ctcp(TIRCEvent& e) {
     const bool ownProbe = SameName(sender, target) && SameName(sender, link_.CurrentNick());
     if (!(ownProbe && link_.LagTimerRunning()))
       link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, keyword}));
-    if (ownProbe) link_.SendLine("NOTICE " + sender + " :\x01PING " + S(e.Param(3)) + "\x01");
+    if (ownProbe) link_.SendLine("NOTICE " + sender + " :\x01PING " + std::string(e.Param(3)) + "\x01");
     return;
   }
   link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, keyword}));
@@ -87,11 +86,12 @@ void TIRCDispatcher::CtcpReply(TIRCEvent& e) {
     const std::int64_t ms = SecondsToMilliseconds(now - sent);
     if (link_.LagTimerRunning() && SameName(e.Param(1), e.Nick())) return link_.SetLag(ms);
     link_.ShowRouted(mcCtcpReply,
-                     FormatMessage(mcCtcpReply, {S(e.Nick()), keyword, ""}) + "\x03" "3 " + DurationText(ms, false),
+                     FormatMessage(mcCtcpReply, {std::string(e.Nick()), keyword, ""}) +
+                         irc_texts::Text(irc_texts::etPingReplyTime, {DurationText(ms, false)}),
                      true, true);
     return;
   }
-  std::string text = FormatMessage(mcCtcpReply, {S(e.Nick()), keyword, ""});
-  text += S(e.ParamsFrom(3));
+  std::string text = FormatMessage(mcCtcpReply, {std::string(e.Nick()), keyword, ""});
+  text += std::string(e.ParamsFrom(3));
   link_.ShowRouted(mcCtcpReply, text, true, true);
 }

@@ -1,6 +1,7 @@
-// The server's numeric replies: own modes and lists, topic and channel,
-// who-is and presence, the message of the day and statistics, links and the
-// channel list, errors, and the fall-through line for everything else.
+// The server's numeric replies. Most only show a line built from their
+// parameters: those are rows of one table. The few that change state (own
+// modes, topic, channel modes, presence, the end of the message of the day)
+// or need more than a line have handlers of their own below.
 #include <cstdlib>
 #include <limits>
 
@@ -22,8 +23,6 @@ using namespace irc_texts;
 
 namespace {
 
-std::string S(std::string_view v) { return std::string(v); }
-
 // A date or a count of seconds sent by the server.
 std::int64_t Seconds(std::string_view text) {
   return NetworkNumber(text, 0, std::numeric_limits<std::int64_t>::max(), 0);
@@ -35,118 +34,202 @@ bool IsNumber(std::string_view text) {
 
 }  // namespace
 
+// What a row does besides showing its line in the server window.
+enum class After {
+  kNothing,
+  kBlankLine,      // a "-" line closes the block
+  kWhois,          // shown in the active window too, when the settings say so
+  kWhoisEnd,       // the same, followed by a "-" line
+  kFailedJoin,     // the channel's empty window goes
+  kChannelError,   // a hint in the channel, and a note when another server answered
+};
+
+// A reply of one shape. The pattern, after the current nick, is matched
+// against the parameters; none means any parameters. Parts name parameters:
+// n is parameter n, -n everything from parameter n on, 0 ends the list.
+struct TReplyRow {
+  const char* numeric;
+  const char* pattern;
+  int category;
+  TEngineText text;
+  int parts[4];
+  After after;
+};
+
+namespace {
+
+constexpr TReplyRow kReplyRows[] = {
+    // Lists of the channel: bans, exceptions, invitations and their ends.
+    {"346", nullptr, mcReply, etBoldPair, {2, -3}, After::kNothing},
+    {"348", nullptr, mcReply, etBoldPair, {2, -3}, After::kNothing},
+    {"367", nullptr, mcReply, etBoldPair, {2, -3}, After::kNothing},
+    {"347", nullptr, mcReply, etBoldPair, {2, 3}, After::kNothing},
+    {"349", nullptr, mcReply, etBoldPair, {2, 3}, After::kNothing},
+    {"368", nullptr, mcReply, etBoldPair, {2, 3}, After::kNothing},
+    // Topic and names.
+    {"331", nullptr, mcReply, etDashColon, {2, 3}, After::kNothing},
+    {"353", nullptr, mcReply, etDashBoldColon, {3, -4}, After::kNothing},
+    {"366", nullptr, mcReply, etDashBoldColon, {2, -3}, After::kNothing},
+    // Who-is and who-was.
+    {"311", " * * * * *", mcReply, etWhoisIs, {2, 3, 4, 6}, After::kWhois},
+    {"314", " * * * * *", mcReply, etWhowasWas, {2, 3, 4, 6}, After::kWhois},
+    {"313", " * *", mcReply, etWhoisText, {2, 3}, After::kWhois},
+    {"312", " * * *", mcReply, etWhoisServer, {2, 3, 4}, After::kWhois},
+    {"319", " * *", mcReply, etWhoisChannels, {2, 3}, After::kWhois},
+    {"318", " * *", mcReply, etWhoisEnd, {2, 3}, After::kWhoisEnd},
+    {"369", " * *", mcReply, etWhoisEnd, {2, 3}, After::kWhoisEnd},
+    // Message of the day and statistics.
+    {"375", " *", mcReply, etDashText, {-2}, After::kNothing},
+    {"372", " *", mcReply, etDashText, {-2}, After::kNothing},
+    {"377", " *", mcReply, etDashText, {-2}, After::kNothing},
+    {"251", " *", mcInfo, etDashText, {-2}, After::kNothing},
+    {"255", " *", mcInfo, etDashText, {-2}, After::kNothing},
+    {"257", " *", mcInfo, etDashText, {-2}, After::kNothing},
+    {"258", " *", mcInfo, etDashText, {-2}, After::kNothing},
+    {"265", " *", mcInfo, etDashText, {-2}, After::kNothing},
+    {"266", " *", mcInfo, etDashText, {-2}, After::kNothing},
+    {"259", " *", mcInfo, etDashText, {-2}, After::kBlankLine},
+    {"252", " * :*", mcInfo, etDashPair, {2, -3}, After::kNothing},
+    {"253", " * :*", mcInfo, etDashPair, {2, -3}, After::kNothing},
+    {"254", " * :*", mcInfo, etDashPair, {2, -3}, After::kNothing},
+    {"256", " *", mcInfo, etDashPair, {2, -3}, After::kNothing},
+    // Ends of the links and of the channel list.
+    {"365", " *", mcInfo, etDashText, {-2}, After::kBlankLine},
+    {"323", " *", mcInfo, etDashText, {-2}, After::kBlankLine},
+    // Errors.
+    {"443", " * * :*", mcErrorReply, etErrorTriple, {2, 4, 3}, After::kNothing},
+    {"401", " * :*", mcErrorReply, etErrorPair, {2, 3}, After::kNothing},
+    {"406", " * :*", mcErrorReply, etErrorPair, {2, 3}, After::kNothing},
+    {"403", " * :*", mcErrorReply, etErrorPair, {2, 3}, After::kFailedJoin},
+    {"407", " * :*", mcErrorReply, etErrorPair, {2, 3}, After::kFailedJoin},
+    {"471", " * :*", mcErrorReply, etErrorPair, {2, 3}, After::kFailedJoin},
+    {"473", " * :*", mcErrorReply, etErrorPair, {2, 3}, After::kFailedJoin},
+    {"474", " * :*", mcErrorReply, etErrorPair, {2, 3}, After::kFailedJoin},
+    {"475", " * :*", mcErrorReply, etErrorPair, {2, 3}, After::kFailedJoin},
+    {"404", " * :*", mcErrorReply, etErrorPair, {2, 3}, After::kChannelError},
+    {"442", " * :*", mcErrorReply, etErrorPair, {2, 3}, After::kChannelError},
+    {"482", " * :*", mcErrorReply, etErrorPair, {2, 3}, After::kChannelError},
+};
+
+const TReplyRow* FindRow(const TIRCEvent& e) {
+  for (const TReplyRow& row : kReplyRows)
+    if (e.Is(row.numeric)) return &row;
+  return nullptr;
+}
+
+std::string RowText(const TReplyRow& row, const TIRCEvent& e) {
+  std::string_view parts[4];
+  std::size_t count = 0;
+  for (int n : row.parts) {
+    if (n == 0) break;
+    parts[count++] = n > 0 ? e.Param(n) : e.ParamsFrom(-n);
+  }
+  switch (count) {
+    case 1: return Text(row.text, {parts[0]});
+    case 2: return Text(row.text, {parts[0], parts[1]});
+    case 3: return Text(row.text, {parts[0], parts[1], parts[2]});
+    default: return Text(row.text, {parts[0], parts[1], parts[2], parts[3]});
+  }
+}
+
+}  // namespace
+
 std::string IsonLine(const std::string& nicks, const std::string& network) {
-  const char* verb = nicks.find(' ') == std::string::npos ? kIsOnOne : kAreOnMany;
-  return "- " + kBold + Color(2) + nicks + kPlain + " " + verb + " su" + Color(10) + " " + network;
+  return Text(nicks.find(' ') == std::string::npos ? etIsOnOne : etAreOnMany, {nicks, network});
+}
+
+// Answers false when the row's pattern does not fit: the reply then falls
+// through like one nobody knows.
+bool TIRCDispatcher::ShowReplyRow(const TReplyRow& row, TIRCEvent& e) {
+  if (row.pattern && !e.Matches(row.numeric, link_.CurrentNick() + row.pattern)) return false;
+  std::string text = RowText(row, e);
+  if (row.after == After::kChannelError && !FromOwnServer(e)) text += Text(etDesynch, {e.Prefix()});
+  const bool whois = row.after == After::kWhois || row.after == After::kWhoisEnd;
+  const bool whoisToActive = whois && GlobalData().Read(settings::WhoIsInActiveWnd);
+  link_.ShowRouted(row.category, text, whoisToActive, true);
+  const std::string target(e.Param(2));
+  switch (row.after) {
+    case After::kNothing:
+    case After::kWhois: break;
+    case After::kBlankLine: link_.ShowInServerWindow(row.category, kBlockEnd); break;
+    case After::kWhoisEnd: link_.ShowRouted(row.category, kBlockEnd, whoisToActive, true); break;
+    case After::kFailedJoin: link_.Targets().RemoveTarget(target); break;
+    case After::kChannelError:
+      link_.Targets().ShowHintInTarget(target, Text(e.Is("482") ? etStrongErrorHint : etErrorHint, {text}));
+      break;
+  }
+  return true;
 }
 
 bool TIRCDispatcher::OwnModesAndLists(TIRCEvent& e) {
-  const std::string me = link_.CurrentNick() + " *";
   if (e.Is("221")) {
-    if (!e.Matches("221", me)) return false;
-    std::string modes = S(e.ParamsFrom(2));
+    if (!e.Matches("221", link_.CurrentNick() + " *")) return false;
+    std::string modes(e.ParamsFrom(2));
     if (!modes.empty()) modes.erase(0, 1);
     link_.SetUserModes(modes);
     link_.UpdateCaption();
-    link_.ShowInServerWindow(mcMode, kOwnServerModes + Color(2) + " +" + modes);
+    link_.ShowInServerWindow(mcMode, Text(etOwnServerModes, {modes}));
     return true;
   }
-  if (e.Is("346") || e.Is("348") || e.Is("367")) {
-    link_.ShowInServerWindow(mcReply, kBold + S(e.Param(2)) + kBold + " " + S(e.ParamsFrom(3)));
+  if (e.Is("301")) {
+    if (!e.Matches("301", link_.CurrentNick() + " *")) return false;
+    link_.ShowRouted(mcInfo, Text(etAway, {e.Param(2), e.Param(3)}), true, true);
     return true;
   }
-  if (e.Is("347") || e.Is("349") || e.Is("368")) {
-    link_.ShowInServerWindow(mcReply, kBold + S(e.Param(2)) + kBold + " " + S(e.Param(3)));
-    return true;
-  }
-  if (!e.Matches("301", me)) return false;
-  link_.ShowRouted(mcInfo, Color(3) + "*** " + Color(2) + S(e.Param(2)) + Color(3) + " is away: " + kPlain +
-                               S(e.Param(3)),
-                   true, true);
-  return true;
+  const TReplyRow* row = FindRow(e);
+  return row && ShowReplyRow(*row, e);
 }
 
 bool TIRCDispatcher::InviteReply(TIRCEvent& e) {
   if (!e.Matches("341", link_.CurrentNick() + " *")) return false;
-  const std::string text = "*** " + Color(2) + S(e.Param(3)) + kPlain + kWasInvitedTo + Color(2) +
-                           S(e.Param(2));
-  link_.ShowRouted(mcReply, text, GlobalData().Read(settings::InviteInActiveWnd), true);
+  link_.ShowRouted(mcReply, Text(etWasInvited, {e.Param(3), e.Param(2)}),
+                   GlobalData().Read(settings::InviteInActiveWnd), true);
   return true;
 }
 
 bool TIRCDispatcher::TopicReplies(TIRCEvent& e) {
-  if (e.Is("331")) {
-    link_.ShowInServerWindow(mcReply, "- " + S(e.Param(2)) + ": " + S(e.Param(3)));
-    return true;
-  }
-  const std::string channel = S(e.Param(2));
-  std::string text;
-  if (e.Is("332")) {
-    text = Color(2) + " " + channel + kPlain + " topic: \"" + S(e.ParamsFrom(3)) + "\"";
-  } else {
-    text = Color(2) + " " + channel + kPlain + " topic set by" + Color(2) + " " + S(e.Param(3)) + kPlain + " " +
-           DateTimeText(Seconds(e.Param(4)));
-  }
-  if (link_.Targets().HasTarget(channel)) link_.Targets().ShowInTarget(channel, mcTopic, "***" + text);
-  link_.ShowInServerWindow(mcTopic, "-" + text);
+  if (e.Is("331")) return ShowReplyRow(*FindRow(e), e);
+  const std::string channel(e.Param(2));
+  // The same line in the channel ("***") and in the server window ("-").
+  auto text = [&](std::string_view mark) {
+    if (e.Is("332")) return Text(etTopicReply, {mark, channel, e.ParamsFrom(3)});
+    return Text(etTopicSetBy, {mark, channel, e.Param(3), DateTimeText(Seconds(e.Param(4)))});
+  };
+  if (link_.Targets().HasTarget(channel)) link_.Targets().ShowInTarget(channel, mcTopic, text("***"));
+  link_.ShowInServerWindow(mcTopic, text("-"));
   return true;
 }
 
 void TIRCDispatcher::Numeric(TIRCEvent& e) {
-  if (ChannelReplies(e) || WhoisReplies(e) || PresenceReplies(e) || MotdAndStatistics(e) || LinksAndList(e) ||
-      ErrorReplies(e))
-    return;
+  if (ChannelReplies(e) || WhoisIdle(e) || PresenceReplies(e) || EndOfMotd(e) || LinksAndList(e)) return;
+  const TReplyRow* row = FindRow(e);
+  if (row && ShowReplyRow(*row, e)) return;
   FallThrough(e);
 }
 
 bool TIRCDispatcher::ChannelReplies(TIRCEvent& e) {
-  TIRCCommList& targets = link_.Targets();
   if (e.Is("324")) {
-    targets.ApplyChannelModesTo(S(e.Param(2)), S(e.Param(3)));
+    link_.Targets().ApplyChannelModesTo(std::string(e.Param(2)), std::string(e.Param(3)));
     return true;
   }
   if (e.Is("329")) {
-    const std::string channel = S(e.Param(2));
-    targets.ShowInTarget(channel, mcTopic, "*** Channel" + Color(2) + " " + channel + kPlain + " created " +
-                                               DateTimeText(Seconds(e.Param(3))));
-    return true;
-  }
-  if (e.Is("353")) {
-    link_.ShowInServerWindow(mcReply, "- " + kBold + S(e.Param(3)) + kPlain + ": " + S(e.ParamsFrom(4)));
-    return true;
-  }
-  if (e.Is("366")) {
-    link_.ShowInServerWindow(mcReply, "- " + kBold + S(e.Param(2)) + kPlain + ": " + S(e.ParamsFrom(3)));
+    const std::string channel(e.Param(2));
+    link_.Targets().ShowInTarget(channel, mcTopic,
+                                 Text(etChannelCreated, {channel, DateTimeText(Seconds(e.Param(3)))}));
     return true;
   }
   return false;
 }
 
-bool TIRCDispatcher::WhoisReplies(TIRCEvent& e) {
-  const std::string n = link_.CurrentNick();
+// The idle time comes in seconds and the sign-on time as a date: numbers
+// that are read into range before they are shown.
+bool TIRCDispatcher::WhoisIdle(TIRCEvent& e) {
+  if (!e.Matches("317", link_.CurrentNick() + " * * *")) return false;
   const bool toActive = GlobalData().Read(settings::WhoIsInActiveWnd);
-  const std::string head = "- " + kBold + Color(2) + S(e.Param(2)) + kPlain;
-  auto show = [&](const std::string& rest) { link_.ShowRouted(mcReply, head + rest, toActive, true); };
-  if (e.Matches("311", n + " * * * * *")) {
-    show(kWhoisIs + Color(10) + S(e.Param(3)) + "@" + S(e.Param(4)) + " (" + Color(3) + S(e.Param(6)) + kPlain + ")");
-  } else if (e.Matches("314", n + " * * * * *")) {
-    show(kWhowasWas + Color(10) + S(e.Param(3)) + "@" + S(e.Param(4)) + " (" + Color(3) + S(e.Param(6)) + kPlain +
-         ")");
-  } else if (e.Matches("313", n + " * *")) {
-    show(": " + Color(10) + S(e.Param(3)));
-  } else if (e.Matches("312", n + " * * *")) {
-    show(kWhoisServer + Color(10) + S(e.Param(3)) + " (" + Color(3) + S(e.Param(4)) + kPlain + ")");
-  } else if (e.Matches("317", n + " * * *")) {
-    show(kWhoisIdle + Color(10) + DurationText(SecondsToMilliseconds(Seconds(e.Param(3))), false));
-    if (e.ParamCount() > 4) show(kWhoisSignOn + Color(10) + DateTimeText(Seconds(e.Param(4))));
-  } else if (e.Matches("319", n + " * *")) {
-    show(kWhoisChannels + Color(10) + S(e.Param(3)));
-  } else if (e.Matches("318", n + " * *") || e.Matches("369", n + " * *")) {
-    show(": " + S(e.Param(3)));
-    link_.ShowRouted(mcReply, "-", toActive, true);
-  } else {
-    return false;
-  }
+  const std::string idle = DurationText(SecondsToMilliseconds(Seconds(e.Param(3))), false);
+  link_.ShowRouted(mcReply, Text(etWhoisIdle, {e.Param(2), idle}), toActive, true);
+  if (e.ParamCount() > 4)
+    link_.ShowRouted(mcReply, Text(etWhoisSignOn, {e.Param(2), DateTimeText(Seconds(e.Param(4)))}), toActive, true);
   return true;
 }
 
@@ -158,105 +241,49 @@ bool TIRCDispatcher::PresenceReplies(TIRCEvent& e) {
   }
   if (!e.Is("302")) return false;
   for (const TUserHostEntry& entry : ParseUserHostReply(e.ParamsFrom(2))) {
-    link_.ShowInServerWindow(mcReply, "*** " + Color(2) + entry.nick + kPlain + " is " + Color(10) + entry.userHost);
+    link_.ShowInServerWindow(mcReply, Text(etUserHost, {entry.nick, entry.userHost}));
     link_.Targets().SetUserAddressIn("", entry.nick, entry.userHost);
     link_.NotifyOnline(entry.nick, entry.userHost);
   }
   return true;
 }
 
-bool TIRCDispatcher::MotdAndStatistics(TIRCEvent& e) {
-  const std::string me = link_.CurrentNick() + " *";
-  if (e.Matches("375", me) || e.Matches("372", me) || e.Matches("377", me)) {
-    link_.ShowInServerWindow(mcReply, "- " + S(e.ParamsFrom(2)));
-    return true;
-  }
-  if (e.Matches("376", me)) {
-    link_.ShowInServerWindow(mcReply, "- " + S(e.ParamsFrom(2)));
-    link_.ShowInServerWindow(mcReply, "-");
-    if (!link_.UserAskedForMotd()) QueueChannelList(link_);
-    link_.SetUserAskedForMotd(false);
-    QueueStartTimers(link_);
-    return true;
-  }
-  for (const char* numeric : {"251", "255", "257", "258", "265", "266", "259"}) {
-    if (!e.Matches(numeric, me)) continue;
-    link_.ShowInServerWindow(mcInfo, "- " + S(e.ParamsFrom(2)));
-    if (e.Is("259")) link_.ShowInServerWindow(mcInfo, "-");
-    return true;
-  }
-  if (e.Matches("252", link_.CurrentNick() + " * :*") || e.Matches("253", link_.CurrentNick() + " * :*") ||
-      e.Matches("254", link_.CurrentNick() + " * :*") || e.Matches("256", me)) {
-    link_.ShowInServerWindow(mcInfo, "- " + S(e.Param(2)) + " " + S(e.ParamsFrom(3)));
-    return true;
-  }
-  return false;
+bool TIRCDispatcher::EndOfMotd(TIRCEvent& e) {
+  if (!e.Matches("376", link_.CurrentNick() + " *")) return false;
+  link_.ShowInServerWindow(mcReply, Text(etDashText, {e.ParamsFrom(2)}));
+  link_.ShowInServerWindow(mcReply, kBlockEnd);
+  if (!link_.UserAskedForMotd()) QueueChannelList(link_);
+  link_.SetUserAskedForMotd(false);
+  QueueStartTimers(link_);
+  return true;
 }
 
 bool TIRCDispatcher::LinksAndList(TIRCEvent& e) {
   const std::string me = link_.CurrentNick() + " *";
   if (e.Matches("364", me)) {
-    const std::string header = Color(4) + "[" + Color(2) + S(e.Param(2)) + kPlain + ":" + Color(2) + S(e.Param(3)) +
-                               Color(4) + "] ";
-    const std::string p4 = S(e.Param(4));
+    // "hops description": the hop count draws the tree.
+    const std::string_view p4 = e.Param(4);
     const std::size_t space = p4.find(' ');
-    std::string hopText = space == std::string::npos ? p4 : p4.substr(0, space);
-    std::string description = space == std::string::npos ? p4 : p4.substr(space + 1);
+    const std::string_view hopText = space == std::string_view::npos ? p4 : p4.substr(0, space);
+    std::string_view description = space == std::string_view::npos ? p4 : p4.substr(space + 1);
     int hops = 0;
-    if (IsNumber(hopText) && hopText.size() < 6) hops = std::atoi(hopText.c_str());
+    if (IsNumber(hopText) && hopText.size() < 6) hops = std::atoi(std::string(hopText).c_str());
     else description = p4;
     const std::size_t width = 2 * static_cast<std::size_t>(hops);
     std::string indent;
     while (indent.size() + 2 < width) indent += "| ";
     if (indent.size() < width) indent += "|-";
-    link_.ShowInServerWindow(mcInfo, "- " + indent + header + kPlain + description);
-    return true;
-  }
-  if (e.Matches("365", me) || e.Matches("323", me)) {
-    link_.ShowInServerWindow(mcInfo, "- " + S(e.ParamsFrom(2)));
-    link_.ShowInServerWindow(mcInfo, "-");
+    link_.ShowInServerWindow(mcInfo, Text(etLinksLine, {indent, e.Param(2), e.Param(3), description}));
     return true;
   }
   if (e.Matches("321", me)) return true;
   if (e.Matches("322", me)) {
-    std::string users = S(e.Param(3));
+    std::string users(e.Param(3));
     if (users.size() < 4) users.insert(0, 4 - users.size(), ' ');
-    std::string line = kListChannel + Color(5) + users + kPlain + "]: " + kBold + Color(2) + S(e.Param(2));
-    const std::string topic = S(e.ParamsFrom(4));
-    if (!topic.empty()) line += kPlain + " Topic: " + Color(3) + kBold + topic;
+    std::string line = Text(etListChannel, {users, e.Param(2)});
+    const std::string_view topic = e.ParamsFrom(4);
+    if (!topic.empty()) line += Text(etListTopic, {topic});
     link_.ShowInServerWindow(mcInfo, line);
-    return true;
-  }
-  return false;
-}
-
-bool TIRCDispatcher::ErrorReplies(TIRCEvent& e) {
-  const std::string n = link_.CurrentNick();
-  if (e.Matches("443", n + " * * :*")) {
-    link_.ShowInServerWindow(mcErrorReply, kBold + Color(2) + S(e.Param(2)) + kPlain + " " + S(e.Param(4)) + " " +
-                                               S(e.Param(3)));
-    return true;
-  }
-  const std::string pattern = n + " * :*";
-  const std::string line = kBold + Color(2) + S(e.Param(2)) + kPlain + ": " + S(e.Param(3));
-  if (e.Matches("401", pattern) || e.Matches("406", pattern)) {
-    link_.ShowInServerWindow(mcErrorReply, line);
-    return true;
-  }
-  for (const char* numeric : {"403", "407", "471", "473", "474", "475"}) {
-    if (!e.Matches(numeric, pattern)) continue;
-    link_.ShowInServerWindow(mcErrorReply, line);
-    link_.Targets().RemoveTarget(S(e.Param(2)));  // a failed join leaves no empty window
-    return true;
-  }
-  for (const char* numeric : {"404", "442", "482"}) {
-    if (!e.Matches(numeric, pattern)) continue;
-    std::string text = line;
-    if (!FromOwnServer(e))
-      text += kBold + Color(3) + " (DESYNCH from " + Color(1) + S(e.Prefix()) + Color(3) + ")";
-    link_.ShowInServerWindow(mcErrorReply, text);
-    const std::string hint = e.Is("482") ? kBold + Color(4) + kErrorHint + kPlain + text : Color(4) + kErrorHint + text;
-    link_.Targets().ShowHintInTarget(S(e.Param(2)), hint);
     return true;
   }
   return false;
@@ -265,7 +292,7 @@ bool TIRCDispatcher::ErrorReplies(TIRCEvent& e) {
 // Whether a reply comes from the server the link is connected to; a desynch
 // between servers shows as errors from another one.
 bool TIRCDispatcher::FromOwnServer(const TIRCEvent& e) const {
-  std::string prefix = S(e.Prefix());
+  std::string prefix(e.Prefix());
   if (IsDottedAddress(link_.ServerAddress())) {
     prefix = TSockets::ResolveAddress(prefix);
     if (prefix == "0.0.0.0") prefix = "127.0.0.1";
@@ -274,6 +301,5 @@ bool TIRCDispatcher::FromOwnServer(const TIRCEvent& e) const {
 }
 
 void TIRCDispatcher::FallThrough(TIRCEvent& e) {
-  link_.ShowInServerWindow(mcInfo, "[" + Color(4) + "RUD:" + Color(2) + S(e.Command()) + kPlain + "] " +
-                                       S(e.ParamsFrom(2)));
+  link_.ShowInServerWindow(mcInfo, Text(etUnhandled, {e.Command(), e.ParamsFrom(2)}));
 }

@@ -20,11 +20,6 @@
 
 using namespace irc_texts;
 
-namespace {
-constexpr int kCategoryError = 20;
-constexpr int kCategoryInfo = 27;
-}  // namespace
-
 // One receive step at a time in the whole program: a data event that comes
 // while another is being handled (say, while the box of a refused nick is
 // open) waits and is served as soon as the running step is over.
@@ -86,11 +81,10 @@ void TIRCServerLink::Connect() {
   if (userName_.empty()) userName_ = "qzIRC";
   socket_.IPAddr = serverAddress_;
   socket_.Port = std::to_string(serverPort_);
-  ShowInServerWindow(kCategoryInfo, std::string(kConnectingTo) + kBold + serverAddress_ + kBold + kOnPort +
-                                        kBold + std::to_string(serverPort_) + kBold);
+  ShowInServerWindow(mcInfo, Text(etConnectingTo, {serverAddress_, std::to_string(serverPort_)}));
   socket_.SConnect();
-  ShowInServerWindow(kCategoryInfo, std::string(kHostName) + kBold + " " + TSockets::GetLocalHostName());
-  ShowInServerWindow(kCategoryInfo, std::string(kLocalIp) + kBold + " " + TSockets::GetLocalHostAddress());
+  ShowInServerWindow(mcInfo, Text(etHostName, {TSockets::GetLocalHostName()}));
+  ShowInServerWindow(mcInfo, Text(etLocalIp, {TSockets::GetLocalHostAddress()}));
 }
 
 void TIRCServerLink::RegistrationStart() {
@@ -158,7 +152,7 @@ void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
   // without bound: the line is dropped up to its end, the link stays.
   if (remainder_.size() > kMaxLineLength) {
     remainder_.clear();
-    if (!discardingLongLine_) ShowInServerWindow(kCategoryError, kLineTooLong);
+    if (!discardingLongLine_) ShowInServerWindow(mcError, kLineTooLong);
     discardingLongLine_ = true;
   }
 }
@@ -231,7 +225,7 @@ void TIRCServerLink::CloseForBacklog() {
   platform::PostToLoop([this, alive] {
     if (alive.expired()) return;
     Reset();
-    ShowInServerWindow(kCategoryError, kOutputBacklog);
+    ShowInServerWindow(mcError, kOutputBacklog);
   });
 }
 
@@ -269,8 +263,7 @@ void TIRCServerLink::Reset() {
 
 void TIRCServerLink::ConnectionError(const std::string& msg) {
   Reset();
-  ShowInServerWindow(kCategoryError, std::string(kDisconnectedFrom) + kBold + networkName_ + "[" + serverAddress_ +
-                                         "]" + kBold + " (" + Color(2) + " " + msg + kPlain + " )");
+  ShowInServerWindow(mcError, Text(etDisconnectedFrom, {networkName_, serverAddress_, msg}));
 }
 
 void TIRCServerLink::ShowInServerWindow(int category, const std::string& text) {
@@ -303,24 +296,21 @@ void TIRCServerLink::Whowas(const std::string& nick, bool quiet) {
 
 void TIRCServerLink::NotifyOnline(const std::string& nick, const std::string& address) {
   if (!UserRules().OnNotifyList(nick + "!" + address)) return;
-  if (!serverWindow_->AddNotifyUser(nick, address)) return;
-  const TGlobalData& g = GlobalData();
-  const std::string network = Trim(networkName_).empty() ? "IRC" : networkName_;
-  const std::string text = FormatMessage(mcNotifyOn, {nick, network});
-  const bool inServer = g.Read(settings::NotifyInServerWnd);
-  if (g.Read(settings::NotifyInActiveWnd)) ShowInActiveWindow(mcNotifyOn, text, inServer);
-  if (inServer) ShowInServerWindow(mcNotifyOn, text);
-  if (g.Read(settings::NotifyMakeBeep)) platform::Beep();
+  if (serverWindow_->AddNotifyUser(nick, address)) ShowNotify(mcNotifyOn, nick);
 }
 
 void TIRCServerLink::NotifyOffline(const std::string& nick) {
-  if (!serverWindow_->RemoveNotifyUser(nick)) return;
+  if (serverWindow_->RemoveNotifyUser(nick)) ShowNotify(mcNotifyOff, nick);
+}
+
+// A friend came or went: the line where the settings want it, and a beep.
+void TIRCServerLink::ShowNotify(int category, const std::string& nick) {
   const TGlobalData& g = GlobalData();
   const std::string network = Trim(networkName_).empty() ? "IRC" : networkName_;
-  const std::string text = FormatMessage(mcNotifyOff, {nick, network});
+  const std::string text = FormatMessage(category, {nick, network});
   const bool inServer = g.Read(settings::NotifyInServerWnd);
-  if (g.Read(settings::NotifyInActiveWnd)) ShowInActiveWindow(mcNotifyOff, text, inServer);
-  if (inServer) ShowInServerWindow(mcNotifyOff, text);
+  if (g.Read(settings::NotifyInActiveWnd)) ShowInActiveWindow(category, text, inServer);
+  if (inServer) ShowInServerWindow(category, text);
   if (g.Read(settings::NotifyMakeBeep)) platform::Beep();
 }
 
@@ -358,7 +348,7 @@ void TIRCServerLink::SetLag(std::int64_t ms) {
   if (!lagTimer_) return;
   ms = std::clamp<std::int64_t>(ms, 0, std::numeric_limits<std::int64_t>::max() / 2);
   lag_ = lag_ == 0 ? ms : (lag_ + ms) / 2;
-  serverWindow_->SetStatusText(1, "LAG: " + DurationText(lag_, true));
+  serverWindow_->SetStatusText(1, Text(etLag, {DurationText(lag_, true)}));
 }
 
 void TIRCServerLink::PollNotifyList() {
@@ -421,14 +411,12 @@ void TIRCServerLink::SendIson(const std::string& batch) {
 void TIRCServerLink::UpdateCaption() {
   std::string caption, panel;
   if (connected_) {
-    caption = currentNick_;
-    if (!userModes_.empty()) caption += " (" + userModes_ + ")";
-    caption += kOn + networkName_ + " [" + serverAddress_ + "]";
-    panel = currentNick_ + kOn + networkName_ + "[" + serverAddress_ + ":" + std::to_string(serverPort_) + "]";
+    const std::string nick = userModes_.empty() ? currentNick_ : Text(etNickWithModes, {currentNick_, userModes_});
+    caption = Text(etCaptionConnected, {nick, networkName_, serverAddress_});
+    panel = Text(etPanelConnected, {currentNick_, networkName_, serverAddress_, std::to_string(serverPort_)});
   } else {
-    caption = networkName_ + " [" + serverAddress_ + "]" + kNotConnectedSuffix;
-    panel = std::string(registering_ ? kConnectingPanel : kNotConnectedPanel) + networkName_ + "[" +
-            serverAddress_ + "]";
+    caption = Text(etCaptionOffline, {networkName_, serverAddress_});
+    panel = Text(registering_ ? etPanelConnecting : etPanelOffline, {networkName_, serverAddress_});
   }
   serverWindow_->SetCaption(caption);
   serverWindow_->SetStatusText(0, panel);

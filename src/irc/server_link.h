@@ -128,6 +128,7 @@ class TIRCServerLink : public TLinkContext {
   void CompleteRegistration();
 
   void SendIson(const std::string& batch);
+  void ShowNotify(int category, const std::string& nick);
   void CloseForBacklog();
 
   TSockets socket_;

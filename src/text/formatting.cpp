@@ -147,6 +147,24 @@ TParsedText ParseFormatting(std::string_view text) { return Parser().Run(text); 
 
 std::string StripFormatting(std::string_view text) { return ParseFormatting(text).plain; }
 
+std::string ExpandCodeMarkers(std::string_view source) {
+  std::string out;
+  out.reserve(source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    if (source[i] == '^' && i + 1 < source.size()) {
+      const char marker = source[i + 1];
+      const char code = marker == 'B' ? fmt_code::Bold : marker == 'C' ? fmt_code::Color : marker == 'O' ? fmt_code::Plain : 0;
+      if (code) {
+        out.push_back(code);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(source[i]);
+  }
+  return out;
+}
+
 std::uint32_t PaletteColor(int index) {
   return index >= 0 && index < kPaletteSize ? kPalette[index] : kPalette[1];
 }

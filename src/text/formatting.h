@@ -57,6 +57,10 @@ struct TParsedText {
 TParsedText ParseFormatting(std::string_view text);
 std::string StripFormatting(std::string_view text);
 
+// Text tables write the codes as "^B" (bold), "^C" (colour) and "^O"
+// (plain): this gives the text with the codes themselves.
+std::string ExpandCodeMarkers(std::string_view source);
+
 // The fixed 16-colour palette as 0xRRGGBB.
 inline constexpr int kPaletteSize = 16;
 inline constexpr std::uint32_t kPalette[kPaletteSize] = {

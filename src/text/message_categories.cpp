@@ -11,25 +11,6 @@ static_assert(mcCategoryCount == kMessageCategoryCount);
 
 namespace {
 
-// "^B", "^C" and "^O" of the template sources become the codes.
-std::string ExpandCodes(std::string_view source) {
-  std::string out;
-  out.reserve(source.size());
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    if (source[i] == '^' && i + 1 < source.size()) {
-      char marker = source[i + 1];
-      char code = marker == 'B' ? fmt_code::Bold : marker == 'C' ? fmt_code::Color : marker == 'O' ? fmt_code::Plain : 0;
-      if (code) {
-        out.push_back(code);
-        ++i;
-        continue;
-      }
-    }
-    out.push_back(source[i]);
-  }
-  return out;
-}
-
 struct Tables {
   std::array<std::string, mcCategoryCount> titles;
   std::array<std::string, mcCategoryCount> templates;
@@ -38,7 +19,7 @@ struct Tables {
   Tables() {
     for (int n = 0; n < mcCategoryCount; ++n) {
       titles[n] = it_text::kCategoryTitles[n];
-      templates[n] = ExpandCodes(it_text::kCategoryTemplates[n]);
+      templates[n] = ExpandCodeMarkers(it_text::kCategoryTemplates[n]);
     }
   }
 };

@@ -1,0 +1,117 @@
+#include "irc/irc_texts.h"
+
+#include <array>
+
+#include "text/formatting.h"
+#include "text/positional_format.h"
+
+namespace irc_texts {
+
+namespace {
+
+struct Source {
+  TEngineText id;
+  const char* text;
+};
+
+// The rows are checked against the enum when the table is built.
+constexpr Source kSources[] = {
+    {etConnectingTo, "- Connessione a ^B%0:s^B sulla porta ^B%1:s^B"},
+    {etHostName, "- Nome host :^B %0:s"},
+    {etLocalIp, "- IP locale :^B %0:s"},
+    {etDisconnectedFrom, "- Disconnesso da ^B%0:s[%1:s]^B (^C2 %2:s^O )"},
+    {etCaptionConnected, "%0:s su %1:s [%2:s]"},
+    {etCaptionOffline, "%0:s [%1:s] - non connesso"},
+    {etPanelConnected, "%0:s su %1:s[%2:s:%3:s]"},
+    {etPanelConnecting, "In connessione a %0:s[%1:s]"},
+    {etPanelOffline, "Non connesso a %0:s[%1:s]"},
+    {etNickWithModes, "%0:s (%1:s)"},
+    {etLag, "LAG: %0:s"},
+    {etChannelModes, "Stato canale: %0:s"},
+    {etOwnChannelModes, "%0:s : %1:s"},
+    {etMembers, "Persone: %0:s"},
+    {etOps, "Ops: %0:s"},
+
+    {etPingFrom, "^C5*** PING from^O %0:s"},
+    {etPongTo, "^C2*** PONG to^O %0:s"},
+    {etNowTalkingIn, "Now talking in ^C2%0:s^O"},
+    {etPartReason, "^O (^C2%0:s^O)"},
+    {etAutoBan, "^C5-Auto ban-^C2 %0:s"},
+    {etAutoOp, "^C5-Auto op- to^C2 %0:s"},
+    {etAutoVoice, "^C5-Auto voice- to^C2 %0:s"},
+    {etChangesMode, "*** ^C2%0:s^O changes mode [^B%1:s^O] on ^C2%2:s"},
+    {etRejoining, "*** Attempting automatic rejoin to ^C2%0:s"},
+    {etPingReplyTime, "^C3 %0:s"},
+
+    {etOppedBy, "^BSei stato oppato da ^C2%0:s"},
+    {etDeoppedBy, "^B^C5Sei stato deoppato da ^C2%0:s"},
+    {etGaveVoice, "^B^C2%0:s^C1 ti ha dato la parola"},
+    {etTookVoice, "^B^C2%0:s^C5 ti ha preso la parola"},
+    {etBannedBy, "^C4^BSei stato bannato da ^C2%0:s"},
+    {etUnbannedBy, "^B^C6Sei stato sbannato da ^C2%0:s"},
+    {etExceptedBy, "^C4^BTi e' stata data la ban exception da ^C2%0:s"},
+    {etUnexceptedBy, "^B^C6Ti e' stata tolta la ban exception da ^C2%0:s"},
+    {etInvitedBy, "^C4^BSei permanentemente invitato da ^C2%0:s"},
+    {etUninvitedBy, "^B^C6Non sei pi\xF9 permanentemente invitato da ^C2%0:s"},
+    {etKickedBy, "^B^C4Sei stato kickato da ^C2%0:s^C4 (^O%1:s^B^C4)"},
+    {etErrorHint, "^C4Errore! %0:s"},
+    {etStrongErrorHint, "^B^C4Errore! ^O%0:s"},
+
+    {etOwnServerModes, "*** Il tuo MODE sul server \xE8:^C2 +%0:s"},
+    {etAway, "^C3*** ^C2%0:s^C3 is away: ^O%1:s"},
+    {etWasInvited, "*** ^C2%0:s^O \xE8 stato invitato su ^C2%1:s"},
+    {etTopicReply, "%0:s^C2 %1:s^O topic: \"%2:s\""},
+    {etTopicSetBy, "%0:s^C2 %1:s^O topic set by^C2 %2:s^O %3:s"},
+    {etChannelCreated, "*** Channel^C2 %0:s^O created %1:s"},
+    {etDashText, "- %0:s"},
+    {etDashPair, "- %0:s %1:s"},
+    {etDashColon, "- %0:s: %1:s"},
+    {etDashBoldColon, "- ^B%0:s^O: %1:s"},
+    {etBoldPair, "^B%0:s^B %1:s"},
+    {etWhoisIs, "- ^B^C2%0:s^O: \xE8 ^C10%1:s@%2:s (^C3%3:s^O)"},
+    {etWhowasWas, "- ^B^C2%0:s^O: era ^C10%1:s@%2:s (^C3%3:s^O)"},
+    {etWhoisText, "- ^B^C2%0:s^O: ^C10%1:s"},
+    {etWhoisServer, "- ^B^C2%0:s^O: sul server ^C10%1:s (^C3%2:s^O)"},
+    {etWhoisIdle, "- ^B^C2%0:s^O: in idle da ^C10%1:s"},
+    {etWhoisSignOn, "- ^B^C2%0:s^O: connesso da ^C10%1:s"},
+    {etWhoisChannels, "- ^B^C2%0:s^O: sui canali ^C10%1:s"},
+    {etWhoisEnd, "- ^B^C2%0:s^O: %1:s"},
+    {etIsOnOne, "- ^B^C2%0:s^O \xE8 su^C10 %1:s"},
+    {etAreOnMany, "- ^B^C2%0:s^O sono su^C10 %1:s"},
+    {etUserHost, "*** ^C2%0:s^O is ^C10%1:s"},
+    {etLinksLine, "- %0:s^C4[^C2%1:s^O:^C2%2:s^C4] ^O%3:s"},
+    {etListChannel, "- Canale[^C5%0:s^O]: ^B^C2%1:s"},
+    {etListTopic, "^O Topic: ^C3^B%0:s"},
+    {etErrorPair, "^B^C2%0:s^O: %1:s"},
+    {etErrorTriple, "^B^C2%0:s^O %1:s %2:s"},
+    {etDesynch, "^B^C3 (DESYNCH from ^C1%0:s^C3)"},
+    {etUnhandled, "[^C4RUD:^C2%0:s^O] %1:s"},
+};
+static_assert(std::size(kSources) == etCount, "one source per engine text");
+
+// A row out of place would silently show one text for another.
+constexpr bool InEnumOrder() {
+  for (std::size_t i = 0; i < std::size(kSources); ++i)
+    if (kSources[i].id != static_cast<TEngineText>(i)) return false;
+  return true;
+}
+static_assert(InEnumOrder(), "engine texts in the order of their enum");
+
+const std::array<std::string, etCount>& Templates() {
+  static const std::array<std::string, etCount> templates = [] {
+    std::array<std::string, etCount> t;
+    for (std::size_t i = 0; i < std::size(kSources); ++i) t[i] = ExpandCodeMarkers(kSources[i].text);
+    return t;
+  }();
+  return templates;
+}
+
+}  // namespace
+
+const std::string& Template(TEngineText text) { return Templates()[static_cast<std::size_t>(text)]; }
+
+std::string Text(TEngineText text, std::initializer_list<std::string_view> parts) {
+  return FormatPositional(Template(text), parts);
+}
+
+}  // namespace irc_texts
