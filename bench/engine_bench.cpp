@@ -8,6 +8,11 @@
 // codes, from a few hundred nicks.
 // Scenario 2: a channel whose NAMES reply lists 20 000 users, then 10 000
 // JOIN, 10 000 PART, 5 000 NICK and 5 000 QUIT lines.
+// Scenario 3: what a hostile server sends to freeze a client: a rename of
+// the user to a 30 000-byte nick, then message-of-the-day lines of 60 000
+// bytes and MODE lines of 5 000 letters. Reported in bytes per second
+// against the raw reader of the same stream: a cost linear in the input
+// keeps the ratio near that of ordinary traffic.
 #include <arpa/inet.h>
 #include <malloc.h>
 #include <netinet/in.h>
@@ -117,6 +122,21 @@ Stream BigChannelStream() {
   for (int i = 0; i < 10000; ++i) add(":" + Nick(i) + "!u@host PART #big :ciao");
   for (int i = 10000; i < 15000; ++i) add(":" + Nick(i) + "!u@host NICK :altro" + std::to_string(i));
   for (int i = 15000; i < 20000; ++i) add(":" + Nick(i) + "!u@host QUIT :Ping timeout");
+  return s;
+}
+
+Stream HostileStream(int count) {
+  Stream s;
+  s.setup = ":srv 001 me :Welcome\r\n:me!u@h JOIN :#bench\r\n:srv 353 me = #bench :@me\r\n"
+            ":srv 366 me #bench :End of NAMES list.\r\n";
+  s.traffic = ":me!u@h NICK :" + std::string(30000, 'n') + "\r\n";
+  std::string modeArgs;
+  for (int i = 0; i < 5000; ++i) modeArgs += " " + Nick(i % 300);
+  for (int i = 0; i < count; ++i) {
+    s.traffic += ":srv 372 me :- " + std::string(60000, "*a?"[i % 3]) + "\r\n";
+    s.traffic += ":op!o@h MODE #bench +" + std::string(5000, "ovbk"[i % 4]) + modeArgs + "\r\n";
+    s.lines += 2;
+  }
   return s;
 }
 
@@ -252,11 +272,12 @@ int main(int argc, char** argv) {
 
   const Stream messages = MessageStream(quick ? 20000 : 200000);
   const Stream big = BigChannelStream();
+  const Stream hostile = HostileStream(quick ? 20 : 200);
 
   // The machine is shared: each scenario runs several times, interleaved,
   // and the best and the median of each are reported.
   const int runs = quick ? 2 : 5;
-  std::vector<double> raw, engine, bigChannel;
+  std::vector<double> raw, engine, bigChannel, hostileRaw, hostileEngine;
   long messageKiB = 0, bigKiB = 0;
   // Each scenario's memory is measured on a run of its own, not timed. Only
   // what is allocated and freed during that run is counted.
@@ -269,6 +290,9 @@ int main(int argc, char** argv) {
     raw.push_back(messages.lines / RunRaw(messages));
     engine.push_back(messages.lines / RunEngine(messages, "#bench", ignored));
     bigChannel.push_back(big.lines / RunEngine(big, "#big", ignored));
+    const double megabytes = static_cast<double>(hostile.traffic.size()) / 1e6;
+    hostileRaw.push_back(megabytes / RunRaw(hostile));
+    hostileEngine.push_back(megabytes / RunEngine(hostile, "#bench", ignored));
   }
   auto best = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
   auto median = [](std::vector<double> v) {
@@ -287,5 +311,13 @@ int main(int argc, char** argv) {
   std::printf("  cost per line against the message stream: best %.2f, median %.2f times\n",
               best(engine) / best(bigChannel), median(engine) / median(bigChannel));
   std::printf("  peak heap added (20 000 users, full 1000-line views): %ld KiB\n", bigKiB);
+  std::printf("Hostile stream: a 30 000-byte nick, then %d lines of 60 000-byte MOTD and 5 000-letter MODE (%.0f MB)\n",
+              hostile.lines, static_cast<double>(hostile.traffic.size()) / 1e6);
+  std::printf("  raw baseline:                             %11.1f %11.1f MB/s\n", best(hostileRaw),
+              median(hostileRaw));
+  std::printf("  whole engine:                             %11.1f %11.1f MB/s\n", best(hostileEngine),
+              median(hostileEngine));
+  std::printf("  engine against the baseline: best 1/%.1f, median 1/%.1f\n", best(hostileRaw) / best(hostileEngine),
+              median(hostileRaw) / median(hostileEngine));
   return 0;
 }
