@@ -69,10 +69,12 @@ TEST_F(WaitersTest, UnsetWaiterLiftsMatchingMasksThreeToALine) {
   EXPECT_FALSE(ServerShows("End of Channel Ban List"));  // consumed
   Recv(":s 302 me :bob=+b@host1234567");
   ASSERT_TRUE(Sent("MODE #x -b "));
-  platform::RunLoopUntil([] { return false; }, 100);
+  const int sync = Sync();  // every MODE written before it has arrived
+  ASSERT_GE(sync, 0);
   std::vector<std::string> modes;
-  for (const std::string& l : server.Lines())
-    if (l.rfind("MODE #x -", 0) == 0) modes.push_back(l);
+  for (int i = 0; i < sync; ++i)
+    if (server.Lines()[static_cast<std::size_t>(i)].rfind("MODE #x -", 0) == 0)
+      modes.push_back(server.Lines()[static_cast<std::size_t>(i)]);
   ASSERT_EQ(modes.size(), 3u);
   EXPECT_EQ(modes[0], "MODE #x -bbb *!*b@* *ob!*@* b*!*@*");
   EXPECT_EQ(modes[1], "MODE #x -bbb *!*@host1234567 bob!b@host* *!b@*");
