@@ -8,6 +8,7 @@
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "support/link_fixture.h"
+#include "text/message_categories.h"
 #include "text/idle_queue.h"
 
 using DispatcherTest = LinkFixture;
@@ -136,7 +137,6 @@ TEST_F(DispatcherTest, ModesOnTheUserInAChannel) {
   Recv(":bob!b@host JOIN :#x");
   Recv(":op!o@host MODE #x +o me");
   EXPECT_TRUE(w->HasOwnModes("o"));
-  EXPECT_TRUE(w->OpToolsVisible() || w->OpToolsManual());
   EXPECT_EQ(w->StatusText(4), "\x02Sei stato oppato da \x03" "2op");
   Recv(":op!o@host MODE #x +v me");
   EXPECT_EQ(w->OwnModes(), "o");  // op and voice never together
@@ -154,6 +154,26 @@ TEST_F(DispatcherTest, ModesOnTheUserInAChannel) {
   EXPECT_EQ(w->ChannelModes(), "nt");
 }
 
+TEST_F(DispatcherTest, OpToolsFollowTheOpStatusUnlessTheUserKeepsThemHidden) {
+  struct Case {
+    const char* prefs;
+    bool shownWhenOp;
+  };
+  const Case cases[] = {{"", false}, {"[Channels]\nOPToolsNoShow=0\n", true}};  // hidden unless asked
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefs);
+    home.WriteFile("prefs.ini", c.prefs);
+    const std::string channel = "#t" + std::to_string(++n);
+    TChannelForm* w = JoinChannel(channel, false);
+    EXPECT_FALSE(w->OpToolsVisible());
+    Recv(":op!o@host MODE " + channel + " +o me");
+    EXPECT_EQ(w->OpToolsVisible(), c.shownWhenOp);
+    Recv(":op!o@host MODE " + channel + " -o me");
+    EXPECT_FALSE(w->OpToolsVisible());
+  }
+}
+
 TEST_F(DispatcherTest, UserModeChangesTheCaption) {
   Recv(":me MODE me :+i");
   EXPECT_EQ(link.UserModes(), "i");
@@ -165,18 +185,27 @@ TEST_F(DispatcherTest, UserModeChangesTheCaption) {
 TEST_F(DispatcherTest, KickOfTheUser) {
   struct Case {
     const char* prefs;
-    bool windowStays;
+    bool rejoins;  // and the window stays
   };
   for (const Case& c : {Case{"", false}, Case{"[Channels]\nRejoinWhenKicked=1\n", true}}) {
+    SCOPED_TRACE(c.prefs);
     home.WriteFile("prefs.ini", c.prefs);
     JoinChannel("#k");
-    Recv(":op!o@host KICK #k me :fuori");
-    EXPECT_EQ(Channel("#k") != nullptr, c.windowStays) << c.prefs;
-    EXPECT_TRUE(ServerShows("e' stato espulso da"));
-    if (c.windowStays) {
-      EXPECT_TRUE(Shows(Channel("#k")->View(), "*** Attempting automatic rejoin to \x03" "2#k"));
-      EXPECT_TRUE(Sent("JOIN #k"));
+    const std::size_t beforeKick = SentMark();  // the JOIN of JoinChannel is not the rejoin
+    const std::vector<TShownLine> shown = RecvShown(":op!o@host KICK #k me :fuori");
+    const std::string kicked = "***^C2 me^O e' stato espulso da^C2 op^O su^C2 #k^O (fuori^O)";
+    std::vector<TShownLine> expected = {{kServerWindowName, mcKick, kicked}};
+    if (c.rejoins) {
+      expected.push_back({"#k", mcKick, kicked});
+      expected.push_back({"#k", mcInfo, "*** Attempting automatic rejoin to ^C2#k"});
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Channel("#k") != nullptr, c.rejoins);
+    if (c.rejoins) {
+      EXPECT_TRUE(SentAfter(beforeKick, "JOIN #k"));
       link.Targets().RemoveTarget("#k");
+    } else {
+      EXPECT_FALSE(SentNow("JOIN #k", beforeKick));
     }
   }
 }
