@@ -11,11 +11,8 @@
 // shows now. Read the difference before taking it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,25 +65,6 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     text.replace(at, from.size(), to);
 }
 
-// The process's time zone for one test: dates of the recordings read the
-// same on every machine.
-class TimeZone {
- public:
-  explicit TimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~TimeZone() {
-    if (old_) ::setenv("TZ", old_->c_str(), 1);
-    else ::unsetenv("TZ");
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 }  // namespace
 
 class TranscriptReplay : public ::testing::TestWithParam<const char*> {
@@ -124,7 +102,7 @@ class TranscriptReplay : public ::testing::TestWithParam<const char*> {
                                          << " lines; the first one missing: " << lines[taken];
   }
 
-  TimeZone zone{"UTC"};
+  ScopedTimeZone zone{"UTC"};  // the recordings' dates read the same on every machine
   TempHome home;
   FakeIrcServer server;
   std::unique_ptr<TIRCServerLink> link = std::make_unique<TIRCServerLink>();
