@@ -14,12 +14,14 @@
 using DispatcherTest = LinkFixture;
 
 TEST_F(DispatcherTest, PingIsAnsweredWithEveryParameterAndNamesItsPeer) {
-  Recv("PING :irc.example");
+  EXPECT_EQ(RecvShown("PING :irc.example"),  // no prefix: the server address
+            (std::vector<TShownLine>{{kServerWindowName, mcInfo, "^C5*** PING from^O 127.0.0.1"},
+                                     {kServerWindowName, mcInfo, "^C2*** PONG to^O 127.0.0.1"}}));
   EXPECT_TRUE(Sent("PONG irc.example"));
-  EXPECT_TRUE(ServerShows("*** PING from\x0F 127.0.0.1"));  // no prefix: the server address
-  Recv(":hub.example PING hub.example :tok");
+  EXPECT_EQ(RecvShown(":hub.example PING hub.example :tok"),
+            (std::vector<TShownLine>{{kServerWindowName, mcInfo, "^C5*** PING from^O hub.example"},
+                                     {kServerWindowName, mcInfo, "^C2*** PONG to^O hub.example"}}));
   EXPECT_TRUE(Sent("PONG hub.example tok"));
-  EXPECT_TRUE(ServerShows("*** PONG to\x0F hub.example"));
 }
 
 TEST_F(DispatcherTest, OwnJoinFillsTheChannelFromTheNamesReply) {
@@ -59,10 +61,11 @@ TEST_F(DispatcherTest, OthersJoinPartQuitAndNick) {
   Recv(":bob!b@host JOIN :#x");
   EXPECT_TRUE(Shows(w->View(), "***\x03" "2 bob\x0F (b@host) e' entrato su\x03" "2 #x"));
   EXPECT_EQ(w->UserList().Find("bob")->Address, "b@host");
-  Recv(":bob!b@host NICK :robert");
+  const std::string renamed = "***^C2 bob^O ha cambiato pseudonimo in^C2 robert";
+  EXPECT_EQ(RecvShown(":bob!b@host NICK :robert"),
+            (std::vector<TShownLine>{{kServerWindowName, mcNick, renamed}, {"#x", mcNick, renamed}}));
   EXPECT_TRUE(w->HasUser("robert"));
   EXPECT_FALSE(w->HasUser("bob"));
-  EXPECT_TRUE(ServerShows("ha cambiato pseudonimo in"));
   Recv(":robert!b@host PART #x :ciao");
   EXPECT_FALSE(w->HasUser("robert"));
   EXPECT_TRUE(Shows(w->View(), "ha lasciato\x03" "2 #x\x0F (\x03" "2ciao\x0F)"));
@@ -126,10 +129,10 @@ TEST_F(DispatcherTest, NickChangeInAChannelKeepsTheChannelName) {
 }
 
 TEST_F(DispatcherTest, OwnNickChange) {
-  Recv(":me!user@host NICK :mario");
+  EXPECT_EQ(RecvShown(":me!user@host NICK :mario"),
+            (std::vector<TShownLine>{{kServerWindowName, mcOwnNick, "*** Il tuo pseudonimo e'^C2 mario"}}));
   EXPECT_EQ(link.CurrentNick(), "mario");
   EXPECT_EQ(link.FirstNick(), "mario");
-  EXPECT_TRUE(ServerShows("*** Il tuo pseudonimo e'\x03" "2 mario"));
 }
 
 TEST_F(DispatcherTest, ModesOnTheUserInAChannel) {
@@ -218,8 +221,8 @@ TEST_F(DispatcherTest, TopicChange) {
 }
 
 TEST_F(DispatcherTest, InviteIsShownAndAskedLater) {
-  Recv(":bob!b@host INVITE me :#segreto");
-  EXPECT_TRUE(ServerShows("ti invita sul canale \x02#segreto"));
+  EXPECT_EQ(RecvShown(":bob!b@host INVITE me :#segreto"),
+            (std::vector<TShownLine>{{kServerWindowName, mcInvite, "^C2^Bbob^O ti invita sul canale ^B#segreto"}}));
   RecordedUIServices().acceptInvitations = true;
   IdleCommands().ExecutePending();
   EXPECT_EQ(RecordedUIServices().invitations, (std::vector<std::string>{"#segreto bob"}));
@@ -246,19 +249,19 @@ TEST_F(DispatcherTest, ChannelAndPrivateMessages) {
 
 TEST_F(DispatcherTest, NoticesFollowTheirSettings) {
   const int beeps = platform::BeepCount();
-  Recv(":bob!b@host NOTICE me :attento");
-  EXPECT_FALSE(ServerShows("attento"));  // server window off by default, no active window
+  // The server window is off by default and no window is active: shown nowhere.
+  EXPECT_EQ(RecvShown(":bob!b@host NOTICE me :attento"), std::vector<TShownLine>{});
   EXPECT_EQ(platform::BeepCount(), beeps + 1);
   home.WriteFile("prefs.ini", "[Notice]\nNoticeInServerWnd=1\n");
-  Recv(":bob!b@host NOTICE #x :a tutti");
-  EXPECT_TRUE(ServerShows("-\x03" "2bob:#x\x0F- a tutti"));
+  EXPECT_EQ(RecvShown(":bob!b@host NOTICE #x :a tutti"),
+            (std::vector<TShownLine>{{kServerWindowName, mcNotice, "-^C2bob:#x^O- a tutti"}}));
 }
 
 TEST_F(DispatcherTest, ErrorAndWallops) {
-  Recv("ERROR :Closing Link");
-  EXPECT_TRUE(ServerShows("\x02- ERRORE: \x0F" "Closing Link"));
-  Recv(":oper WALLOPS :attenzione");
-  EXPECT_TRUE(ServerShows("- WALLOPS[\x03" "2oper\x0F] - attenzione"));
+  EXPECT_EQ(RecvShown("ERROR :Closing Link"),
+            (std::vector<TShownLine>{{kServerWindowName, mcError, "^B- ERRORE: ^OClosing Link"}}));
+  EXPECT_EQ(RecvShown(":oper WALLOPS :attenzione"),
+            (std::vector<TShownLine>{{kServerWindowName, mcWallops, "- WALLOPS[^C2oper^O] - attenzione"}}));
 }
 
 namespace {
@@ -315,15 +318,16 @@ TEST_F(DispatcherTest, TheLagProbeIsAnsweredAndMeasured) {
   platform::SetFakeClock(1700000000, 1000);
   link.StartTimers();
   ASSERT_TRUE(Sent("PRIVMSG me :\x01PING 1700000000\x01"));
-  Recv(":me!user@h PRIVMSG me :\x01PING 1700000000\x01");
+  // The own probe is answered and reported nowhere.
+  EXPECT_EQ(RecvShown(":me!user@h PRIVMSG me :\x01PING 1700000000\x01"), std::vector<TShownLine>{});
   EXPECT_TRUE(Sent("NOTICE me :\x01PING 1700000000\x01"));
-  EXPECT_FALSE(ServerShows("richiesta PING"));  // the own probe is not reported
   platform::AdvanceFakeClock(2000);
   Recv(":me!user@h NOTICE me :\x01PING 1700000000\x01");
   EXPECT_EQ(link.Lag(), 2000);
   EXPECT_EQ(link.ServerWindow().StatusText(1), "LAG: 2 secondi");
   Recv(":me!user@h NOTICE me :\x01PING 1700000002\x01");
   EXPECT_EQ(link.Lag(), 1000);  // averaged with the last one
-  Recv(":bob!b@h NOTICE me :\x01PING 1699999999\x01");
-  EXPECT_TRUE(ServerShows("risposta PING\x03" "4]\x0F \x03" "3 3 secondi"));
+  EXPECT_EQ(RecvShown(":bob!b@h NOTICE me :\x01PING 1699999999\x01"),
+            (std::vector<TShownLine>{
+                {kServerWindowName, mcCtcpReply, "^C4[^C2bob^O risposta PING^C4]^O ^C3 3 secondi"}}));
 }

@@ -63,10 +63,11 @@ TEST_F(WaitersTest, SafeChannelKeysMatchTheServersFullName) {
 TEST_F(WaitersTest, UnsetWaiterLiftsMatchingMasksThreeToALine) {
   link.Waiters().Add(std::make_unique<TUnsetMaskedModeEventPerformer>(link, "#x", 'b'), false);
   const char* masks[] = {"bob!*@*", "*!b@*", "bob!b@host*", "*!*@host1234567", "b*!*@*", "*ob!*@*", "*!*b@*"};
+  TLineWatch watch(link);
   for (const char* mask : masks) Recv(std::string(":s 367 me #x ") + mask + " op 1");
   Recv(":s 367 me #x other!*@* op 1");
   Recv(":s 368 me #x :End of Channel Ban List");
-  EXPECT_FALSE(ServerShows("End of Channel Ban List"));  // consumed
+  EXPECT_EQ(watch.Take(), std::vector<TShownLine>{});  // the list was the waiter's: no window shows it
   Recv(":s 302 me :bob=+b@host1234567");
   ASSERT_TRUE(Sent("MODE #x -b "));
   const int sync = Sync();  // every MODE written before it has arrived
@@ -90,8 +91,7 @@ TEST_F(WaitersTest, SetWaiterCallsBackWithTheAddressesItLearnt) {
   link.Waiters().Add(std::make_unique<TSetMaskedModeEventPerformer>(link, request,
                                                                     std::vector<std::string>{"a", "b"}),
                      false);
-  Recv(":s 401 me b :No such nick");
-  EXPECT_FALSE(ServerShows("No such nick"));  // consumed
+  EXPECT_EQ(RecvShown(":s 401 me b :No such nick"), std::vector<TShownLine>{});  // the waiter's: shown nowhere
   EXPECT_EQ(link.Waiters().Count(), 1u);
   Recv(":s 302 me :a=+u@host");
   EXPECT_EQ(applied, "a!u@host");
