@@ -133,9 +133,13 @@ TEST_F(NgircdLinkTest, ServerClosingTheConnectionResetsSilently) {
   ASSERT_FALSE(oper.WaitFor(" 381 ").empty());
   oper.Send("KILL Mario :basta");
   ASSERT_TRUE(WaitFor([&] { return !link.Connected(); }));
-  platform::RunLoopUntil([] { return false; }, 200);
+  // The socket is closed, so nothing more can come from it; what the closing
+  // left queued on the event loop has run once a call posted now has run.
+  ASSERT_EQ(link.Socket().ConnectedSocket(), -1);
+  bool drained = false;
+  platform::PostToLoop([&] { drained = true; });
+  ASSERT_TRUE(WaitFor([&] { return drained; }));
   EXPECT_FALSE(ShowsLine(link.ServerWindow(), "Disconnesso da"));
-  EXPECT_EQ(link.Socket().ConnectedSocket(), -1);
   EXPECT_EQ(link.ServerWindow().Caption(), "Prova [127.0.0.1] - non connesso");
 }
 

@@ -8,17 +8,20 @@
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "support/link_fixture.h"
+#include "text/message_categories.h"
 #include "text/idle_queue.h"
 
 using DispatcherTest = LinkFixture;
 
 TEST_F(DispatcherTest, PingIsAnsweredWithEveryParameterAndNamesItsPeer) {
-  Recv("PING :irc.example");
+  EXPECT_EQ(RecvShown("PING :irc.example"),  // no prefix: the server address
+            (std::vector<TShownLine>{{kServerWindowName, mcInfo, "^C5*** PING from^O 127.0.0.1"},
+                                     {kServerWindowName, mcInfo, "^C2*** PONG to^O 127.0.0.1"}}));
   EXPECT_TRUE(Sent("PONG irc.example"));
-  EXPECT_TRUE(ServerShows("*** PING from\x0F 127.0.0.1"));  // no prefix: the server address
-  Recv(":hub.example PING hub.example :tok");
+  EXPECT_EQ(RecvShown(":hub.example PING hub.example :tok"),
+            (std::vector<TShownLine>{{kServerWindowName, mcInfo, "^C5*** PING from^O hub.example"},
+                                     {kServerWindowName, mcInfo, "^C2*** PONG to^O hub.example"}}));
   EXPECT_TRUE(Sent("PONG hub.example tok"));
-  EXPECT_TRUE(ServerShows("*** PONG to\x0F hub.example"));
 }
 
 TEST_F(DispatcherTest, OwnJoinFillsTheChannelFromTheNamesReply) {
@@ -58,10 +61,11 @@ TEST_F(DispatcherTest, OthersJoinPartQuitAndNick) {
   Recv(":bob!b@host JOIN :#x");
   EXPECT_TRUE(Shows(w->View(), "***\x03" "2 bob\x0F (b@host) e' entrato su\x03" "2 #x"));
   EXPECT_EQ(w->UserList().Find("bob")->Address, "b@host");
-  Recv(":bob!b@host NICK :robert");
+  const std::string renamed = "***^C2 bob^O ha cambiato pseudonimo in^C2 robert";
+  EXPECT_EQ(RecvShown(":bob!b@host NICK :robert"),
+            (std::vector<TShownLine>{{kServerWindowName, mcNick, renamed}, {"#x", mcNick, renamed}}));
   EXPECT_TRUE(w->HasUser("robert"));
   EXPECT_FALSE(w->HasUser("bob"));
-  EXPECT_TRUE(ServerShows("ha cambiato pseudonimo in"));
   Recv(":robert!b@host PART #x :ciao");
   EXPECT_FALSE(w->HasUser("robert"));
   EXPECT_TRUE(Shows(w->View(), "ha lasciato\x03" "2 #x\x0F (\x03" "2ciao\x0F)"));
@@ -125,10 +129,10 @@ TEST_F(DispatcherTest, NickChangeInAChannelKeepsTheChannelName) {
 }
 
 TEST_F(DispatcherTest, OwnNickChange) {
-  Recv(":me!user@host NICK :mario");
+  EXPECT_EQ(RecvShown(":me!user@host NICK :mario"),
+            (std::vector<TShownLine>{{kServerWindowName, mcOwnNick, "*** Il tuo pseudonimo e'^C2 mario"}}));
   EXPECT_EQ(link.CurrentNick(), "mario");
   EXPECT_EQ(link.FirstNick(), "mario");
-  EXPECT_TRUE(ServerShows("*** Il tuo pseudonimo e'\x03" "2 mario"));
 }
 
 TEST_F(DispatcherTest, ModesOnTheUserInAChannel) {
@@ -136,7 +140,6 @@ TEST_F(DispatcherTest, ModesOnTheUserInAChannel) {
   Recv(":bob!b@host JOIN :#x");
   Recv(":op!o@host MODE #x +o me");
   EXPECT_TRUE(w->HasOwnModes("o"));
-  EXPECT_TRUE(w->OpToolsVisible() || w->OpToolsManual());
   EXPECT_EQ(w->StatusText(4), "\x02Sei stato oppato da \x03" "2op");
   Recv(":op!o@host MODE #x +v me");
   EXPECT_EQ(w->OwnModes(), "o");  // op and voice never together
@@ -154,6 +157,26 @@ TEST_F(DispatcherTest, ModesOnTheUserInAChannel) {
   EXPECT_EQ(w->ChannelModes(), "nt");
 }
 
+TEST_F(DispatcherTest, OpToolsFollowTheOpStatusUnlessTheUserKeepsThemHidden) {
+  struct Case {
+    const char* prefs;
+    bool shownWhenOp;
+  };
+  const Case cases[] = {{"", false}, {"[Channels]\nOPToolsNoShow=0\n", true}};  // hidden unless asked
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefs);
+    home.WriteFile("prefs.ini", c.prefs);
+    const std::string channel = "#t" + std::to_string(++n);
+    TChannelForm* w = JoinChannel(channel, false);
+    EXPECT_FALSE(w->OpToolsVisible());
+    Recv(":op!o@host MODE " + channel + " +o me");
+    EXPECT_EQ(w->OpToolsVisible(), c.shownWhenOp);
+    Recv(":op!o@host MODE " + channel + " -o me");
+    EXPECT_FALSE(w->OpToolsVisible());
+  }
+}
+
 TEST_F(DispatcherTest, UserModeChangesTheCaption) {
   Recv(":me MODE me :+i");
   EXPECT_EQ(link.UserModes(), "i");
@@ -165,18 +188,27 @@ TEST_F(DispatcherTest, UserModeChangesTheCaption) {
 TEST_F(DispatcherTest, KickOfTheUser) {
   struct Case {
     const char* prefs;
-    bool windowStays;
+    bool rejoins;  // and the window stays
   };
   for (const Case& c : {Case{"", false}, Case{"[Channels]\nRejoinWhenKicked=1\n", true}}) {
+    SCOPED_TRACE(c.prefs);
     home.WriteFile("prefs.ini", c.prefs);
     JoinChannel("#k");
-    Recv(":op!o@host KICK #k me :fuori");
-    EXPECT_EQ(Channel("#k") != nullptr, c.windowStays) << c.prefs;
-    EXPECT_TRUE(ServerShows("e' stato espulso da"));
-    if (c.windowStays) {
-      EXPECT_TRUE(Shows(Channel("#k")->View(), "*** Attempting automatic rejoin to \x03" "2#k"));
-      EXPECT_TRUE(Sent("JOIN #k"));
+    const std::size_t beforeKick = SentMark();  // the JOIN of JoinChannel is not the rejoin
+    const std::vector<TShownLine> shown = RecvShown(":op!o@host KICK #k me :fuori");
+    const std::string kicked = "***^C2 me^O e' stato espulso da^C2 op^O su^C2 #k^O (fuori^O)";
+    std::vector<TShownLine> expected = {{kServerWindowName, mcKick, kicked}};
+    if (c.rejoins) {
+      expected.push_back({"#k", mcKick, kicked});
+      expected.push_back({"#k", mcInfo, "*** Attempting automatic rejoin to ^C2#k"});
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Channel("#k") != nullptr, c.rejoins);
+    if (c.rejoins) {
+      EXPECT_TRUE(SentAfter(beforeKick, "JOIN #k"));
       link.Targets().RemoveTarget("#k");
+    } else {
+      EXPECT_FALSE(SentNow("JOIN #k", beforeKick));
     }
   }
 }
@@ -189,8 +221,8 @@ TEST_F(DispatcherTest, TopicChange) {
 }
 
 TEST_F(DispatcherTest, InviteIsShownAndAskedLater) {
-  Recv(":bob!b@host INVITE me :#segreto");
-  EXPECT_TRUE(ServerShows("ti invita sul canale \x02#segreto"));
+  EXPECT_EQ(RecvShown(":bob!b@host INVITE me :#segreto"),
+            (std::vector<TShownLine>{{kServerWindowName, mcInvite, "^C2^Bbob^O ti invita sul canale ^B#segreto"}}));
   RecordedUIServices().acceptInvitations = true;
   IdleCommands().ExecutePending();
   EXPECT_EQ(RecordedUIServices().invitations, (std::vector<std::string>{"#segreto bob"}));
@@ -217,19 +249,19 @@ TEST_F(DispatcherTest, ChannelAndPrivateMessages) {
 
 TEST_F(DispatcherTest, NoticesFollowTheirSettings) {
   const int beeps = platform::BeepCount();
-  Recv(":bob!b@host NOTICE me :attento");
-  EXPECT_FALSE(ServerShows("attento"));  // server window off by default, no active window
+  // The server window is off by default and no window is active: shown nowhere.
+  EXPECT_EQ(RecvShown(":bob!b@host NOTICE me :attento"), std::vector<TShownLine>{});
   EXPECT_EQ(platform::BeepCount(), beeps + 1);
   home.WriteFile("prefs.ini", "[Notice]\nNoticeInServerWnd=1\n");
-  Recv(":bob!b@host NOTICE #x :a tutti");
-  EXPECT_TRUE(ServerShows("-\x03" "2bob:#x\x0F- a tutti"));
+  EXPECT_EQ(RecvShown(":bob!b@host NOTICE #x :a tutti"),
+            (std::vector<TShownLine>{{kServerWindowName, mcNotice, "-^C2bob:#x^O- a tutti"}}));
 }
 
 TEST_F(DispatcherTest, ErrorAndWallops) {
-  Recv("ERROR :Closing Link");
-  EXPECT_TRUE(ServerShows("\x02- ERRORE: \x0F" "Closing Link"));
-  Recv(":oper WALLOPS :attenzione");
-  EXPECT_TRUE(ServerShows("- WALLOPS[\x03" "2oper\x0F] - attenzione"));
+  EXPECT_EQ(RecvShown("ERROR :Closing Link"),
+            (std::vector<TShownLine>{{kServerWindowName, mcError, "^B- ERRORE: ^OClosing Link"}}));
+  EXPECT_EQ(RecvShown(":oper WALLOPS :attenzione"),
+            (std::vector<TShownLine>{{kServerWindowName, mcWallops, "- WALLOPS[^C2oper^O] - attenzione"}}));
 }
 
 namespace {
@@ -286,15 +318,16 @@ TEST_F(DispatcherTest, TheLagProbeIsAnsweredAndMeasured) {
   platform::SetFakeClock(1700000000, 1000);
   link.StartTimers();
   ASSERT_TRUE(Sent("PRIVMSG me :\x01PING 1700000000\x01"));
-  Recv(":me!user@h PRIVMSG me :\x01PING 1700000000\x01");
+  // The own probe is answered and reported nowhere.
+  EXPECT_EQ(RecvShown(":me!user@h PRIVMSG me :\x01PING 1700000000\x01"), std::vector<TShownLine>{});
   EXPECT_TRUE(Sent("NOTICE me :\x01PING 1700000000\x01"));
-  EXPECT_FALSE(ServerShows("richiesta PING"));  // the own probe is not reported
   platform::AdvanceFakeClock(2000);
   Recv(":me!user@h NOTICE me :\x01PING 1700000000\x01");
   EXPECT_EQ(link.Lag(), 2000);
   EXPECT_EQ(link.ServerWindow().StatusText(1), "LAG: 2 secondi");
   Recv(":me!user@h NOTICE me :\x01PING 1700000002\x01");
   EXPECT_EQ(link.Lag(), 1000);  // averaged with the last one
-  Recv(":bob!b@h NOTICE me :\x01PING 1699999999\x01");
-  EXPECT_TRUE(ServerShows("risposta PING\x03" "4]\x0F \x03" "3 3 secondi"));
+  EXPECT_EQ(RecvShown(":bob!b@h NOTICE me :\x01PING 1699999999\x01"),
+            (std::vector<TShownLine>{
+                {kServerWindowName, mcCtcpReply, "^C4[^C2bob^O risposta PING^C4]^O ^C3 3 secondi"}}));
 }

@@ -3,99 +3,177 @@
 #include "irc/comm_list.h"
 #include "irc/command_interpreter.h"
 #include "support/link_fixture.h"
+#include "support/test_app.h"
 #include "text/idle_queue.h"
+#include "text/message_categories.h"
 
 using NumericRepliesTest = LinkFixture;
 
+namespace {
+
+// One server line and every line the windows store because of it, in the
+// order of TLineWatch: the server window first, then the target windows.
 struct ReplyCase {
   const char* line;
-  const char* shown;  // what the server window shows (a part of it)
+  std::vector<TShownLine> shown;
 };
 
-TEST_F(NumericRepliesTest, ServerWindowLines) {
+const std::string kServer = kServerWindowName;
+
+}  // namespace
+
+// Replies that concern no open window: where they land, in which category
+// and with what text. The sessions recorded from ngircd and 2.11 cover more
+// of them in their golden files; these are the rest and the edge cases.
+TEST_F(NumericRepliesTest, RepliesWithNoConversationWindowOpen) {
+  ScopedTimeZone zone("UTC");
   const ReplyCase cases[] = {
-      {":s 221 me +iw", "*** Il tuo MODE sul server \xE8:\x03" "2 +iw"},
-      {":s 367 me #x a!*@* op 123", "\x02#x\x02 a!*@* op 123"},
-      {":s 368 me #x :End of Channel Ban List", "\x02#x\x02 End of Channel Ban List"},
-      {":s 331 me #x :No topic is set", "- #x: No topic is set"},
-      {":s 353 me = #y :a b", "- \x02#y\x0F: a b"},
-      {":s 317 me bob 3725 :seconds idle", "- \x02\x03" "2bob\x0F: in idle da \x03" "101 ora, 2 minuti, 5 secondi"},
-      {":s 311 me bob b host * :Bob Rossi", "- \x02\x03" "2bob\x0F: \xE8 \x03" "10b@host (\x03" "3Bob Rossi\x0F)"},
-      {":s 312 me bob irc.x :Server X", ": sul server \x03" "10irc.x (\x03" "3Server X\x0F)"},
-      {":s 319 me bob :@#a #b", ": sui canali \x03" "10@#a #b"},
-      {":s 303 me :anna bob", "- \x02\x03" "2anna bob\x0F sono su\x03" "10 TestNet"},
-      {":s 303 me :anna", "- \x02\x03" "2anna\x0F \xE8 su\x03" "10 TestNet"},
-      {":s 302 me :bob*=+b@host", "*** \x03" "2bob\x0F is \x03" "10b@host"},
-      {":s 372 me :- Benvenuti", "- - Benvenuti"},
-      {":s 251 me :There are 3 users", "- There are 3 users"},
-      {":s 252 me 2 :operator(s) online", "- 2 operator(s) online"},
-      {":s 322 me #chat 7 :Parliamo", "- Canale[\x03" "5   7\x0F]: \x02\x03" "2#chat\x0F Topic: \x03" "3\x02Parliamo"},
-      {":s 322 me #vuoto 12345 :", "- Canale[\x03" "512345\x0F]: \x02\x03" "2#vuoto"},
-      {":s 364 me hub.x leaf.x :2 Il server", "- | |-\x03" "4[\x03" "2hub.x\x0F:\x03" "2leaf.x\x03" "4] \x0FIl server"},
-      {":s 364 me hub.x hub.x :0 Radice", "- \x03" "4[\x03" "2hub.x"},
-      {":s 364 me hub.x leaf.x :1 Foglia", "- |-\x03" "4[\x03" "2hub.x"},
-      {":s 364 me hub.x leaf.x :Senza numero", "- \x03" "4[\x03" "2hub.x\x0F:\x03" "2leaf.x\x03" "4] \x0FSenza numero"},
-      {":s 401 me ghost :No such nick", "\x02\x03" "2ghost\x0F: No such nick"},
-      {":s 443 me bob #x :is already on channel", "\x02\x03" "2bob\x0F is already on channel #x"},
-      {":s 001 me :Welcome to IRC", "[\x03" "4RUD:\x03" "2001\x0F] Welcome to IRC"},
-      {":s 422 me :MOTD File is missing", "[\x03" "4RUD:\x03" "2422\x0F] MOTD File is missing"},
-      {":s 372 other :- not for me", "[\x03" "4RUD:\x03" "2372\x0F] - not for me"},  // another nick falls through
-      {":s 221 other +i", "[\x03" "4RUD:\x03" "2221\x0F] +i"},
+      {":s 221 me +iw", {{kServer, mcMode, "*** Il tuo MODE sul server \\xE8:^C2 +iw"}}},
+      {":s 367 me #x a!*@* op 123", {{kServer, mcReply, "^B#x^B a!*@* op 123"}}},
+      {":s 368 me #x :End of Channel Ban List", {{kServer, mcReply, "^B#x^B End of Channel Ban List"}}},
+      {":s 346 me #x i!*@* op 123", {{kServer, mcReply, "^B#x^B i!*@* op 123"}}},
+      {":s 347 me #x :End of Channel Invite List", {{kServer, mcReply, "^B#x^B End of Channel Invite List"}}},
+      {":s 348 me #x e!*@*", {{kServer, mcReply, "^B#x^B e!*@*"}}},
+      {":s 349 me #x :End of Channel Exception List", {{kServer, mcReply, "^B#x^B End of Channel Exception List"}}},
+      {":s 301 me bob :a pranzo", {{kServer, mcInfo, "^C3*** ^C2bob^C3 is away: ^Oa pranzo"}}},
+      // ngircd and 2.11 both send the nick before the channel.
+      {":s 341 me bob #x", {{kServer, mcReply, "*** ^C2#x^O \\xE8 stato invitato su ^C2bob"}}},
+      {":s 331 me #x :No topic is set", {{kServer, mcReply, "- #x: No topic is set"}}},
+      {":s 353 me = #y :a b", {{kServer, mcReply, "- ^B#y^O: a b"}}},
+      {":s 366 me #y :End of NAMES list.", {{kServer, mcReply, "- ^B#y^O: End of NAMES list."}}},
+      {":s 311 me bob b host * :Bob Rossi",
+       {{kServer, mcReply, "- ^B^C2bob^O: \\xE8 ^C10b@host (^C3Bob Rossi^O)"}}},
+      {":s 314 me bob b host * :Bob Rossi", {{kServer, mcReply, "- ^B^C2bob^O: era ^C10b@host (^C3Bob Rossi^O)"}}},
+      {":s 313 me bob :is an IRC operator", {{kServer, mcReply, "- ^B^C2bob^O: ^C10is an IRC operator"}}},
+      {":s 312 me bob irc.x :Server X", {{kServer, mcReply, "- ^B^C2bob^O: sul server ^C10irc.x (^C3Server X^O)"}}},
+      {":s 317 me bob 3725 :seconds idle",
+       {{kServer, mcReply, "- ^B^C2bob^O: in idle da ^C101 ora, 2 minuti, 5 secondi"}}},
+      {":s 319 me bob :@#a #b", {{kServer, mcReply, "- ^B^C2bob^O: sui canali ^C10@#a #b"}}},
+      {":s 369 me bob :End of WHOWAS", {{kServer, mcReply, "- ^B^C2bob^O: End of WHOWAS"}, {kServer, mcReply, "-"}}},
+      {":s 303 me :anna bob", {{kServer, mcReply, "- ^B^C2anna bob^O sono su^C10 TestNet"}}},
+      {":s 303 me :anna", {{kServer, mcReply, "- ^B^C2anna^O \\xE8 su^C10 TestNet"}}},
+      {":s 303 me :", {}},  // nobody is on
+      {":s 302 me :bob*=+b@host", {{kServer, mcReply, "*** ^C2bob^O is ^C10b@host"}}},
+      {":s 375 me :- s Message of the Day -", {{kServer, mcReply, "- - s Message of the Day -"}}},
+      {":s 372 me :- Benvenuti", {{kServer, mcReply, "- - Benvenuti"}}},
+      {":s 377 me :- Altro testo", {{kServer, mcReply, "- - Altro testo"}}},
+      {":s 251 me :There are 3 users", {{kServer, mcInfo, "- There are 3 users"}}},
+      {":s 252 me 2 :operator(s) online", {{kServer, mcInfo, "- 2 operator(s) online"}}},
+      {":s 253 me 1 :unknown connection(s)", {{kServer, mcInfo, "- 1 unknown connection(s)"}}},
+      {":s 254 me 4 :channels formed", {{kServer, mcInfo, "- 4 channels formed"}}},
+      {":s 255 me :I have 3 clients and 1 servers", {{kServer, mcInfo, "- I have 3 clients and 1 servers"}}},
+      {":s 256 me s :Administrative info", {{kServer, mcInfo, "- s Administrative info"}}},
+      {":s 257 me :Citta'", {{kServer, mcInfo, "- Citta'"}}},
+      {":s 258 me :Sala macchine", {{kServer, mcInfo, "- Sala macchine"}}},
+      {":s 259 me :admin@s", {{kServer, mcInfo, "- admin@s"}, {kServer, mcInfo, "-"}}},
+      {":s 265 me :Current local users: 3", {{kServer, mcInfo, "- Current local users: 3"}}},
+      {":s 266 me :Current global users: 9", {{kServer, mcInfo, "- Current global users: 9"}}},
+      {":s 321 me Channel :Users  Name", {}},
+      {":s 322 me #chat 7 :Parliamo", {{kServer, mcInfo, "- Canale[^C5   7^O]: ^B^C2#chat^O Topic: ^C3^BParliamo"}}},
+      {":s 322 me #vuoto 12345 :", {{kServer, mcInfo, "- Canale[^C512345^O]: ^B^C2#vuoto"}}},
+      {":s 323 me :End of LIST", {{kServer, mcInfo, "- End of LIST"}, {kServer, mcInfo, "-"}}},
+      {":s 364 me hub.x leaf.x :2 Il server",
+       {{kServer, mcInfo, "- | |-^C4[^C2hub.x^O:^C2leaf.x^C4] ^OIl server"}}},
+      {":s 364 me hub.x hub.x :0 Radice", {{kServer, mcInfo, "- ^C4[^C2hub.x^O:^C2hub.x^C4] ^ORadice"}}},
+      {":s 364 me hub.x leaf.x :1 Foglia", {{kServer, mcInfo, "- |-^C4[^C2hub.x^O:^C2leaf.x^C4] ^OFoglia"}}},
+      {":s 364 me hub.x leaf.x :Senza numero",
+       {{kServer, mcInfo, "- ^C4[^C2hub.x^O:^C2leaf.x^C4] ^OSenza numero"}}},
+      // The mask comes before the text and is shown with it, as received.
+      {":s 365 me * :End of LINKS list", {{kServer, mcInfo, "- * :End of LINKS list"}, {kServer, mcInfo, "-"}}},
+      {":s 401 me ghost :No such nick", {{kServer, mcErrorReply, "^B^C2ghost^O: No such nick"}}},
+      {":s 406 me ghost :There was no such nickname", {{kServer, mcErrorReply, "^B^C2ghost^O: There was no such nickname"}}},
+      {":s 403 me #nessuno :No such channel", {{kServer, mcErrorReply, "^B^C2#nessuno^O: No such channel"}}},
+      {":s 407 me #doppio :Duplicate recipients", {{kServer, mcErrorReply, "^B^C2#doppio^O: Duplicate recipients"}}},
+      {":s 471 me #pieno :Cannot join channel (+l)", {{kServer, mcErrorReply, "^B^C2#pieno^O: Cannot join channel (+l)"}}},
+      {":s 473 me #chiuso :Cannot join channel (+i)", {{kServer, mcErrorReply, "^B^C2#chiuso^O: Cannot join channel (+i)"}}},
+      {":s 474 me #vietato :Cannot join channel (+b)", {{kServer, mcErrorReply, "^B^C2#vietato^O: Cannot join channel (+b)"}}},
+      {":s 475 me #chiave :Cannot join channel (+k)", {{kServer, mcErrorReply, "^B^C2#chiave^O: Cannot join channel (+k)"}}},
+      // From the server of the link: no desynch mark, and no channel window for the hint.
+      {":127.0.0.1 404 me #y :Cannot send to channel", {{kServer, mcErrorReply, "^B^C2#y^O: Cannot send to channel"}}},
+      {":127.0.0.1 442 me #y :You're not on that channel",
+       {{kServer, mcErrorReply, "^B^C2#y^O: You're not on that channel"}}},
+      {":127.0.0.1 482 me #y :You're not channel operator",
+       {{kServer, mcErrorReply, "^B^C2#y^O: You're not channel operator"}}},
+      {":s 443 me bob #x :is already on channel", {{kServer, mcErrorReply, "^B^C2bob^O is already on channel #x"}}},
+      // Everything else, and a known reply addressed to another nick, falls through.
+      {":s 001 me :Welcome to IRC", {{kServer, mcInfo, "[^C4RUD:^C2001^O] Welcome to IRC"}}},
+      {":s 422 me :MOTD File is missing", {{kServer, mcInfo, "[^C4RUD:^C2422^O] MOTD File is missing"}}},
+      {":s 372 other :- not for me", {{kServer, mcInfo, "[^C4RUD:^C2372^O] - not for me"}}},
+      {":s 221 other +i", {{kServer, mcInfo, "[^C4RUD:^C2221^O] +i"}}},
+      {":s 311 other bob b host * :Bob", {{kServer, mcInfo, "[^C4RUD:^C2311^O] bob b host * :Bob"}}},
+      {":s 301 other bob :via", {{kServer, mcInfo, "[^C4RUD:^C2301^O] bob :via"}}},
   };
-  for (const ReplyCase& c : cases) {
-    Recv(c.line);
-    EXPECT_TRUE(ServerShows(c.shown)) << c.line;
-  }
+  for (const ReplyCase& c : cases) EXPECT_EQ(RecvShown(c.line), c.shown) << c.line;
   EXPECT_EQ(link.UserModes(), "iw");
+  EXPECT_EQ(link.Targets().Count(), 0);  // no reply opened a window
+}
+
+TEST_F(NumericRepliesTest, RepliesAboutAnOpenChannel) {
+  TChannelForm* w = JoinChannel("#x");
+  const ReplyCase cases[] = {
+      {":s 324 me #x +tnl 5", {}},  // the modes go to the window's state, not to its text
+      {":s 331 me #x :No topic is set", {{kServer, mcReply, "- #x: No topic is set"}}},
+      {":s 367 me #x a!*@* op 123", {{kServer, mcReply, "^B#x^B a!*@* op 123"}}},
+      {":s 353 me = #x :a b", {{kServer, mcReply, "- ^B#x^O: a b"}}},  // no join waits for it
+      {":127.0.0.1 404 me #x :Cannot send to channel", {{kServer, mcErrorReply, "^B^C2#x^O: Cannot send to channel"}}},
+  };
+  for (const ReplyCase& c : cases) EXPECT_EQ(RecvShown(c.line), c.shown) << c.line;
+  EXPECT_EQ(w->ChannelModes(), "tnl");
+  EXPECT_EQ(Names(*w), "@me");
+  EXPECT_EQ(w->StatusText(4), "\x03" "4Errore! \x02\x03" "2#x\x0F: Cannot send to channel");
 }
 
 TEST_F(NumericRepliesTest, IdleLineAloneOrWithTheSignOnTime) {
-  Recv(":s 317 me bob 5 :seconds idle");
-  TIRCView& view = link.ServerWindow().View();
-  const int lines = view.Count();
-  EXPECT_EQ(view.Line(0).Text().find("connesso da"), std::string::npos);
-  Recv(":s 317 me bob 5 1700000000 :seconds idle, signon time");
-  EXPECT_EQ(view.Count(), lines + 2);
-  EXPECT_NE(view.Line(0).Text().find(": connesso da \x03" "10"), std::string::npos);
+  ScopedTimeZone zone("UTC");
+  EXPECT_EQ(RecvShown(":s 317 me bob 5 :seconds idle"),
+            (std::vector<TShownLine>{{kServer, mcReply, "- ^B^C2bob^O: in idle da ^C105 secondi"}}));
+  EXPECT_EQ(RecvShown(":s 317 me bob 5 1700000000 :seconds idle, signon time"),
+            (std::vector<TShownLine>{
+                {kServer, mcReply, "- ^B^C2bob^O: in idle da ^C105 secondi"},
+                {kServer, mcReply, "- ^B^C2bob^O: connesso da ^C10marted\\xEC 14 novembre 2023 22:13:20"}}));
 }
 
 TEST_F(NumericRepliesTest, EndOfWhoisAddsASeparatorLine) {
-  Recv(":s 318 me bob :End of WHOIS list.");
-  TIRCView& view = link.ServerWindow().View();
-  EXPECT_EQ(view.Line(0).Text(), "-");
-  EXPECT_NE(view.Line(1).Text().find(": End of WHOIS list."), std::string::npos);
+  EXPECT_EQ(RecvShown(":s 318 me bob :End of WHOIS list."),
+            (std::vector<TShownLine>{{kServer, mcReply, "- ^B^C2bob^O: End of WHOIS list."}, {kServer, mcReply, "-"}}));
 }
 
 TEST_F(NumericRepliesTest, TopicRepliesGoToTheChannelWhenItExists) {
-  TChannelForm* w = JoinChannel("#x");
-  Recv(":s 332 me #x :Il topic: con i due punti");
-  EXPECT_TRUE(Shows(w->View(), "***\x03" "2 #x\x0F topic: \"Il topic: con i due punti\""));
-  EXPECT_TRUE(ServerShows("-\x03" "2 #x\x0F topic: \""));
-  Recv(":s 332 me #altro :Nessuna finestra");
+  ScopedTimeZone zone("UTC");
+  JoinChannel("#x");
+  const ReplyCase cases[] = {
+      {":s 332 me #x :Il topic: con i due punti",
+       {{kServer, mcTopic, "-^C2 #x^O topic: \"Il topic: con i due punti\""},
+        {"#x", mcTopic, "***^C2 #x^O topic: \"Il topic: con i due punti\""}}},
+      {":s 332 me #altro :Nessuna finestra", {{kServer, mcTopic, "-^C2 #altro^O topic: \"Nessuna finestra\""}}},
+      {":s 333 me #x bob 1700000000",
+       {{kServer, mcTopic, "-^C2 #x^O topic set by^C2 bob^O marted\\xEC 14 novembre 2023 22:13:20"},
+        {"#x", mcTopic, "***^C2 #x^O topic set by^C2 bob^O marted\\xEC 14 novembre 2023 22:13:20"}}},
+      {":s 333 me #altro bob 1700000000",
+       {{kServer, mcTopic, "-^C2 #altro^O topic set by^C2 bob^O marted\\xEC 14 novembre 2023 22:13:20"}}},
+      {":s 329 me #x 1700000000", {{"#x", mcTopic, "*** Channel^C2 #x^O created marted\\xEC 14 novembre 2023 22:13:20"}}},
+  };
+  for (const ReplyCase& c : cases) EXPECT_EQ(RecvShown(c.line), c.shown) << c.line;
   EXPECT_EQ(link.Targets().Find("#altro"), nullptr);
-  Recv(":s 333 me #x bob 1700000000");
-  EXPECT_TRUE(Shows(w->View(), " topic set by\x03" "2 bob\x0F "));
-  Recv(":s 329 me #x 1700000000");
-  EXPECT_TRUE(Shows(w->View(), "*** Channel\x03" "2 #x\x0F created "));
 }
 
 TEST_F(NumericRepliesTest, FailedJoinRemovesTheWindow) {
   ExecuteCommand(link, "", "/JOIN #chiuso");
   link.Targets().EnsureTarget("#chiuso");
   ASSERT_NE(Channel("#chiuso"), nullptr);
-  Recv(":s 473 me #chiuso :Cannot join channel (+i)");
+  EXPECT_EQ(RecvShown(":s 473 me #chiuso :Cannot join channel (+i)"),
+            (std::vector<TShownLine>{{kServer, mcErrorReply, "^B^C2#chiuso^O: Cannot join channel (+i)"}}));
   EXPECT_EQ(Channel("#chiuso"), nullptr);
-  EXPECT_TRUE(ServerShows("\x02\x03" "2#chiuso\x0F: Cannot join channel (+i)"));
   EXPECT_EQ(link.Waiters().Count(), 0u);  // the join waiter ended
 }
 
 TEST_F(NumericRepliesTest, ErrorsFromAnotherServerAreMarkedDesynch) {
   TChannelForm* w = JoinChannel("#x");
-  Recv(":127.0.0.1 482 me #x :You're not channel operator");
-  EXPECT_EQ(link.ServerWindow().View().Line(0).Text(), "\x02\x03" "2#x\x0F: You're not channel operator");
-  Recv(":10.9.9.9 482 me #x :You're not channel operator");
-  EXPECT_EQ(link.ServerWindow().View().Line(0).Text(),
-            "\x02\x03" "2#x\x0F: You're not channel operator\x02\x03" "3 (DESYNCH from \x03" "110.9.9.9\x03" "3)");
+  EXPECT_EQ(RecvShown(":127.0.0.1 482 me #x :You're not channel operator"),
+            (std::vector<TShownLine>{{kServer, mcErrorReply, "^B^C2#x^O: You're not channel operator"}}));
+  EXPECT_EQ(RecvShown(":10.9.9.9 482 me #x :You're not channel operator"),
+            (std::vector<TShownLine>{{kServer, mcErrorReply,
+                                      "^B^C2#x^O: You're not channel operator^B^C3 (DESYNCH from ^C110.9.9.9^C3)"}}));
   EXPECT_EQ(w->StatusText(4).rfind("\x02\x03" "4Errore! \x0F", 0), 0u);
 }
 

@@ -77,11 +77,11 @@ TEST_F(ServerLinkTest, APingAndFourLettersThenTheRest) {
   events.clear();
   server.Send("PING :srv\r\nPRIV");
   ASSERT_TRUE(WaitForEvents(1));
-  platform::RunLoopUntil([] { return false; }, 100);
-  EXPECT_EQ(events, (std::vector<std::string>{"PING :srv"}));
   server.Send("MSG #a :hi\r\n");
   ASSERT_TRUE(WaitForEvents(2));
-  EXPECT_EQ(events[1], "PRIVMSG #a :hi");
+  // Had the four letters gone out as a line of their own, they would stand
+  // between the two, which arrived after them.
+  EXPECT_EQ(events, (std::vector<std::string>{"PING :srv", "PRIVMSG #a :hi"}));
 }
 
 // LF ends a line with or without its CR (bouncers send bare LF); a lone CR
@@ -136,7 +136,7 @@ TEST_F(ServerLinkTest, NoticeBeforeWelcomeCompletesRegistrationAndSendsUserModes
   home.WriteFile("prefs.ini", "[Server]\nUserModeInvisible=1\nUserModeWallops=1\nUserModeServerMsg=1\n");
   ConnectAndRegister(false);
   server.Send("PING :early\r\n");
-  platform::RunLoopUntil([] { return false; }, 100);
+  ASSERT_TRUE(WaitForEvents(1));  // handed over: the registration has looked at it
   EXPECT_TRUE(link.Registering());  // a PING does not complete registration
   server.Send(":srv NOTICE AUTH :*** Looking up your hostname\r\n");
   ASSERT_TRUE(server.WaitForLine("MODE Primo +iws"));

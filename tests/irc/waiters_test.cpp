@@ -63,16 +63,19 @@ TEST_F(WaitersTest, SafeChannelKeysMatchTheServersFullName) {
 TEST_F(WaitersTest, UnsetWaiterLiftsMatchingMasksThreeToALine) {
   link.Waiters().Add(std::make_unique<TUnsetMaskedModeEventPerformer>(link, "#x", 'b'), false);
   const char* masks[] = {"bob!*@*", "*!b@*", "bob!b@host*", "*!*@host1234567", "b*!*@*", "*ob!*@*", "*!*b@*"};
+  TLineWatch watch(link);
   for (const char* mask : masks) Recv(std::string(":s 367 me #x ") + mask + " op 1");
   Recv(":s 367 me #x other!*@* op 1");
   Recv(":s 368 me #x :End of Channel Ban List");
-  EXPECT_FALSE(ServerShows("End of Channel Ban List"));  // consumed
+  EXPECT_EQ(watch.Take(), std::vector<TShownLine>{});  // the list was the waiter's: no window shows it
   Recv(":s 302 me :bob=+b@host1234567");
   ASSERT_TRUE(Sent("MODE #x -b "));
-  platform::RunLoopUntil([] { return false; }, 100);
+  const int sync = Sync();  // every MODE written before it has arrived
+  ASSERT_GE(sync, 0);
   std::vector<std::string> modes;
-  for (const std::string& l : server.Lines())
-    if (l.rfind("MODE #x -", 0) == 0) modes.push_back(l);
+  for (int i = 0; i < sync; ++i)
+    if (server.Lines()[static_cast<std::size_t>(i)].rfind("MODE #x -", 0) == 0)
+      modes.push_back(server.Lines()[static_cast<std::size_t>(i)]);
   ASSERT_EQ(modes.size(), 3u);
   EXPECT_EQ(modes[0], "MODE #x -bbb *!*b@* *ob!*@* b*!*@*");
   EXPECT_EQ(modes[1], "MODE #x -bbb *!*@host1234567 bob!b@host* *!b@*");
@@ -88,8 +91,7 @@ TEST_F(WaitersTest, SetWaiterCallsBackWithTheAddressesItLearnt) {
   link.Waiters().Add(std::make_unique<TSetMaskedModeEventPerformer>(link, request,
                                                                     std::vector<std::string>{"a", "b"}),
                      false);
-  Recv(":s 401 me b :No such nick");
-  EXPECT_FALSE(ServerShows("No such nick"));  // consumed
+  EXPECT_EQ(RecvShown(":s 401 me b :No such nick"), std::vector<TShownLine>{});  // the waiter's: shown nowhere
   EXPECT_EQ(link.Waiters().Count(), 1u);
   Recv(":s 302 me :a=+u@host");
   EXPECT_EQ(applied, "a!u@host");

@@ -22,14 +22,19 @@ bool FakeIrcServer::WaitForClient(int timeoutMs) {
   return platform::RunLoopUntil([this] { return listener_.ConnectedSocket() >= 0; }, timeoutMs);
 }
 
-bool FakeIrcServer::WaitForLine(const std::string& text, int timeoutMs) {
-  return platform::RunLoopUntil(
+int FakeIrcServer::WaitForLineAt(const std::string& text, std::size_t from, int timeoutMs) {
+  int found = -1;
+  platform::RunLoopUntil(
       [&] {
-        for (const std::string& line : lines_)
-          if (line.find(text) != std::string::npos) return true;
+        for (std::size_t i = from; i < lines_.size(); ++i)
+          if (lines_[i].find(text) != std::string::npos) {
+            found = static_cast<int>(i);
+            return true;
+          }
         return false;
       },
       timeoutMs);
+  return found;
 }
 
 void FakeIrcServer::Send(const std::string& bytes) { listener_.Text(bytes); }

@@ -13,7 +13,10 @@ class FakeIrcServer {
   const std::string& Port() const { return listener_.Port; }
   bool WaitForClient(int timeoutMs = 5000);
   // Runs the event loop until a received line contains `text`.
-  bool WaitForLine(const std::string& text, int timeoutMs = 5000);
+  bool WaitForLine(const std::string& text, int timeoutMs = 5000) { return WaitForLineAt(text, 0, timeoutMs) >= 0; }
+  // The same for the lines from the one numbered `from` on; answers the
+  // place of the line found, or -1 when none came in time.
+  int WaitForLineAt(const std::string& text, std::size_t from, int timeoutMs = 5000);
   void Send(const std::string& bytes);
   void Close();
   bool ClientGone() const { return gone_; }

@@ -45,7 +45,9 @@ bool Irc2Server::Start() {
   const std::string conf = folder_ + "/ircd.conf";
   std::ofstream(conf) << "M%irc.murmel.test%%Murmel test server%%000A\n"
                          "A%Murmel test server%Prova%Prova%%TestNet\n"
-                         "Y%1%90%%100%512000%5.5%100.100\n"
+                         // Every test client comes from 127.0.0.1: up to 100 of them
+                         // (a long NAMES reply needs dozens in one channel).
+                         "Y%1%90%%100%512000%100.100%100.100\n"
                          "I%*%%%0%1\n"
                          "P%127.0.0.1%%%" << port_ << "%\n"
                          "O%*@127.0.0.1%" << kOperPassword << "%oper%%1%\n";

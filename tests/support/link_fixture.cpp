@@ -30,11 +30,31 @@ void LinkFixture::TearDown() {
 
 void LinkFixture::Recv(const std::string& line) { link.Post(std::make_unique<TIRCEvent>(line, false)); }
 
-bool LinkFixture::SentNow(const std::string& text) {
-  platform::RunLoopUntil([] { return false; }, 50);
-  for (const std::string& line : server.Lines())
-    if (line.find(text) != std::string::npos) return true;
+bool LinkFixture::SentNow(const std::string& text, std::size_t first) {
+  const int marker = Sync();
+  if (marker < 0) return true;  // unknown: never let an absence check pass
+  const std::vector<std::string>& lines = server.Lines();
+  for (std::size_t i = first; i < static_cast<std::size_t>(marker); ++i)
+    if (lines[i].find(text) != std::string::npos) return true;
   return false;
+}
+
+int LinkFixture::Sync() {
+  const std::string marker = "PING :sync-" + std::to_string(++syncs_);
+  const std::size_t from = server.Lines().size();
+  int at = -1;
+  if (link.SendLine(marker)) at = server.WaitForLineAt(marker, from, 3000);
+  if (at < 0 || server.Lines()[static_cast<std::size_t>(at)] != marker) {
+    ADD_FAILURE() << "the link's marker \"" << marker << "\" never reached the server";
+    return -1;
+  }
+  return at;
+}
+
+std::vector<TShownLine> LinkFixture::RecvShown(const std::string& line) {
+  TLineWatch watch(link);
+  Recv(line);
+  return watch.Take();
 }
 
 TChannelForm* LinkFixture::Channel(const std::string& name) {

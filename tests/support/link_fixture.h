@@ -6,12 +6,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "irc/channel_form.h"
 #include "irc/server_form.h"
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
 #include "support/fake_irc_server.h"
+#include "support/shown_lines.h"
 #include "support/test_app.h"
 
 class LinkFixture : public ::testing::Test {
@@ -23,8 +25,24 @@ class LinkFixture : public ::testing::Test {
   void Recv(const std::string& line);
   // Waits until the server got a line containing `text`.
   bool Sent(const std::string& text) { return server.WaitForLine(text, 3000); }
-  // Whether the server got such a line in the last moment (no waiting beyond a short settle).
-  bool SentNow(const std::string& text);
+  // The same for lines sent after the mark `first` (SentMark).
+  bool SentAfter(std::size_t first, const std::string& text) { return server.WaitForLineAt(text, first, 3000) >= 0; }
+  // A mark after everything the link has written so far (through Sync: a
+  // line written a moment ago may not have reached the server yet). Lines
+  // from the mark on are the ones the link writes from now on.
+  std::size_t SentMark() { return static_cast<std::size_t>(Sync() + 1); }
+  // Whether the link has sent such a line (after the first `first` ones) up
+  // to now. It ends with a round trip, Sync, so that "no" means the line was
+  // never written, not that it has not arrived yet.
+  bool SentNow(const std::string& text, std::size_t first = 0);
+  // Makes the link write a marker line and waits until the server has it:
+  // TCP keeps the order, so everything the link wrote before has arrived.
+  // Answers the marker's place among the server's lines; a marker that never
+  // comes fails the test and answers -1.
+  int Sync();
+  // Hands one server line to the link, as Recv, and answers every line the
+  // windows stored because of it, window after window.
+  std::vector<TShownLine> RecvShown(const std::string& line);
 
   TChannelForm* Channel(const std::string& name);
   TChUserForm* Window(const std::string& name);
@@ -40,4 +58,7 @@ class LinkFixture : public ::testing::Test {
   FakeIrcServer server;
   std::unique_ptr<TIRCServerLink> owned = std::make_unique<TIRCServerLink>();
   TIRCServerLink& link = *owned;
+
+ private:
+  int syncs_ = 0;
 };

@@ -44,6 +44,9 @@ bool NgircdServer::Start() {
                          "ServerGID = 65534\n"
                          "[Limits]\n"
                          "MaxNickLength = 30\n"
+                         // Every test client comes from 127.0.0.1; the default
+                         // of five per address is too few for a crowded channel.
+                         "MaxConnectionsIP = 0\n"
                          "[Options]\n"
                          "PAM = no\n"
                          "Ident = no\n"

@@ -54,14 +54,14 @@ bool RawClient::Saw(const std::string& text) const {
   return false;
 }
 
-std::string RawClient::WaitFor(const std::string& text, int timeoutMs) {
+std::string RawClient::WaitFor(const std::string& text, int timeoutMs, std::size_t from) {
   std::string found;
   platform::RunLoopUntil(
       [&] {
         Poll();
-        for (const std::string& line : lines_)
-          if (line.find(text) != std::string::npos) {
-            found = line;
+        for (std::size_t i = from; i < lines_.size(); ++i)
+          if (lines_[i].find(text) != std::string::npos) {
+            found = lines_[i];
             return true;
           }
         return false;

@@ -16,8 +16,9 @@ class RawClient {
   // Registers with NICK and USER and waits for the welcome reply.
   bool Register(const std::string& nick, int timeoutMs = 10000);
   void Send(const std::string& line);
-  // Runs the event loop until a received line contains `text`; answers it.
-  std::string WaitFor(const std::string& text, int timeoutMs = 10000);
+  // Runs the event loop until a received line, from the line numbered
+  // `from` on, contains `text`; answers it ("" when none came in time).
+  std::string WaitFor(const std::string& text, int timeoutMs = 10000, std::size_t from = 0);
   bool Saw(const std::string& text) const;
   void Poll();
   const std::vector<std::string>& Lines() const { return lines_; }

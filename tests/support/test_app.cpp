@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,4 +47,16 @@ std::string TempHome::ReadFile(const std::string& name) const {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* zone) {
+  if (const char* old = std::getenv("TZ")) old_ = old;
+  ::setenv("TZ", zone, 1);
+  ::tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+  if (old_) ::setenv("TZ", old_->c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Test scaffolding shared by every test program.
+#include <optional>
 #include <string>
 
 // Makes sure a QApplication exists (offscreen platform) for code that needs
@@ -24,4 +25,17 @@ class TempHome {
 
  private:
   std::string path_;
+};
+
+// The process's time zone for the life of the object (dates are shown in
+// local time; a test that compares them names its zone).
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone);
+  ~ScopedTimeZone();
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> old_;
 };
