@@ -142,20 +142,22 @@ TEST_P(TranscriptReplay, EveryWindowShowsWhatTheGoldenFileSays) {
 
   std::vector<TShownLine> shown = LinkTranscript(*link);
   // What depends on this machine and this run, not on the recording.
-  const std::string bold = VisibleCodes(irc_texts::kBold);
-  for (TShownLine& l : shown) {
-    ReplaceAll(l.text, VisibleCodes(irc_texts::kOnPort) + bold + server.Port() + bold,
-               VisibleCodes(irc_texts::kOnPort) + bold + "(port)" + bold);
-    ReplaceAll(l.text, bold + " " + VisibleCodes(TSockets::GetLocalHostName()), bold + " (host name)");
-    ReplaceAll(l.text, bold + " " + VisibleCodes(TSockets::GetLocalHostAddress()), bold + " (address)");
-  }
+  using irc_texts::Text;
+  const std::pair<std::string, std::string> local[] = {
+      {Text(irc_texts::etConnectingTo, {"127.0.0.1", server.Port()}),
+       Text(irc_texts::etConnectingTo, {"127.0.0.1", "(port)"})},
+      {Text(irc_texts::etHostName, {TSockets::GetLocalHostName()}), Text(irc_texts::etHostName, {"(host name)"})},
+      {Text(irc_texts::etLocalIp, {TSockets::GetLocalHostAddress()}), Text(irc_texts::etLocalIp, {"(address)"})},
+  };
+  for (TShownLine& l : shown)
+    for (const auto& [mine, placeholder] : local) ReplaceAll(l.text, VisibleCodes(mine), VisibleCodes(placeholder));
   for (const auto& [window, view] : LinkViews(*link))
     EXPECT_LT(view->Count(), view->MaxNum()) << window << " is full: its first lines are lost";
   // The nick lists too: the long NAMES reply must become the whole list, in
   // the list's order.
   for (int i = 0; i < link->Targets().Count(); ++i) {
     TIRCCommChanUser& target = link->Targets().Item(i);
-    TChannelForm* window = target.ChannelWindow();
+    TChannelForm* window = AsChannelForm(target.Window());
     if (!window) continue;
     std::string names;
     for (int u = 0; u < window->UserList().Count(); ++u)

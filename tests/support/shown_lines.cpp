@@ -40,10 +40,11 @@ std::vector<std::pair<std::string, TIRCView*>> LinkViews(TIRCServerLink& link) {
   TIRCCommList& targets = link.Targets();
   for (int i = 0; i < targets.Count(); ++i) {
     TIRCCommChanUser& target = targets.Item(i);
-    TChUserForm* window = target.Window();
+    // Every conversation window the engine makes is a channel or a query window.
+    auto* window = static_cast<TChUserForm*>(target.Window());
     if (!window) continue;
     views.emplace_back(target.Name(), &window->View());
-    if (TChannelForm* channel = target.ChannelWindow())
+    if (TChannelForm* channel = AsChannelForm(window))
       views.emplace_back(target.Name() + kJoinPartSuffix, &channel->JoinPartView());
   }
   return views;
