@@ -4,6 +4,7 @@
 // or need more than a line have handlers of their own below.
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "config/global_data.h"
 #include "config/names.h"
@@ -180,10 +181,14 @@ bool TIRCDispatcher::OwnModesAndLists(TIRCEvent& e) {
   return row && ShowReplyRow(*row, e);
 }
 
+// Servers send "341 me nick channel"; the older order "341 me channel nick"
+// is read too, so the line never says a channel was invited to a nick.
 bool TIRCDispatcher::InviteReply(TIRCEvent& e) {
   if (!e.Matches("341", link_.CurrentNick() + " *")) return false;
-  link_.ShowRouted(mcReply, Text(etWasInvited, {e.Param(3), e.Param(2)}),
-                   GlobalData().Read(settings::InviteInActiveWnd), true);
+  std::string_view nick = e.Param(2), channel = e.Param(3);
+  if (IsChannelName(nick) && !IsChannelName(channel)) std::swap(nick, channel);
+  link_.ShowRouted(mcReply, Text(etWasInvited, {nick, channel}), GlobalData().Read(settings::InviteInActiveWnd),
+                   true);
   return true;
 }
 

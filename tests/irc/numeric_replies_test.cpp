@@ -37,7 +37,9 @@ TEST_F(NumericRepliesTest, RepliesWithNoConversationWindowOpen) {
       {":s 349 me #x :End of Channel Exception List", {{kServer, mcReply, "^B#x^B End of Channel Exception List"}}},
       {":s 301 me bob :a pranzo", {{kServer, mcInfo, "^C3*** ^C2bob^C3 is away: ^Oa pranzo"}}},
       // ngircd and 2.11 both send the nick before the channel.
-      {":s 341 me bob #x", {{kServer, mcReply, "*** ^C2#x^O \\xE8 stato invitato su ^C2bob"}}},
+      // Servers send the nick before the channel; the old order is read too.
+      {":s 341 me bob #x", {{kServer, mcReply, "*** ^C2bob^O \\xE8 stato invitato su ^C2#x"}}},
+      {":s 341 me #x bob", {{kServer, mcReply, "*** ^C2bob^O \\xE8 stato invitato su ^C2#x"}}},
       {":s 331 me #x :No topic is set", {{kServer, mcReply, "- #x: No topic is set"}}},
       {":s 353 me = #y :a b", {{kServer, mcReply, "- ^B#y^O: a b"}}},
       {":s 366 me #y :End of NAMES list.", {{kServer, mcReply, "- ^B#y^O: End of NAMES list."}}},
