@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Murmel with its tests and benchmarks into
-# build-san/ with clang and the address and undefined-behaviour sanitizers,
-# and runs every test there (the benchmarks are built, not run). Any
-# sanitizer report fails its test. The run command's optimised build in
-# build/ is left alone.
+# Installs what is missing, builds Murmel with its tests, benchmarks and fuzz
+# targets into build-san/ with clang and the address and undefined-behaviour
+# sanitizers, and runs every test there, the replay of each fuzz corpus
+# included (the benchmarks are built, not run). Any sanitizer report fails
+# its test. The run command's optimised build in build/ is left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-san
