@@ -24,8 +24,15 @@ fi
 # Longest input tried, and the time one input may take before it counts as
 # a hang: server bytes are read in chunks of a few kilobytes, a formatted line
 # or a settings file is rarely longer, masks and names are short.
+#
+# The link of server_bytes_fuzz keeps what each input leaves behind (lines in
+# the windows, users, waiters) on purpose, so nearly every input allocates
+# more than it frees and libFuzzer would scan the whole heap for leaks after
+# it, twenty times slower; its leaks are looked for by the corpus replay of
+# the test run. A -detect_leaks=1 given on the command line still wins.
+options=()
 case "$target" in
-  server_bytes_fuzz) max_len=8192 ;;
+  server_bytes_fuzz) max_len=8192; options+=(-detect_leaks=0) ;;
   formatting_fuzz)   max_len=4096 ;;
   ini_fuzz)          max_len=4096 ;;
   mask_fuzz)         max_len=512 ;;
@@ -45,4 +52,4 @@ work=$build/fuzz-work/$target
 mkdir -p "$work/corpus"
 # New inputs go to the first folder; the seeds in the tree are only read.
 exec "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout" \
-  -print_final_stats=1 -artifact_prefix="$work/" "$@" "$work/corpus" "fuzz/corpus/$target"
+  -print_final_stats=1 -artifact_prefix="$work/" "${options[@]}" "$@" "$work/corpus" "fuzz/corpus/$target"
