@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev libcurl4-openssl-dev libgif-dev)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux python3)
+  # clang and its sanitizer and libFuzzer runtimes build the tests, the
+  # benchmarks and the fuzz targets; python3 runs the include-graph check.
+  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux clang libclang-rt-14-dev python3)
 fi
 
 missing=()

@@ -63,4 +63,10 @@ bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs) {
   return true;
 }
 
+void RunLoopUntilIdle(int maxMs) {
+  // This form of processEvents goes round while a round handled something
+  // and the time lasts.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
+}
+
 }  // namespace platform

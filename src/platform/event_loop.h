@@ -21,4 +21,9 @@ void WakeForIdle();
 // `timeoutMs` passes; answers whether `done` was reached.
 bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs);
 
+// For tests and fuzzing: handles what is queued and what that queues in
+// turn, until nothing is left or `maxMs` passed. Never waits for new events,
+// so a caller that handed in work gets it all done without a fixed sleep.
+void RunLoopUntilIdle(int maxMs);
+
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "support/test_app.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -13,11 +13,10 @@
 
 void EnsureQtApp() {
   if (QCoreApplication::instance()) return;
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "murmel-tests";
   static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives until the test program ends
+  new QCoreApplication(argc, argv);  // lives until the test program ends
 }
 
 std::string MakeTempFolder(const char* prefix) {

@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 
-// Makes sure a QApplication exists (offscreen platform) for code that needs
-// the event loop or widgets. Safe to call many times.
+// Makes sure a Qt application object exists for code that needs the event
+// loop: a QCoreApplication, since the engine runs without a display. The
+// window tests make their QApplication before any test runs, and this
+// leaves it alone. Safe to call many times.
 void EnsureQtApp();
 
 // A new empty folder under the temporary folder; the caller removes it.

@@ -7,14 +7,12 @@
 #include <memory>
 #include <QMouseEvent>
 
-#include "support/test_app.h"
 
 namespace {
 
 class CharMapDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureQtApp();
     dialog_ = std::make_unique<TCharMapDialog>();
   }
   void Key(int key) {

@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "platform/beep.h"
-#include "support/test_app.h"
 #include "ui/char_map_dialog.h"
 #include "ui/qt_text.h"
 
@@ -21,7 +20,6 @@ namespace {
 class IRCEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureQtApp();
     edit_ = std::make_unique<TIRCEdit>();
     edit_->SetStoricActive(true);
     edit_->OnTextConfirmed = [this](const std::string& text) { confirmed_.push_back(text); };

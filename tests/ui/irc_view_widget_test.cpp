@@ -21,7 +21,6 @@ namespace {
 class IRCViewWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureQtApp();
     home_ = std::make_unique<TempHome>();
     widget_ = std::make_unique<TIRCViewWidget>(view_);
     QFont font(QStringLiteral("DejaVu Sans Mono"), 12);

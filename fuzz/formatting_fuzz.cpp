@@ -1,0 +1,107 @@
+// Arbitrary bytes as text with formatting codes: the parser and the
+// stripper, the word wrap of each line, and a text view that stores the
+// lines, lays out a page, scrolls and is selected in, on the fixed-width
+// metrics the tests use.
+//
+// Input: four bytes of parameters (cell width, pane width, pane height,
+// flags), then lines separated by "\n".
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "support/test_app.h"
+#include "text/formatting.h"
+#include "text/irc_view.h"
+#include "text/line_layout.h"
+#include "text/message_categories.h"
+
+namespace {
+
+bool IsCode(char c) {
+  return c == fmt_code::Bold || c == fmt_code::Color || c == fmt_code::Plain || c == fmt_code::Reverse ||
+         c == fmt_code::Underline;
+}
+
+void CheckParsed(std::string_view text, const TParsedText& parsed) {
+  for (char c : parsed.plain) FUZZ_CHECK(!IsCode(c));
+  FUZZ_CHECK(parsed.plain.size() <= text.size());
+  std::int32_t last = 1;
+  for (const TIRCAttribute& a : parsed.attributes) {
+    FUZZ_CHECK(a.Position >= last);
+    FUZZ_CHECK(a.Position <= static_cast<std::int32_t>(parsed.plain.size()) + 1);
+    last = a.Position;
+  }
+  FUZZ_CHECK(StripFormatting(text) == parsed.plain);
+}
+
+void CheckLayout(const TLineLayout& layout, std::size_t length) {
+  FUZZ_CHECK(layout.Places().size() == length);
+  FUZZ_CHECK(layout.Rows() >= 1);
+  int row = 0;
+  for (const TGlyphPlace& p : layout.Places()) {
+    FUZZ_CHECK(p.row >= row && p.row < layout.Rows());  // rows never go back
+    FUZZ_CHECK(p.x >= 0 && p.width >= 0);
+    row = p.row;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  EnsureQtApp();
+  static TempHome home;  // message colours come from the settings
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  const int cell = 1 + data[0] % 16;
+  const int paneWidth = data[1] * 2;
+  const int paneHeight = data[2] * 2;
+  const std::uint8_t flags = data[3];
+  std::string_view rest(reinterpret_cast<const char*>(data + 4), size - 4);
+
+  TFixedFontMetrics metrics(cell, cell * 2, cell + ((flags & 1) ? 1 : 0));
+  TLineLayout layout(metrics);
+  TIRCView::SetShowTimeStamps(flags & 2);
+  TIRCView view;
+  view.SetMetrics(&metrics);
+  view.SetPaneSize(paneWidth, paneHeight);
+
+  int index = 0;
+  while (!rest.empty() && index < 2 * TIRCView::kMaxNum) {
+    const std::size_t nl = rest.find('\n');
+    const std::string_view line = rest.substr(0, nl);
+    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+
+    TParsedText parsed = ParseFormatting(line);
+    CheckParsed(line, parsed);
+    layout.Arrange(parsed.plain, parsed.attributes, paneWidth);
+    CheckLayout(layout, parsed.plain.size());
+
+    // Categories outside the table (-1 and one past the end) included.
+    const int category = (flags / 4 + index) % (mcCategoryCount + 2) - 1;
+    const std::string colored = ColorizeCategory(category, line);
+    FUZZ_CHECK(ParseFormatting(colored).plain == parsed.plain);  // colouring never changes what is read
+    const TIRCString& stored = view.AddLine(category, line);
+    FUZZ_CHECK(stored.Text() == line);
+    ++index;
+  }
+  FUZZ_CHECK(view.Count() <= TIRCView::kMaxNum);
+
+  TViewPage page = view.Layout();
+  for (const TPaintedLine& l : page.lines) FUZZ_CHECK(l.index >= 0 && l.index < view.Count());
+
+  // Scroll somewhere, then drag a selection across the pane.
+  view.ScrollTo(flags % 7);
+  view.Layout();
+  view.MouseDown(data[0] % (paneWidth + 1), data[1] % (paneHeight + 1));
+  view.MouseMove(data[2] % (paneWidth + 1), data[3] % (paneHeight + 1));
+  view.Layout();
+  const std::string copied = view.MouseUp();
+  for (char c : copied) FUZZ_CHECK(!IsCode(c));
+  TIRCView::SetShowTimeStamps(false);
+  return 0;
+}
