@@ -57,7 +57,7 @@ struct Session {
   // closed them, under whatever nick the link has now.
   void OpenWindows() {
     const std::string me = link.CurrentNick();
-    if (!link.Targets().Find(kChannel) || !link.Targets().Find(kChannel)->ChannelWindow()) {
+    if (!link.Targets().TargetWindow(kChannel)) {
       ExecuteCommand(link, "", std::string("/JOIN ") + kChannel);
       link.ReceiveBytes(":" + me + "!user@127.0.0.1 JOIN :" + kChannel + "\r\n:127.0.0.1 353 " + me + " = " +
                         kChannel + " :@" + me + " +bob carl @dora\r\n:127.0.0.1 366 " + me + " " + kChannel +

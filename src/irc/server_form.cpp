@@ -46,15 +46,18 @@ bool TServerForm::RemoveNotifyUser(const std::string& nick) { return notifyList_
 void TServerForm::PostEvents(std::vector<std::unique_ptr<TIRCEvent>> events) {
   auto shared = std::make_shared<std::vector<std::unique_ptr<TIRCEvent>>>(std::move(events));
   std::weak_ptr<int> alive = alive_;
-  platform::PostToLoop([this, alive, shared] {
-    if (!alive.expired()) HandOver(*shared);
+  const std::uint64_t generation = generation_;
+  platform::PostToLoop([this, alive, shared, generation] {
+    if (!alive.expired() && generation == generation_) HandOver(*shared);
   });
 }
 
 void TServerForm::HandOver(std::vector<std::unique_ptr<TIRCEvent>>& events) {
   std::weak_ptr<int> alive = alive_;
+  const std::uint64_t generation = generation_;
   for (auto& event : events) {
     if (alive.expired()) return;  // the link and its window went away meanwhile
+    if (generation != generation_) return;
     link_.Post(std::move(event));
   }
 }

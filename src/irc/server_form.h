@@ -3,6 +3,7 @@
 // the server says and what the engine routes to it, takes commands typed for
 // the server, carries the caption and the status bar the link keeps up to
 // date, and hands the received events over to the link one at a time.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ class TServerForm : public TIRCFormBase {
   // Events cut from one received chunk: handed to the link later, in order,
   // one at a time, after the receive step has finished.
   void PostEvents(std::vector<std::unique_ptr<TIRCEvent>> events);
+  // Events posted so far and not yet handed over are dropped.
+  void DiscardPendingEvents() { ++generation_; }
 
   // "Amici connessi": the friends of the notify list who are online.
   // Adding answers false when the nick is there already; removing answers
@@ -61,4 +64,6 @@ class TServerForm : public TIRCFormBase {
   std::string status_[2];
   TIRCUserList notifyList_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Bumped to drop what was posted before.
+  std::uint64_t generation_ = 0;
 };

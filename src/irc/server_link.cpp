@@ -224,6 +224,8 @@ void TIRCServerLink::CloseForBacklog() {
   std::weak_ptr<int> alive = alive_;
   platform::PostToLoop([this, alive] {
     if (alive.expired()) return;
+    // What the deaf server still has queued here would only ask for more.
+    serverWindow_->DiscardPendingEvents();
     Reset();
     ShowInServerWindow(mcError, kOutputBacklog);
   });

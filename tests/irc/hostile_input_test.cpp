@@ -187,12 +187,10 @@ TEST(OutputBacklog, AServerThatStopsReadingIsLeft) {
     platform::RunLoopUntil([] { return false; }, 10);
   }
   ASSERT_TRUE(platform::RunLoopUntil([&] { return !link.Connected(); }, 5000));
-  // Events already received are still shown after the close; the line is
-  // among the newest.
+  // What the server had still queued is dropped with it: the reason is the
+  // last line, not buried under thousands of answered PINGs.
+  platform::RunLoopUntil([] { return false; }, 50);
   TIRCView& view = link.ServerWindow().View();
-  int found = -1;
-  for (int i = 0; i < view.Count() && found < 0; ++i)
-    if (view.Line(i).Text() == irc_texts::kOutputBacklog) found = i;
-  ASSERT_GE(found, 0);
-  EXPECT_EQ(view.Line(found).Category(), mcError);
+  EXPECT_EQ(view.Line(0).Text(), irc_texts::kOutputBacklog);
+  EXPECT_EQ(view.Line(0).Category(), mcError);
 }
