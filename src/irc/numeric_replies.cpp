@@ -35,20 +35,20 @@ bool IsNumber(std::string_view text) {
 
 }  // namespace
 
-// What a row does besides showing its line in the server window.
-enum class After {
-  kNothing,
-  kBlankLine,      // a "-" line closes the block
-  kWhois,          // shown in the active window too, when the settings say so
-  kWhoisEnd,       // the same, followed by a "-" line
-  kFailedJoin,     // the channel's empty window goes
-  kChannelError,   // a hint in the channel, and a note when another server answered
-};
-
 // A reply of one shape. The pattern, after the current nick, is matched
 // against the parameters; none means any parameters. Parts name parameters:
 // n is parameter n, -n everything from parameter n on, 0 ends the list.
 struct TReplyRow {
+  // What a row does besides showing its line in the server window.
+  enum class After {
+    kNothing,
+    kBlankLine,      // a "-" line closes the block
+    kWhois,          // shown in the active window too, when the settings say so
+    kWhoisEnd,       // the same, followed by a "-" line
+    kFailedJoin,     // the channel's empty window goes
+    kChannelError,   // a hint in the channel, and a note when another server answered
+  };
+
   const char* numeric;
   const char* pattern;
   int category;
@@ -58,6 +58,8 @@ struct TReplyRow {
 };
 
 namespace {
+
+using After = TReplyRow::After;
 
 constexpr TReplyRow kReplyRows[] = {
     // Lists of the channel: bans, exceptions, invitations and their ends.
@@ -120,17 +122,10 @@ const TReplyRow* FindRow(const TIRCEvent& e) {
 
 std::string RowText(const TReplyRow& row, const TIRCEvent& e) {
   std::string_view parts[4];
-  std::size_t count = 0;
-  for (int n : row.parts) {
-    if (n == 0) break;
-    parts[count++] = n > 0 ? e.Param(n) : e.ParamsFrom(-n);
-  }
-  switch (count) {
-    case 1: return Text(row.text, {parts[0]});
-    case 2: return Text(row.text, {parts[0], parts[1]});
-    case 3: return Text(row.text, {parts[0], parts[1], parts[2]});
-    default: return Text(row.text, {parts[0], parts[1], parts[2], parts[3]});
-  }
+  for (std::size_t i = 0; i < 4 && row.parts[i] != 0; ++i)
+    parts[i] = row.parts[i] > 0 ? e.Param(row.parts[i]) : e.ParamsFrom(-row.parts[i]);
+  // Parts a template does not name are left out of the line.
+  return Text(row.text, {parts[0], parts[1], parts[2], parts[3]});
 }
 
 }  // namespace
@@ -148,15 +143,14 @@ bool TIRCDispatcher::ShowReplyRow(const TReplyRow& row, TIRCEvent& e) {
   const bool whois = row.after == After::kWhois || row.after == After::kWhoisEnd;
   const bool whoisToActive = whois && GlobalData().Read(settings::WhoIsInActiveWnd);
   link_.ShowRouted(row.category, text, whoisToActive, true);
-  const std::string target(e.Param(2));
   switch (row.after) {
     case After::kNothing:
     case After::kWhois: break;
     case After::kBlankLine: link_.ShowInServerWindow(row.category, kBlockEnd); break;
     case After::kWhoisEnd: link_.ShowRouted(row.category, kBlockEnd, whoisToActive, true); break;
-    case After::kFailedJoin: link_.Targets().RemoveTarget(target); break;
+    case After::kFailedJoin: link_.Targets().RemoveTarget(std::string(e.Param(2))); break;
     case After::kChannelError:
-      link_.Targets().ShowHintInTarget(target, Text(e.Is("482") ? etStrongErrorHint : etErrorHint, {text}));
+      link_.Targets().ShowHintInTarget(std::string(e.Param(2)), Text(e.Is("482") ? etStrongErrorHint : etErrorHint, {text}));
       break;
   }
   return true;
