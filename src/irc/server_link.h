@@ -21,7 +21,7 @@
 
 class TServerForm;
 
-class TIRCServerLink : public TLinkContext {
+class TIRCServerLink final : public TLinkContext {
  public:
   TIRCServerLink();
   ~TIRCServerLink();
