@@ -268,7 +268,13 @@ int main(int argc, char** argv) {
   char folder[] = "/tmp/murmel-bench-XXXXXX";
   SetHomeFolder(::mkdtemp(folder));
   RecreateGlobalData();
-  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+  // --quick: small streams; --ordinary: without the hostile stream, for a
+  // comparison with builds that predate it.
+  bool quick = false, hostileToo = true;
+  for (int i = 1; i < argc; ++i) {
+    quick = quick || std::string(argv[i]) == "--quick";
+    hostileToo = hostileToo && std::string(argv[i]) != "--ordinary";
+  }
 
   const Stream messages = MessageStream(quick ? 20000 : 200000);
   const Stream big = BigChannelStream();
@@ -290,6 +296,7 @@ int main(int argc, char** argv) {
     raw.push_back(messages.lines / RunRaw(messages));
     engine.push_back(messages.lines / RunEngine(messages, "#bench", ignored));
     bigChannel.push_back(big.lines / RunEngine(big, "#big", ignored));
+    if (!hostileToo) continue;
     const double megabytes = static_cast<double>(hostile.traffic.size()) / 1e6;
     hostileRaw.push_back(megabytes / RunRaw(hostile));
     hostileEngine.push_back(megabytes / RunEngine(hostile, "#bench", ignored));
@@ -311,6 +318,7 @@ int main(int argc, char** argv) {
   std::printf("  cost per line against the message stream: best %.2f, median %.2f times\n",
               best(engine) / best(bigChannel), median(engine) / median(bigChannel));
   std::printf("  peak heap added (20 000 users, full 1000-line views): %ld KiB\n", bigKiB);
+  if (!hostileToo) return 0;
   std::printf("Hostile stream: a 30 000-byte nick, then %d lines of 60 000-byte MOTD and 5 000-letter MODE (%.0f MB)\n",
               hostile.lines, static_cast<double>(hostile.traffic.size()) / 1e6);
   std::printf("  raw baseline:                             %11.1f %11.1f MB/s\n", best(hostileRaw),

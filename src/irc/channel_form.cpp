@@ -136,11 +136,13 @@ bool TChannelForm::HasChannelModes(const std::string& letters) const {
 }
 
 void TChannelForm::UpdateStatusBar() {
+  // Every member change passes here (a NAMES burst, a netsplit): plain
+  // concatenation of the panels' captions, no template to fill.
   using namespace irc_texts;
-  status_[0] = Text(etChannelModes, {channelModes_});
-  status_[1] = Text(etOwnChannelModes, {Link().CurrentNick(), ownModes_});
-  status_[2] = Text(etMembers, {std::to_string(users_.Count())});
-  status_[3] = Text(etOps, {std::to_string(users_.OpCount())});
+  status_[0] = kChannelModes + channelModes_;
+  status_[1] = Link().CurrentNick() + kOwnModesSeparator + ownModes_;
+  status_[2] = kMembers + std::to_string(users_.Count());
+  status_[3] = kOps + std::to_string(users_.OpCount());
   if (OnStatusChanged) OnStatusChanged();
 }
 

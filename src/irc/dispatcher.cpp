@@ -30,16 +30,21 @@ bool ChannelParams(std::string_view params, bool withTrailing) {
 
 // No real server sends a nick this long; one that does would make every
 // later line cost as much as the nick itself, so the line goes no further.
-bool NickOutOfBounds(const TIRCEvent& e) {
+// Every event passes here: the cheap tests come first (a nick is part of
+// its prefix, and only NICK names a new one).
+bool NickOutOfBounds(const TIRCEvent& e, std::string_view command) {
+  constexpr std::size_t kMax = TIRCDispatcher::kMaxNickLength;
   if (e.SelfGenerated()) return false;
-  if (e.Nick().size() > TIRCDispatcher::kMaxNickLength) return true;
-  return e.Is("NICK") && e.Param(1).size() > TIRCDispatcher::kMaxNickLength;
+  if (e.Prefix().size() > kMax && e.Nick().size() > kMax) return true;
+  return command.size() == 4 && SameName(command, "NICK") && e.Param(1).size() > kMax;
 }
 
 }  // namespace
 
 void TIRCDispatcher::Dispatch(TIRCEvent& e) {
-  if (NickOutOfBounds(e)) {
+  // The command is looked at by every test below: read it once.
+  const std::string_view command = e.Command();
+  if (NickOutOfBounds(e, command)) {
     link_.ShowInServerWindow(mcError, kNickTooLong);
     return;
   }
@@ -49,8 +54,6 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
     if (waiters.Offer(e)) return;
   }
 
-  // The command is looked at by every test below: read it once.
-  const std::string_view command = e.Command();
   auto is = [command](const char* c) { return SameName(command, c); };
   auto isAnyOf = [&](std::initializer_list<const char*> commands) {
     for (const char* c : commands)

@@ -27,10 +27,6 @@ constexpr Source kSources[] = {
     {etPanelOffline, "Non connesso a %0:s[%1:s]"},
     {etNickWithModes, "%0:s (%1:s)"},
     {etLag, "LAG: %0:s"},
-    {etChannelModes, "Stato canale: %0:s"},
-    {etOwnChannelModes, "%0:s : %1:s"},
-    {etMembers, "Persone: %0:s"},
-    {etOps, "Ops: %0:s"},
 
     {etPingFrom, "^C5*** PING from^O %0:s"},
     {etPongTo, "^C2*** PONG to^O %0:s"},

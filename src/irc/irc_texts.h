@@ -30,6 +30,12 @@ inline constexpr const char* kWindowCreationFailed = "Errore durante la creazion
 // A line of its own that closes a block of replies.
 inline constexpr const char* kBlockEnd = "-";
 
+// The captions of a channel's status bar panels, before their values.
+inline const std::string kChannelModes = "Stato canale: ";
+inline const std::string kOwnModesSeparator = " : ";
+inline const std::string kMembers = "Persone: ";
+inline const std::string kOps = "Ops: ";
+
 enum TEngineText : int {
   // The connection, the caption and the status bars.
   etConnectingTo,       // address, port
@@ -43,10 +49,6 @@ enum TEngineText : int {
   etPanelOffline,       // network, address
   etNickWithModes,      // nick, modes
   etLag,                // duration
-  etChannelModes,       // modes
-  etOwnChannelModes,    // nick, modes
-  etMembers,            // count
-  etOps,                // count
   // Commands of the server and of other users.
   etPingFrom,           // peer
   etPongTo,             // peer
