@@ -30,6 +30,15 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"*.it", "host.com", false},
         MaskCase{"*?x", "ax", true},                            // only the ? before x governs it
         MaskCase{"*?x", "abx", false},
+        MaskCase{"?a", "aa", false},                            // the first "a" is at the first character
+        MaskCase{"?a", "ba", true},
+        MaskCase{"*aab", "aaab", true},                         // the search falls back inside a partial match
+        MaskCase{"*abac", "ababac", true},
+        // A literal too long for the search table on the stack.
+        MaskCase{"*aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+                 "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", true},
+        MaskCase{"*aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+                 "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
         MaskCase{"", "", true},
         MaskCase{"", "a", false},
         MaskCase{"*", "", true},
