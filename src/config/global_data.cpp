@@ -8,7 +8,7 @@
 namespace {
 
 // Read back from FastQuitMsg only when the key is absent.
-constexpr const char* kQuitSentinel = "$?=\xA7)";
+constexpr const char* kQuitSentinel = "$?=§)";
 
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';

@@ -13,6 +13,7 @@
 #include "config/home.h"
 #include "config/names.h"
 #include "platform/clock.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -211,7 +212,9 @@ const TIniManager::Parsed& TIniManager::Load(bool fresh) const {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    text = buffer.str();
+    // Older copies write Windows-1252; a file that is valid UTF-8 (edited by
+    // hand, say) is taken as it is.
+    text = utf8::FromBytes(buffer.str());
   }
   parsed_->Parse(text);
   return *parsed_;
@@ -359,12 +362,14 @@ bool TIniManager::Store(std::vector<std::string> lines) const {
   const char* eol = (parsed_ && parsed_->crlf) ? "\r\n" : "\n";
   std::string text;
   for (const std::string& line : lines) text += line + eol;
+  // Written in Windows-1252, so that older copies still read every value.
+  const std::string bytes = utf8::ToCp1252(text);
 
   std::string temp = path + ".XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
-  const char* data = text.data();
-  std::size_t left = text.size();
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
   bool ok = true;
   while (left > 0) {
     ssize_t n = ::write(fd, data, left);
@@ -381,8 +386,9 @@ bool TIniManager::Store(std::vector<std::string> lines) const {
     ::unlink(temp.c_str());
     return false;
   }
-  // Every accessor of the file sees the new content at once.
-  parsed_->Parse(text);
+  // Every accessor of the file sees the new content at once, as it will be
+  // read back (a character the code page lacks is "?" from now on).
+  parsed_->Parse(utf8::FromBytes(bytes));
   parsed_->identity = Identify(path);
   parsed_->checkedAt = platform::CoarseTickMs();
   return true;

@@ -3,7 +3,9 @@
 // names without regard to case, the first occurrence wins, values trimmed.
 // Every read sees the file as it is on disk (a file changed by another
 // program is parsed again within a few milliseconds, one written by this
-// program at once); every write replaces the file atomically.
+// program at once); every write replaces the file atomically. Values are
+// UTF-8: a file is read as Windows-1252 unless it is valid UTF-8, and
+// written in Windows-1252 (a character the code page lacks becomes "?").
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -121,3 +121,29 @@ TEST_F(IniFileTest, PathFollowsLocation) {
   ini.SetIniLocation(ilAbsolute);
   EXPECT_EQ(ini.IniCompletePath(), "test.ini");
 }
+
+// Values come out as UTF-8 whatever the file holds, and every write leaves the
+// file in Windows-1252, which older copies read.
+TEST_F(IniFileTest, FilesAreWindows1252UnlessValidUtf8AndAreWrittenInWindows1252) {
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"Windows-1252", "[Rete]\r\nNome=perch\xE9 \x80\r\n"},
+      {"UTF-8", "[Rete]\r\nNome=perch\xC3\xA9 \xE2\x82\xAC\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    home.WriteFile("test.ini", c.file);
+    EXPECT_EQ(ini.ReadString("Rete", "Nome", ""), "perch\xC3\xA9 \xE2\x82\xAC");
+    // A character the code page lacks ("→") is written as "?".
+    ASSERT_TRUE(ini.WriteString("Rete", "Citt\xC3\xA0", "gi\xC3\xA0 \xE2\x86\x92"));
+    EXPECT_EQ(home.ReadFile("test.ini"), "[Rete]\r\nNome=perch\xE9 \x80\r\nCitt\xE0=gi\xE0 ?\r\n");
+    // What the program sees after its write is what a fresh read of the file gives.
+    EXPECT_EQ(ini.ReadString("Rete", "Citt\xC3\xA0", ""), "gi\xC3\xA0 ?");
+    EXPECT_EQ(ini.ReadString("Rete", "Nome", ""), "perch\xC3\xA9 \xE2\x82\xAC");
+    TIniManager other{ilApplication, "test.ini"};
+    EXPECT_EQ(other.ReadString("Rete", "Nome", ""), "perch\xC3\xA9 \xE2\x82\xAC");
+  }
+}
