@@ -13,7 +13,7 @@ namespace irc_texts {
 
 // Nick refusals while registering (431, 433, 432, 436, 437).
 inline constexpr const char* kNickEmpty = "Nick-name vuoto non valido.";
-inline constexpr const char* kNickInUse = "Il nick-name specificato \xE8 gi\xE0 in uso.";
+inline constexpr const char* kNickInUse = "Il nick-name specificato è già in uso.";
 inline constexpr const char* kNickInvalid = "Nick-name non valido.";
 inline constexpr const char* kNickCollision = "Collisione di nick-name.";
 inline constexpr const char* kNickUnavailable = "Nick-name provvisoriamente non disponibile.";
@@ -23,7 +23,7 @@ inline constexpr const char* kNotConnectedToServer = "*** Non connesso al server
 inline constexpr const char* kLineTooLong =
     "*** Il server ha mandato una riga troppo lunga (oltre 64 KiB): riga scartata";
 inline constexpr const char* kOutputBacklog =
-    "*** Il server non legge pi\xF9 quello che gli mandiamo (oltre 1 MiB in attesa): connessione chiusa";
+    "*** Il server non legge più quello che gli mandiamo (oltre 1 MiB in attesa): connessione chiusa";
 inline constexpr const char* kNickTooLong = "*** Il server ha mandato un nick troppo lungo: riga scartata";
 inline constexpr const char* kInvalidCommand = "*** Comando non valido!";
 inline constexpr const char* kWindowCreationFailed = "Errore durante la creazione della finestra";

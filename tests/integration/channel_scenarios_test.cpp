@@ -199,9 +199,9 @@ TEST_P(ChannelScenarios, OwnNickChangeAndWhois) {
   query->SetActive(true);
   link->Whois("Alfa", true);
   ASSERT_TRUE(WaitFor([&] { return ServerShows(*link, "End of WHOIS"); }));
-  EXPECT_TRUE(ServerShows(*link, "- \x02\x03" "2Alfa\x0F: \xE8 \x03" "10"));
+  EXPECT_TRUE(ServerShows(*link, "- \x02\x03" "2Alfa\x0F: \xC3\xA8 \x03" "10"));
   EXPECT_TRUE(ServerShows(*link, "- \x02\x03" "2Alfa\x0F: sul server \x03" "10irc.murmel.test"));
-  EXPECT_TRUE(Shows(query->View(), "- \x02\x03" "2Alfa\x0F: \xE8 \x03" "10"));
+  EXPECT_TRUE(Shows(query->View(), "- \x02\x03" "2Alfa\x0F: \xC3\xA8 \x03" "10"));
 }
 
 TEST_P(ChannelScenarios, ARejoinThatFailsRemovesTheWindow) {

@@ -74,7 +74,7 @@ TEST_F(NgircdLinkTest, BothNicksInUseCloseTheConnectionWithABox) {
   Configure(link, "Mario", "Luigi");
   link.Connect();
   ASSERT_TRUE(WaitFor([&] { return !RecordedUIServices().errorBoxes.empty(); }));
-  EXPECT_EQ(RecordedUIServices().errorBoxes[0], "Il nick-name specificato \xE8 gi\xE0 in uso.");
+  EXPECT_EQ(RecordedUIServices().errorBoxes[0], "Il nick-name specificato \xC3\xA8 gi\xC3\xA0 in uso.");
   EXPECT_FALSE(link.Connected());
   EXPECT_FALSE(link.Registering());
   EXPECT_EQ(link.Socket().ConnectedSocket(), -1);

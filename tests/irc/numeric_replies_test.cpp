@@ -28,7 +28,7 @@ const std::string kServer = kServerWindowName;
 TEST_F(NumericRepliesTest, RepliesWithNoConversationWindowOpen) {
   ScopedTimeZone zone("UTC");
   const ReplyCase cases[] = {
-      {":s 221 me +iw", {{kServer, mcMode, "*** Il tuo MODE sul server \\xE8:^C2 +iw"}}},
+      {":s 221 me +iw", {{kServer, mcMode, "*** Il tuo MODE sul server \\xC3\\xA8:^C2 +iw"}}},
       {":s 367 me #x a!*@* op 123", {{kServer, mcReply, "^B#x^B a!*@* op 123"}}},
       {":s 368 me #x :End of Channel Ban List", {{kServer, mcReply, "^B#x^B End of Channel Ban List"}}},
       {":s 346 me #x i!*@* op 123", {{kServer, mcReply, "^B#x^B i!*@* op 123"}}},
@@ -38,13 +38,13 @@ TEST_F(NumericRepliesTest, RepliesWithNoConversationWindowOpen) {
       {":s 301 me bob :a pranzo", {{kServer, mcInfo, "^C3*** ^C2bob^C3 is away: ^Oa pranzo"}}},
       // ngircd and 2.11 both send the nick before the channel.
       // Servers send the nick before the channel; the old order is read too.
-      {":s 341 me bob #x", {{kServer, mcReply, "*** ^C2bob^O \\xE8 stato invitato su ^C2#x"}}},
-      {":s 341 me #x bob", {{kServer, mcReply, "*** ^C2bob^O \\xE8 stato invitato su ^C2#x"}}},
+      {":s 341 me bob #x", {{kServer, mcReply, "*** ^C2bob^O \\xC3\\xA8 stato invitato su ^C2#x"}}},
+      {":s 341 me #x bob", {{kServer, mcReply, "*** ^C2bob^O \\xC3\\xA8 stato invitato su ^C2#x"}}},
       {":s 331 me #x :No topic is set", {{kServer, mcReply, "- #x: No topic is set"}}},
       {":s 353 me = #y :a b", {{kServer, mcReply, "- ^B#y^O: a b"}}},
       {":s 366 me #y :End of NAMES list.", {{kServer, mcReply, "- ^B#y^O: End of NAMES list."}}},
       {":s 311 me bob b host * :Bob Rossi",
-       {{kServer, mcReply, "- ^B^C2bob^O: \\xE8 ^C10b@host (^C3Bob Rossi^O)"}}},
+       {{kServer, mcReply, "- ^B^C2bob^O: \\xC3\\xA8 ^C10b@host (^C3Bob Rossi^O)"}}},
       {":s 314 me bob b host * :Bob Rossi", {{kServer, mcReply, "- ^B^C2bob^O: era ^C10b@host (^C3Bob Rossi^O)"}}},
       {":s 313 me bob :is an IRC operator", {{kServer, mcReply, "- ^B^C2bob^O: ^C10is an IRC operator"}}},
       {":s 312 me bob irc.x :Server X", {{kServer, mcReply, "- ^B^C2bob^O: sul server ^C10irc.x (^C3Server X^O)"}}},
@@ -53,7 +53,7 @@ TEST_F(NumericRepliesTest, RepliesWithNoConversationWindowOpen) {
       {":s 319 me bob :@#a #b", {{kServer, mcReply, "- ^B^C2bob^O: sui canali ^C10@#a #b"}}},
       {":s 369 me bob :End of WHOWAS", {{kServer, mcReply, "- ^B^C2bob^O: End of WHOWAS"}, {kServer, mcReply, "-"}}},
       {":s 303 me :anna bob", {{kServer, mcReply, "- ^B^C2anna bob^O sono su^C10 TestNet"}}},
-      {":s 303 me :anna", {{kServer, mcReply, "- ^B^C2anna^O \\xE8 su^C10 TestNet"}}},
+      {":s 303 me :anna", {{kServer, mcReply, "- ^B^C2anna^O \\xC3\\xA8 su^C10 TestNet"}}},
       {":s 303 me :", {}},  // nobody is on
       {":s 302 me :bob*=+b@host", {{kServer, mcReply, "*** ^C2bob^O is ^C10b@host"}}},
       {":s 375 me :- s Message of the Day -", {{kServer, mcReply, "- - s Message of the Day -"}}},

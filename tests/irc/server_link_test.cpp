@@ -155,7 +155,7 @@ TEST_F(ServerLinkTest, NickRefusedTwiceGivesUp) {
   EXPECT_FALSE(link.Registering());
   EXPECT_FALSE(link.Connected());
   EXPECT_EQ(RecordedUIServices().errorBoxes,
-            (std::vector<std::string>{"Il nick-name specificato \xE8 gi\xE0 in uso."}));
+            (std::vector<std::string>{"Il nick-name specificato \xC3\xA8 gi\xC3\xA0 in uso."}));
   ASSERT_TRUE(WaitForEvents(2));  // the refusals themselves still reach the pipeline
 }
 
