@@ -171,3 +171,9 @@ TServerDefaults TGlobalData::ServerDefaults() const {
           pick("Address", provider::kServerHost), pick("Port", provider::kServerPort),
           pick("UserName", provider::kDomain)};
 }
+
+std::string TGlobalData::NetworkCharset(const std::string& network) const {
+  // A table that was never saved has no count: the factory table applies.
+  const TIniManager& table = IniSrv.ReadInteger("Nets", "Count", -1) == -1 ? Servers0 : IniSrv;
+  return Trim(table.ReadString(network, "Charset", ""));
+}

@@ -34,6 +34,9 @@ class TGlobalData {
   TIniManager IniColors{ilApplication, "colfonts.ini"};
   TIniManager Servers0{ilApplication, "srvzero.dll"};
   TIniManager IniWeb{ilApplication, "Orb.dll"};
+  // The user's table of networks; until it was saved once, the factory
+  // table of srvzero.dll stands in for it.
+  TIniManager IniSrv{ilApplication, "srv.dll"};
 
   bool Read(const BoolSetting& s) const;
   int Read(const IntSetting& s) const;
@@ -69,6 +72,10 @@ class TGlobalData {
 
   // Orb.dll [Server], else srvzero.dll [%Server%], else the built-in values.
   TServerDefaults ServerDefaults() const;
+
+  // The "Charset" key of a network's section in the networks table, as
+  // stored; empty when the network does not set one.
+  std::string NetworkCharset(const std::string& network) const;
 
  private:
   const TIniManager& File(IniFileId id) const;

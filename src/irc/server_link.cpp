@@ -17,6 +17,7 @@
 #include "irc/ui_services.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "text/utf8.h"
 
 using namespace irc_texts;
 
@@ -70,6 +71,13 @@ TIRCServerLink::~TIRCServerLink() {
   targets_.RemoveAll();
 }
 
+std::optional<TWireCharset> ParseWireCharset(std::string_view value) {
+  const std::string upper = IRCUpperCase(Trim(std::string(value)));
+  if (upper == "UTF-8" || upper == "UTF8") return TWireCharset::Utf8;
+  if (upper == "WINDOWS-1252" || upper == "CP1252") return TWireCharset::Windows1252;
+  return std::nullopt;
+}
+
 void TIRCServerLink::SetServerPort(const std::string& v) {
   int port = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
@@ -79,6 +87,14 @@ void TIRCServerLink::SetServerPort(const std::string& v) {
 void TIRCServerLink::Connect() {
   if (connected_) return;
   if (userName_.empty()) userName_ = "qzIRC";
+  // An absent or unknown setting is UTF-8, so tables written before the
+  // setting existed give UTF-8. What a server announces in CHARSET= of its
+  // 005 reply is not consulted: servers announce what they themselves
+  // accept (ngircd says UTF-8 whatever its users send), not what the other
+  // users read, and received lines need no hint anyway, being taken as
+  // UTF-8 when valid and as Windows-1252 otherwise.
+  charset_ = chosenCharset_.value_or(
+      ParseWireCharset(GlobalData().NetworkCharset(networkName_)).value_or(TWireCharset::Utf8));
   socket_.IPAddr = serverAddress_;
   socket_.Port = std::to_string(serverPort_);
   ShowInServerWindow(mcInfo, Text(etConnectingTo, {serverAddress_, std::to_string(serverPort_)}));
@@ -133,7 +149,9 @@ void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
     if (lf == std::string::npos) break;
     std::size_t end = lf;
     if (end > start && remainder_[end - 1] == '\r') --end;
-    std::string line = remainder_.substr(start, end - start);
+    // Valid UTF-8 as it is, anything else as Windows-1252: a channel where
+    // some users still send Windows-1252 reads right either way.
+    std::string line = utf8::FromBytes(std::string_view(remainder_).substr(start, end - start));
     start = lf + 1;
     if (discardingLongLine_) {  // the tail of a line already dropped
       discardingLongLine_ = false;
@@ -210,7 +228,7 @@ bool TIRCServerLink::SendRaw(const TIRCEvent& event) {
   // With no connection there is nothing to write to: say so instead of
   // pretending the line went out.
   if (socket_.ConnectedSocket() < 0 || closingForBacklog_) return false;
-  socket_.Text(event.Line() + "\r\n");
+  socket_.Text((charset_ == TWireCharset::Windows1252 ? utf8::ToCp1252(event.Line()) : event.Line()) + "\r\n");
   if (socket_.PendingOutput() > kMaxPendingOutput) CloseForBacklog();
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,15 @@
 #include "text/timers.h"
 
 class TServerForm;
+
+// The encoding a network's server and users expect of what the link sends.
+// Whatever it is, a received line that is valid UTF-8 is taken as such, and
+// any other line is read as Windows-1252.
+enum class TWireCharset { Utf8, Windows1252 };
+
+// The value of a network's "Charset" setting: "UTF-8" or "Windows-1252"
+// (also "CP1252"), in any case; anything else is no setting.
+std::optional<TWireCharset> ParseWireCharset(std::string_view value);
 
 class TIRCServerLink final : public TLinkContext {
  public:
@@ -48,6 +58,15 @@ class TIRCServerLink final : public TLinkContext {
   void SetUserName(const std::string& v) { if (!connected_) userName_ = v; }
   // Taken at the next connect, whenever it changes.
   void SetRealName(const std::string& v) { realName_ = v; }
+
+  // What the link sends in. Read from the network's settings at every
+  // connect, unless chosen here; a choice made here holds from the next
+  // line on, connected or not.
+  TWireCharset Charset() const { return charset_; }
+  void SetCharset(TWireCharset charset) {
+    charset_ = charset;
+    chosenCharset_ = charset;
+  }
 
   const std::string& CurrentNick() const override { return currentNick_; }
   const std::string& UserModes() const { return userModes_; }
@@ -156,6 +175,8 @@ class TIRCServerLink final : public TLinkContext {
   std::string localAddress_;
   std::string realName_ = "Top Secret";
   std::string userModes_;
+  TWireCharset charset_ = TWireCharset::Utf8;
+  std::optional<TWireCharset> chosenCharset_;
   bool connected_ = false;
   bool registering_ = false;
   bool userAskedForMotd_ = false;

@@ -1,6 +1,9 @@
 // The server link against a real ngircd on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include "irc/channel_form.h"
+#include "irc/comm_list.h"
+#include "irc/command_interpreter.h"
 #include "irc/server_form.h"
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
@@ -168,4 +171,44 @@ TEST_F(NgircdLinkTest, ModemHangUpStringNeverReachesTheServer) {
   EXPECT_TRUE(link.SendLine("PRIVMSG Watcher :dopo"));
   ASSERT_FALSE(watcher.WaitFor("PRIVMSG Watcher :dopo").empty());
   EXPECT_FALSE(watcher.Saw("ATH0"));
+}
+
+// ngircd passes bytes on untouched (and announces CHARSET=UTF-8): one user
+// writes UTF-8, another Windows-1252, and the link shows both alike; what
+// the link writes reaches a UTF-8 user as UTF-8.
+TEST_F(NgircdLinkTest, UsersWritingUtf8AndWindows1252ReadAlike) {
+  RawClient nuovo, vecchio;
+  ASSERT_TRUE(nuovo.Connect(server.Port()));
+  ASSERT_TRUE(nuovo.Register("Nuovo"));
+  ASSERT_TRUE(vecchio.Connect(server.Port()));
+  ASSERT_TRUE(vecchio.Register("Vecchio"));
+  for (RawClient* c : {&nuovo, &vecchio}) {
+    c->Send("JOIN #prova");
+    ASSERT_FALSE(c->WaitFor(" 366 ").empty());
+  }
+
+  TIRCServerLink link;
+  Configure(link, "Mario", "Luigi");
+  link.Connect();
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  EXPECT_EQ(link.Charset(), TWireCharset::Utf8);
+  ASSERT_TRUE(WaitFor([&] { return ShowsLine(link.ServerWindow(), "CHARSET=UTF-8"); }));
+  ExecuteCommand(link, "", "/JOIN #prova");
+  TChannelForm* channel = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    TIRCCommChanUser* t = link.Targets().Find("#prova");
+    channel = t ? AsChannelForm(t->Window()) : nullptr;
+    return channel && channel->HasUser("Vecchio");
+  }));
+
+  nuovo.Send("PRIVMSG #prova :uno: perch\xC3\xA9 \xC3\xA8 gi\xC3\xA0 \xE2\x82\xAC");
+  vecchio.Send("PRIVMSG #prova :due: perch\xE9 \xE8 gi\xE0 \x80");
+  EXPECT_TRUE(WaitFor([&] {
+    return ViewShows(channel->View(), "uno: perch\xC3\xA9 \xC3\xA8 gi\xC3\xA0 \xE2\x82\xAC") &&
+           ViewShows(channel->View(), "due: perch\xC3\xA9 \xC3\xA8 gi\xC3\xA0 \xE2\x82\xAC");
+  }));
+
+  ExecuteCommand(link, "#prova", "tre: perch\xC3\xA9 \xC3\xA8 gi\xC3\xA0");
+  const std::string got = nuovo.WaitFor("tre: ");
+  EXPECT_EQ(got.substr(got.find("tre: ")), "tre: perch\xC3\xA9 \xC3\xA8 gi\xC3\xA0") << got;
 }
