@@ -1,5 +1,9 @@
 #include "text/line_layout.h"
 
+#include <algorithm>
+
+#include "text/utf8.h"
+
 TLineLayout::TLineLayout(const TFontMetrics& metrics)
     : metrics_(metrics), cellWidth_(0), cellHeight_(metrics.LineHeight()) {
   cellWidth_ = Width("W", false);
@@ -8,7 +12,7 @@ TLineLayout::TLineLayout(const TFontMetrics& metrics)
 
 int TLineLayout::Width(std::string_view text, bool bold) const {
   if (text.empty()) return 0;
-  if (metrics_.FixedPitch()) return static_cast<int>(text.size()) * metrics_.AverageCharWidth(bold);
+  if (metrics_.FixedPitch()) return static_cast<int>(utf8::CharCount(text)) * metrics_.AverageCharWidth(bold);
   return metrics_.MeasureText(text, bold) + (bold ? metrics_.Overhang() : 0);
 }
 
@@ -17,25 +21,32 @@ int TLineLayout::Width(std::string_view text, bool bold) const {
 void TLineLayout::MarkBold(std::string_view plain, const TAttributeList& attributes) {
   bool bold = false;
   std::size_t a = 0;
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    for (; a < attributes.size() && attributes[a].Position <= static_cast<std::int32_t>(i + 1); ++a) {
-      if (attributes[a].Position != static_cast<std::int32_t>(i + 1)) continue;
+  for (std::size_t i = 0; i < plain.size();) {
+    const std::size_t next = utf8::Next(plain, i);
+    // Codes sit between characters, so an attribute inside a character
+    // (text that was not UTF-8) takes effect at the next character.
+    for (; a < attributes.size() && attributes[a].Position < static_cast<std::int32_t>(next + 1); ++a) {
+      if (attributes[a].Position < static_cast<std::int32_t>(i + 1)) continue;
       if (attributes[a].Kind == akBold) bold = !bold;
       else if (attributes[a].Kind == akPlain) bold = false;
     }
     places_[i].bold = bold;
-    places_[i].width = Width(plain.substr(i, 1), bold);
+    places_[i].width = Width(plain.substr(i, next - i), bold);
+    for (std::size_t k = i + 1; k < next; ++k) places_[k].bold = bold;
+    i = next;
   }
 }
 
 int TLineLayout::RunWidth(std::string_view plain, std::size_t from, std::size_t to) const {
   int width = 0;
   std::size_t start = from;
-  for (std::size_t i = from + 1; i <= to; ++i) {
-    if (i == to || places_[i].bold != places_[start].bold) {
-      width += Width(plain.substr(start, i - start), places_[start].bold);
-      start = i;
+  for (std::size_t i = from; i < to;) {
+    const std::size_t next = std::min(Next(i), to);
+    if (next == to || places_[next].bold != places_[start].bold) {
+      width += Width(plain.substr(start, next - start), places_[start].bold);
+      start = next;
     }
+    i = next;
   }
   return width;
 }
@@ -49,22 +60,23 @@ void TLineLayout::PlaceWhole(std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
     places_[i].x = x_;
     places_[i].row = rows_ - 1;
-    x_ += places_[i].width;
+    x_ += places_[i].width;  // 0 for the further bytes of a character
   }
 }
 
 void TLineLayout::PlaceByCharacter(std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to; ++i) {
+  for (std::size_t i = from; i < to;) {
+    const std::size_t next = std::min(Next(i), to);
     // A row always takes at least one character, so a pane narrower than a
     // character still ends.
     if (x_ + places_[i].width > right_ && x_ > rowStart_) NewRow();
-    places_[i].x = x_;
-    places_[i].row = rows_ - 1;
-    x_ += places_[i].width;
+    PlaceWhole(i, next);
+    i = next;
   }
 }
 
 void TLineLayout::Arrange(std::string_view plain, const TAttributeList& attributes, int paneWidth) {
+  plain_ = plain;
   places_.assign(plain.size(), TGlyphPlace{});
   rows_ = 1;
   x_ = rowStart_ = kMargin;
@@ -83,7 +95,7 @@ void TLineLayout::Arrange(std::string_view plain, const TAttributeList& attribut
   while (start < plain.size()) {
     std::size_t space = plain.find(' ', start);
     std::size_t end = space == std::string_view::npos ? plain.size() : space + 1;
-    if (end - start <= 2) {
+    if (utf8::CharCount(plain.substr(start, end - start)) <= 2) {
       PlaceByCharacter(start, end);
     } else {
       int width = RunWidth(plain, start, end);
@@ -100,3 +112,5 @@ void TLineLayout::Arrange(std::string_view plain, const TAttributeList& attribut
     start = end;
   }
 }
+
+std::size_t TLineLayout::Next(std::size_t i) const { return utf8::Next(plain_, i); }
