@@ -38,9 +38,9 @@ class IRCEditTest : public ::testing::Test {
 TEST_F(IRCEditTest, EnterConfirmsRemembersAndClears) {
   edit_->setText(QString::fromUtf8("perché"));
   Key(Qt::Key_Return);
-  EXPECT_EQ(confirmed_, std::vector<std::string>{"perch\xE9"});
+  EXPECT_EQ(confirmed_, std::vector<std::string>{"perch\xC3\xA9"});
   EXPECT_TRUE(edit_->text().isEmpty());
-  EXPECT_EQ(edit_->Model().History(), std::vector<std::string>{"perch\xE9"});
+  EXPECT_EQ(edit_->Model().History(), std::vector<std::string>{"perch\xC3\xA9"});
 
   int beeps = platform::BeepCount();
   Key(Qt::Key_Enter);  // the keypad's Enter too, on an empty line
@@ -83,7 +83,7 @@ TEST_F(IRCEditTest, ControlKeysInsertTheFormattingCodes) {
     edit_->setText(QStringLiteral("abc"));
     if (c.selectAll) edit_->selectAll();
     Key(c.key, Qt::ControlModifier);
-    EXPECT_EQ(edit_->Cp1252Text(), c.expected);
+    EXPECT_EQ(edit_->Utf8Text(), c.expected);
   }
 }
 
@@ -99,7 +99,7 @@ TEST_F(IRCEditTest, PasteSendsEachCompleteLine) {
   edit_->setText(QStringLiteral("resta"));
   QApplication::clipboard()->setText(QString::fromUtf8("uno\r\ndue è\r\ntre\r\n"));
   edit_->PasteClipboard();
-  EXPECT_EQ(confirmed_, (std::vector<std::string>{"uno", "due \xE8", "tre"}));
+  EXPECT_EQ(confirmed_, (std::vector<std::string>{"uno", "due \xC3\xA8", "tre"}));
   EXPECT_EQ(edit_->text(), QStringLiteral("resta"));
 }
 
