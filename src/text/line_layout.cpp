@@ -57,10 +57,15 @@ void TLineLayout::NewRow() {
 }
 
 void TLineLayout::PlaceWhole(std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to; ++i) {
-    places_[i].x = x_;
-    places_[i].row = rows_ - 1;
-    x_ += places_[i].width;  // 0 for the further bytes of a character
+  for (std::size_t i = from; i < to;) {
+    const std::size_t next = std::min(Next(i), to);
+    // The further bytes of a character stand where its first one does.
+    for (std::size_t k = i; k < next; ++k) {
+      places_[k].x = x_;
+      places_[k].row = rows_ - 1;
+    }
+    x_ += places_[i].width;
+    i = next;
   }
 }
 

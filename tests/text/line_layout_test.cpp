@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace {
 
 // Cells of 10 by 20 pixels; the indent is 20 pixels.
@@ -79,6 +81,73 @@ TEST_F(LineLayoutTest, BoldChangesTheWidthFromItsCharacterOn) {
   }
   EXPECT_EQ(widths, (std::vector<int>{10, 10, 15, 15, 10, 10}));
   EXPECT_EQ(xs, (std::vector<int>{1, 11, 21, 36, 51, 61}));
+}
+
+// Characters of several bytes: one cell each, the further bytes of a
+// character always beside its first one, whatever the wrap.
+TEST_F(LineLayoutTest, CharactersOfSeveralBytesTakeOneCellAndStayWhole) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int width;
+    const char* rows;  // one digit per character
+  };
+  const Case cases[] = {
+      {"Greek words wrap whole", "Καλημέρα κόσμε", 101, "00000000011111"},
+      {"a Cyrillic word wider than a row breaks between letters", "Доброеутро", 61, "0000001111"},
+      {"emoji, four bytes each", "ab😀😀😀", 41, "00001"},
+      {"words of two characters counted in characters", "abcdef è é ò", 61, "000000111122"},
+      {"fits on one row", "città più", 200, "000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.text;
+    layout_.Arrange(text, {}, c.width);
+    const std::vector<TGlyphPlace>& p = layout_.Places();
+    ASSERT_EQ(p.size(), text.size());
+    std::string rows;
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t next = utf8::Next(text, i);
+      rows += static_cast<char>('0' + p[i].row);
+      EXPECT_EQ(p[i].width, 10) << "at byte " << i;
+      for (std::size_t k = i + 1; k < next; ++k) {
+        EXPECT_EQ(p[k].row, p[i].row) << "at byte " << k;
+        EXPECT_EQ(p[k].x, p[i].x) << "at byte " << k;
+        EXPECT_EQ(p[k].width, 0) << "at byte " << k;
+      }
+      i = next;
+    }
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
+// A proportional font: every character one width, measured only in whole
+// characters (a split one is recorded).
+class CountingMetrics : public TFontMetrics {
+ public:
+  bool FixedPitch() const override { return false; }
+  int AverageCharWidth(bool) const override { return 10; }
+  int MeasureText(std::string_view text, bool bold) const override {
+    if (!utf8::IsValid(text)) split.emplace_back(text);
+    return static_cast<int>(utf8::CharCount(text)) * (bold ? 12 : 10);
+  }
+  int LineHeight() const override { return 20; }
+  mutable std::vector<std::string> split;
+};
+
+TEST_F(LineLayoutTest, AProportionalFontMeasuresWholeCharactersInBoldRunsToo) {
+  CountingMetrics metrics;
+  TLineLayout layout(metrics);
+  // Bold from the "γ", plain again at the "ж": runs of both faces meet
+  // inside the word that is measured.
+  const std::string text = "αβ\x02" "γδ😀\x0F" "жз ёи";
+  TParsedText parsed = ParseFormatting(text);
+  layout.Arrange(parsed.plain, parsed.attributes, 60);
+  EXPECT_TRUE(metrics.split.empty()) << metrics.split.front();
+  std::vector<int> widths;
+  for (std::size_t i = 0; i < parsed.plain.size(); i = utf8::Next(parsed.plain, i))
+    widths.push_back(layout.Places()[i].width);
+  EXPECT_EQ(widths, (std::vector<int>{10, 10, 12, 12, 12, 10, 10, 10, 10, 10}));
 }
 
 TEST_F(LineLayoutTest, NarrowPaneStillPlacesEveryCharacter) {
