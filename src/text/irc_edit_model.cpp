@@ -64,9 +64,10 @@ void TIRCEditModel::InsertText(TEditState& field, std::string_view text) {
 
 void TIRCEditModel::WrapWithCode(TEditState& field, char code) {
   int start = Clamp(field.text, field.selStart);
+  const int wantedEnd = field.selStart + std::max(field.selLength, 0);
+  int end = Clamp(field.text, wantedEnd);
   // A selection ending inside a character takes that character whole.
-  int end = Clamp(field.text, field.selStart + std::max(field.selLength, 0));
-  if (end < static_cast<int>(field.text.size()) && end < field.selStart + std::max(field.selLength, 0))
+  if (field.selLength > 0 && end < wantedEnd && end < static_cast<int>(field.text.size()))
     end = static_cast<int>(utf8::Next(field.text, static_cast<std::size_t>(end)));
   if (end > start) {
     field.text.insert(static_cast<std::size_t>(end), 1, code);
