@@ -87,6 +87,43 @@ TEST_F(IRCEditTest, ControlKeysInsertTheFormattingCodes) {
   }
 }
 
+// The field moves and deletes by characters; the text handed on is always
+// the UTF-8 of what the field shows, and codes land between characters.
+TEST_F(IRCEditTest, CursorDeletionAndCodesOverAccentsAndEmoji) {
+  edit_->setText(QString::fromUtf8("è😀x"));  // the caret at the end
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(edit_->Utf8Text(), "èx");
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(edit_->Utf8Text(), "x");
+
+  edit_->setText(QString::fromUtf8("a😀b"));
+  edit_->setCursorPosition(1);
+  Key(Qt::Key_Right, Qt::ShiftModifier);  // selects the emoji, two UTF-16 units
+  ASSERT_EQ(edit_->selectedText(), QString::fromUtf8("😀"));
+  Key(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(edit_->Utf8Text(), "a\x02😀\x02" "b");
+  edit_->insert(QStringLiteral("z"));  // typing goes on after the closing code
+  EXPECT_EQ(edit_->Utf8Text(), "a\x02😀\x02zb");
+
+  edit_->setText(QString::fromUtf8("città più"));
+  edit_->setCursorPosition(5);  // after the à
+  Key(Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(edit_->Utf8Text(), "città\x03 più");
+  EXPECT_EQ(edit_->cursorPosition(), 6);
+  edit_->setSelection(6, 4);  // " più"
+  Key(Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(edit_->Utf8Text(), "città\x03\x1F più\x1F");
+  EXPECT_EQ(edit_->cursorPosition(), 12);
+
+  edit_->AddToHistory("Καλημέρα 😀");
+  Key(Qt::Key_Up);
+  EXPECT_EQ(edit_->selectedText(), QString::fromUtf8("Καλημέρα 😀"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(confirmed_.back(), "Καλημέρα 😀");
+}
+
 TEST_F(IRCEditTest, PasteSendsEachCompleteLine) {
   edit_->setText(QStringLiteral("x"));
   QApplication::clipboard()->setText(QStringLiteral("a\r\nb"));
@@ -114,6 +151,7 @@ TEST_F(IRCEditTest, CharacterMapInsertsTheChosenCharacter) {
   });
   Key(Qt::Key_P, Qt::ControlModifier);
   EXPECT_EQ(edit_->text(), QString::fromUtf8("città"));
+  EXPECT_EQ(edit_->Utf8Text(), "citt\xC3\xA0");
 }
 
 TEST_F(IRCEditTest, InADialogWithoutHistoryEnterIsLeftToTheDialog) {
