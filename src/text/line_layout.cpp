@@ -4,6 +4,38 @@
 
 #include "text/utf8.h"
 
+namespace {
+
+// Cells a character takes in a fixed-pitch font: the wide letters of East
+// Asian scripts and the emoji are drawn two cells wide, as in a terminal;
+// everything else takes one.
+int Cells(char32_t c) {
+  struct Range {
+    char32_t first, last;
+  };
+  static constexpr Range kWide[] = {
+      {0x1100, 0x115F},   {0x231A, 0x231B},   {0x23E9, 0x23EC},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
+      {0x2648, 0x2653},   {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26F5, 0x26F5},   {0x26FA, 0x26FA},
+      {0x2705, 0x2705},   {0x270A, 0x270B},   {0x2728, 0x2728},   {0x274C, 0x274C},   {0x2753, 0x2755},
+      {0x2795, 0x2797},   {0x2B1B, 0x2B1C},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
+      {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},
+      {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF},
+      {0x1FA70, 0x1FAFF}, {0x20000, 0x3FFFD},
+  };
+  if (c < kWide[0].first) return 1;
+  for (const Range& r : kWide)
+    if (c >= r.first && c <= r.last) return 2;
+  return 1;
+}
+
+int FixedCells(std::string_view text) {
+  int cells = 0;
+  for (std::size_t pos = 0; pos < text.size();) cells += Cells(utf8::Decode(text, pos));
+  return cells;
+}
+
+}  // namespace
+
 TLineLayout::TLineLayout(const TFontMetrics& metrics)
     : metrics_(metrics), cellWidth_(0), cellHeight_(metrics.LineHeight()) {
   cellWidth_ = Width("W", false);
@@ -12,7 +44,7 @@ TLineLayout::TLineLayout(const TFontMetrics& metrics)
 
 int TLineLayout::Width(std::string_view text, bool bold) const {
   if (text.empty()) return 0;
-  if (metrics_.FixedPitch()) return static_cast<int>(utf8::CharCount(text)) * metrics_.AverageCharWidth(bold);
+  if (metrics_.FixedPitch()) return FixedCells(text) * metrics_.AverageCharWidth(bold);
   return metrics_.MeasureText(text, bold) + (bold ? metrics_.Overhang() : 0);
 }
 

@@ -27,8 +27,10 @@ class TLineLayout {
   int CellHeight() const { return cellHeight_; }
   int Indent() const { return 2 * cellWidth_; }
 
-  // Width of a run in one face: length times the average width for a
-  // fixed-pitch font, else the measured width (plus the overhang when bold).
+  // Width of a run in one face: its cells times the average width for a
+  // fixed-pitch font (one cell a character, two for the wide East Asian
+  // letters and the emoji), else the measured width (plus the overhang when
+  // bold).
   int Width(std::string_view text, bool bold) const;
 
   // Places the characters of UTF-8 text. Afterwards Places()[i] belongs to

@@ -219,9 +219,9 @@ TEST_F(IRCViewTest, TimeStampGoesInFrontWithoutShiftingColours) {
 }
 
 TEST_F(IRCViewTest, RunsHoldWholeCharactersAcrossAWrap) {
-  // Eight emoji of four bytes in a 61-pixel pane: six on the first row,
-  // two on the indented second one.
-  view_.SetPaneSize(61, 100);
+  // Eight emoji of four bytes and two cells in a 121-pixel pane: six on the
+  // first row, two on the indented second one.
+  view_.SetPaneSize(121, 100);
   std::string emoji;
   for (int i = 0; i < 8; ++i) emoji += "😀";
   view_.AddLine(mcNormal, "\x03" "4" + emoji);
@@ -229,12 +229,13 @@ TEST_F(IRCViewTest, RunsHoldWholeCharactersAcrossAWrap) {
   TViewPage page = view_.Layout();
   ASSERT_EQ(page.lines.size(), 2u);
   const char* const plain[] = {"Доброе утро", nullptr};
+  const int cell[] = {10, 20};
   for (std::size_t l = 0; l < 2; ++l) {
     SCOPED_TRACE(l);
     std::string joined;
     for (const TTextRun& run : page.lines[l].runs) {
       EXPECT_TRUE(utf8::IsValid(run.text)) << run.text;
-      EXPECT_EQ(run.width, 10 * static_cast<int>(utf8::CharCount(run.text)));
+      EXPECT_EQ(run.width, cell[l] * static_cast<int>(utf8::CharCount(run.text)));
       joined += run.text;
     }
     EXPECT_EQ(joined, plain[l] ? std::string(plain[l]) : emoji);
@@ -258,7 +259,8 @@ TEST_F(IRCViewTest, ALineThatIsNotUtf8IsShownAsTheCodePage) {
 }
 
 TEST_F(IRCViewTest, SelectionCopiesWholeCharacters) {
-  view_.AddLine(mcNormal, "Καλημέρα 😀 мир");  // one row, from y 80 to 100
+  // One row, from y 80 to 100; the emoji takes two cells, from x 91 to 111.
+  view_.AddLine(mcNormal, "Καλημέρα 😀 мир");
   struct Case {
     const char* name;
     int x0, x1;
@@ -267,7 +269,7 @@ TEST_F(IRCViewTest, SelectionCopiesWholeCharacters) {
   const Case cases[] = {
       {"Greek up to the emoji", 15, 95, "αλημέρα 😀\r\n"},
       {"the emoji alone", 93, 99, "😀\r\n"},
-      {"into the Cyrillic", 102, 115, " м\r\n"},
+      {"into the Cyrillic", 112, 125, " м\r\n"},
       {"from the middle of a letter to the end", 16, 199, "αλημέρα 😀 мир\r\n"},
   };
   for (const Case& c : cases) {

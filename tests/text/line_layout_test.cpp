@@ -83,21 +83,23 @@ TEST_F(LineLayoutTest, BoldChangesTheWidthFromItsCharacterOn) {
   EXPECT_EQ(xs, (std::vector<int>{1, 11, 21, 36, 51, 61}));
 }
 
-// Characters of several bytes: one cell each, the further bytes of a
-// character always beside its first one, whatever the wrap.
-TEST_F(LineLayoutTest, CharactersOfSeveralBytesTakeOneCellAndStayWhole) {
+// Characters of several bytes: one cell each (two for wide ones), the
+// further bytes of a character always with its first one, whatever the wrap.
+TEST_F(LineLayoutTest, CharactersOfSeveralBytesStayWholeInTheirCells) {
   struct Case {
     const char* name;
     const char* text;
     int width;
-    const char* rows;  // one digit per character
+    const char* rows;   // one digit per character
+    const char* cells;  // one digit per character; none: all one cell
   };
   const Case cases[] = {
-      {"Greek words wrap whole", "Καλημέρα κόσμε", 101, "00000000011111"},
-      {"a Cyrillic word wider than a row breaks between letters", "Доброеутро", 61, "0000001111"},
-      {"emoji, four bytes each", "ab😀😀😀", 41, "00001"},
-      {"words of two characters counted in characters", "abcdef è é ò", 61, "000000111122"},
-      {"fits on one row", "città più", 200, "000000000"},
+      {"Greek words wrap whole", "Καλημέρα κόσμε", 101, "00000000011111", nullptr},
+      {"a Cyrillic word wider than a row breaks between letters", "Доброеутро", 61, "0000001111", nullptr},
+      {"emoji, four bytes and two cells each", "ab😀😀😀", 41, "00012", "11222"},
+      {"wide East Asian letters", "日本語 テキスト", 101, "00001111", "22212222"},
+      {"words of two characters counted in characters", "abcdef è é ò", 61, "000000111122", nullptr},
+      {"fits on one row", "città più", 200, "000000000", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,10 +108,10 @@ TEST_F(LineLayoutTest, CharactersOfSeveralBytesTakeOneCellAndStayWhole) {
     const std::vector<TGlyphPlace>& p = layout_.Places();
     ASSERT_EQ(p.size(), text.size());
     std::string rows;
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0, n = 0; i < text.size(); ++n) {
       const std::size_t next = utf8::Next(text, i);
       rows += static_cast<char>('0' + p[i].row);
-      EXPECT_EQ(p[i].width, 10) << "at byte " << i;
+      EXPECT_EQ(p[i].width, 10 * (c.cells ? c.cells[n] - '0' : 1)) << "at byte " << i;
       for (std::size_t k = i + 1; k < next; ++k) {
         EXPECT_EQ(p[k].row, p[i].row) << "at byte " << k;
         EXPECT_EQ(p[k].x, p[i].x) << "at byte " << k;

@@ -187,18 +187,22 @@ TEST_F(IRCViewWidgetTest, PaintsAccentedLettersAndEmojiAsTheirCharacters) {
     ASSERT_EQ(line.runs.size(), 1u);
     const TTextRun& run = line.runs[0];
     EXPECT_EQ(run.text, *texts[l]);
-    // A monospace font: one cell per character, however many bytes.
+    // A monospace font: one cell per character, however many bytes; the
+    // two emoji take two.
     ASSERT_TRUE(metrics.FixedPitch());
     const QString unicode = QString::fromUtf8(*texts[l]);
     const QList<uint> characters = unicode.toUcs4();
     const int cell = metrics.AverageCharWidth(false);
-    EXPECT_EQ(run.width, static_cast<int>(characters.size()) * cell);
+    auto cells = [](char32_t c) { return c >= 0x1F300 ? 2 : 1; };
+    int width = 0;
+    for (uint u : characters) width += cells(u) * cell;
+    EXPECT_EQ(run.width, width);
     EXPECT_GT(Count(painted, RunRect(run), qRgb(0, 0, 0)), 0);
     int x = run.x;
     for (uint u : characters) {
       const char32_t c = u;
       painter.drawText(x, run.y + metrics.Ascent(), QString::fromUcs4(&c, 1));
-      x += cell;
+      x += cells(c) * cell;
     }
   }
   painter.end();
