@@ -32,7 +32,9 @@ void TIRCString::Recompute() {
   // What the view draws is valid UTF-8 even when a line was not: such a
   // line is read as Windows-1252 (the codes are the same bytes there), so
   // every byte is a character to place, paint and copy.
-  TParsedText parsed = ParseFormatting(utf8::FromBytes(ColorizeCategory(category_, text_)));
+  std::string colored = ColorizeCategory(category_, text_);
+  if (!utf8::IsValid(colored)) colored = utf8::FromCp1252(colored);
+  TParsedText parsed = ParseFormatting(colored);
   plain_ = std::move(parsed.plain);
   attributes_ = std::move(parsed.attributes);
 }
