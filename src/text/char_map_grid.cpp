@@ -1,5 +1,7 @@
 #include "text/char_map_grid.h"
 
+#include "text/utf8.h"
+
 void TCharMapGrid::Select(int cell) {
   if (cell >= 0 && cell < kCells) selected_ = cell;
 }
@@ -24,3 +26,8 @@ int TCharMapGrid::CellAt(int x, int y) {
 }
 
 void TCharMapGrid::SelectAt(int x, int y) { Select(CellAt(x, y)); }
+
+std::string TCharMapGrid::CellText(int cell) {
+  if (cell < 0 || cell >= kCells) return {};
+  return utf8::FromCp1252(std::string(1, static_cast<char>(cell + kFirstChar)));
+}

@@ -1,5 +1,8 @@
 #pragma once
-// The character map: the characters 32 to 255 in a grid of 32 columns by 7
+#include <string>
+
+// The character map: the characters 32 to 255 of the Windows-1252 code page
+// (the letters the keyboard most often lacks) in a grid of 32 columns by 7
 // rows, cells of 14 by 17 pixels, for characters the keyboard lacks. This
 // is its selection and keys; the dialog draws it.
 
@@ -16,7 +19,11 @@ class TCharMapGrid {
 
   int Selected() const { return selected_; }
   void Select(int cell);
+  // The code page byte of the selected cell.
   unsigned char SelectedChar() const { return static_cast<unsigned char>(selected_ + kFirstChar); }
+  // The letter a cell shows, as the UTF-8 that is inserted into text.
+  static std::string CellText(int cell);
+  std::string SelectedText() const { return CellText(selected_); }
 
   // Every move wraps around the 224 cells.
   void Key(TCharMapKey key);

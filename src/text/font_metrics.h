@@ -3,6 +3,8 @@
 // QFontMetrics; tests and benchmarks use TFixedFontMetrics.
 #include <string_view>
 
+#include "text/utf8.h"
+
 class TFontMetrics {
  public:
   virtual ~TFontMetrics() = default;
@@ -10,7 +12,8 @@ class TFontMetrics {
   virtual bool FixedPitch() const = 0;
   // Average character width of the normal or bold face.
   virtual int AverageCharWidth(bool bold) const = 0;
-  // Advance width of Windows-1252 text in the normal or bold face.
+  // Advance width of UTF-8 text in the normal or bold face: characters are
+  // measured, not bytes.
   virtual int MeasureText(std::string_view text, bool bold) const = 0;
   // Extra width a bold face adds at the end of a run.
   virtual int Overhang() const { return 0; }
@@ -27,7 +30,7 @@ class TFixedFontMetrics : public TFontMetrics {
   bool FixedPitch() const override { return true; }
   int AverageCharWidth(bool bold) const override { return bold ? boldWidth_ : width_; }
   int MeasureText(std::string_view text, bool bold) const override {
-    return static_cast<int>(text.size()) * AverageCharWidth(bold);
+    return static_cast<int>(utf8::CharCount(text)) * AverageCharWidth(bold);
   }
   int LineHeight() const override { return height_; }
 

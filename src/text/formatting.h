@@ -1,6 +1,6 @@
 #pragma once
 // Formatting codes inside IRC text: bold, colour, plain, reverse and
-// underline are single bytes inside 8-bit text, the same convention other
+// underline are single bytes inside UTF-8 text, the same convention other
 // clients use on the wire. ParseFormatting turns such text into plain text
 // and a list of attribute changes for the text view; StripFormatting keeps
 // only the plain text (logs, clipboard, text effects).
@@ -30,7 +30,8 @@ enum : std::uint8_t {
 };
 
 struct TIRCAttribute {
-  // 1-based index in the plain text of the first character it applies to;
+  // 1-based byte index in the plain text of the first character it applies
+  // to (codes sit between UTF-8 characters, so this is where one starts);
   // plain length + 1 when the code came after the last character.
   std::int32_t Position = 1;
   std::uint8_t Kind = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/beep.h"
+#include "text/utf8.h"
 
 void TIRCEditModel::AddToHistory(std::string_view text) {
   history_.emplace_back(text);
@@ -46,21 +47,28 @@ void TIRCEditModel::Down(TEditState& field) {
 }
 
 namespace {
-int Clamp(int value, int size) { return std::clamp(value, 0, size); }
+// Into the text, and never inside a character: a code or an insertion
+// there would split it.
+int Clamp(const std::string& text, int value) {
+  const auto clamped = static_cast<std::size_t>(std::clamp(value, 0, static_cast<int>(text.size())));
+  return static_cast<int>(utf8::Floor(text, clamped));
+}
 }  // namespace
 
 void TIRCEditModel::InsertText(TEditState& field, std::string_view text) {
-  int size = static_cast<int>(field.text.size());
-  int at = Clamp(field.selStart, size);
+  int at = Clamp(field.text, field.selStart);
   field.text.insert(static_cast<std::size_t>(at), text);
   field.selStart = at + static_cast<int>(text.size());
   field.selLength = 0;
 }
 
 void TIRCEditModel::WrapWithCode(TEditState& field, char code) {
-  int size = static_cast<int>(field.text.size());
-  int start = Clamp(field.selStart, size);
-  int end = Clamp(field.selStart + std::max(field.selLength, 0), size);
+  int start = Clamp(field.text, field.selStart);
+  const int wantedEnd = field.selStart + std::max(field.selLength, 0);
+  int end = Clamp(field.text, wantedEnd);
+  // A selection ending inside a character takes that character whole.
+  if (field.selLength > 0 && end < wantedEnd && end < static_cast<int>(field.text.size()))
+    end = static_cast<int>(utf8::Next(field.text, static_cast<std::size_t>(end)));
   if (end > start) {
     field.text.insert(static_cast<std::size_t>(end), 1, code);
     field.text.insert(static_cast<std::size_t>(start), 1, code);

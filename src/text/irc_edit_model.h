@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-// The field as the rules see it: Windows-1252 text, one byte per character,
-// and the selection (length 0: none, the caret at start).
+// The field as the rules see it: UTF-8 text and the selection in bytes of it
+// (length 0: none, the caret at start). A position inside a character is
+// taken as the start of that character.
 struct TEditState {
   std::string text;
   int selStart = 0;

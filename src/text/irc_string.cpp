@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "text/message_categories.h"
+#include "text/utf8.h"
 
 TIRCString::TIRCString() : created_(platform::NowUnix()) {}
 
@@ -28,7 +29,12 @@ void TIRCString::SetText(std::string_view text) {
 std::string TIRCString::ColoredText() const { return ColorizeCategory(category_, text_); }
 
 void TIRCString::Recompute() {
-  TParsedText parsed = ParseFormatting(ColorizeCategory(category_, text_));
+  // What the view draws is valid UTF-8 even when a line was not: such a
+  // line is read as Windows-1252 (the codes are the same bytes there), so
+  // every byte is a character to place, paint and copy.
+  std::string colored = ColorizeCategory(category_, text_);
+  if (!utf8::IsValid(colored)) colored = utf8::FromCp1252(colored);
+  TParsedText parsed = ParseFormatting(colored);
   plain_ = std::move(parsed.plain);
   attributes_ = std::move(parsed.attributes);
 }

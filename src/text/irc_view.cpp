@@ -7,6 +7,7 @@
 #include "platform/beep.h"
 #include "text/line_layout.h"
 #include "text/time_texts.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TViewPage TIRCView::Layout() {
     // anchor to the last whose cell lies before the current point.
     std::size_t first = text.size(), last = text.size();
     if (selecting_) {
-      for (std::size_t i = 0; i < text.size(); ++i) {
+      for (std::size_t i = 0; i < text.size(); i = utf8::Next(text, i)) {
         int y = rowTop(places[i].row);
         bool below = y > anchorY_;
         bool onRowRight = y <= anchorY_ && anchorY_ < y + cell && places[i].x + places[i].width > anchorX_;
@@ -163,7 +164,8 @@ TViewPage TIRCView::Layout() {
           break;
         }
       }
-      for (std::size_t i = text.size(); i-- > 0;) {
+      for (std::size_t i = text.size(); i > 0;) {
+        i = utf8::Previous(text, i);
         int y = rowTop(places[i].row);
         bool above = y + cell <= currentY_;
         bool onRowLeft = y <= currentY_ && currentY_ < y + cell && places[i].x <= currentX_;
@@ -172,8 +174,9 @@ TViewPage TIRCView::Layout() {
           break;
         }
       }
+      // Whole characters only: the last one ends where the next begins.
       if (first <= last && last < text.size())
-        selected_.insert(0, std::string(text.substr(first, last - first + 1)) + "\r\n");
+        selected_.insert(0, std::string(text.substr(first, utf8::Next(text, last) - first)) + "\r\n");
       else
         first = last = text.size();
     }
@@ -181,31 +184,36 @@ TViewPage TIRCView::Layout() {
     const DrawState start{0x000000, background_};
     DrawState state = start;
     std::size_t a = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (i > 0 && places[i].row != places[i - 1].row) {
+    std::size_t previous = 0;
+    for (std::size_t i = 0, next = 0; i < text.size(); previous = i, i = next) {
+      next = utf8::Next(text, i);
+      if (i > 0 && places[i].row != places[previous].row) {
         // The row ends in the background in force at the break; the indent
         // of the next row takes it too.
         if (state.background != background_) {
-          int from = places[i - 1].x + places[i - 1].width;
+          int from = places[previous].x + places[previous].width;
           if (from < width_)
-            painted.fills.push_back({from, rowTop(places[i - 1].row), width_ - from, cell, state.background});
+            painted.fills.push_back({from, rowTop(places[previous].row), width_ - from, cell, state.background});
           painted.fills.push_back({TLineLayout::kMargin, rowTop(places[i].row),
                                    places[i].x - TLineLayout::kMargin, cell, state.background});
         }
       }
-      for (; a < attributes->size() && (*attributes)[a].Position <= static_cast<std::int32_t>(i + 1); ++a)
-        if ((*attributes)[a].Position == static_cast<std::int32_t>(i + 1)) Apply((*attributes)[a], state, start);
+      // As the layout reads them: a code inside a character (text that was
+      // not UTF-8) takes effect at the next character.
+      for (; a < attributes->size() && (*attributes)[a].Position < static_cast<std::int32_t>(next + 1); ++a)
+        if ((*attributes)[a].Position >= static_cast<std::int32_t>(i + 1)) Apply((*attributes)[a], state, start);
 
+      const std::string_view character = text.substr(i, next - i);
       bool selected = first <= i && i <= last && last < text.size();
       int y = rowTop(places[i].row);
       TTextRun* run = painted.runs.empty() ? nullptr : &painted.runs.back();
       if (run && run->y == y && run->x + run->width == places[i].x && run->color == state.color &&
           run->background == state.background && run->bold == state.bold &&
           run->underline == state.underline && run->selected == selected) {
-        run->text.push_back(text[i]);
+        run->text.append(character);
         run->width += places[i].width;
       } else {
-        painted.runs.push_back({places[i].x, y, places[i].width, std::string(1, text[i]), state.color,
+        painted.runs.push_back({places[i].x, y, places[i].width, std::string(character), state.color,
                                 state.background, state.bold, state.underline, selected});
       }
     }

@@ -19,7 +19,7 @@ struct TTextRun {
   int x = 0;
   int y = 0;  // top of the row
   int width = 0;
-  std::string text;  // Windows-1252
+  std::string text;  // UTF-8, whole characters
   std::uint32_t color = 0;
   std::uint32_t background = 0;
   bool bold = false;

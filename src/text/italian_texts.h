@@ -1,9 +1,8 @@
 #pragma once
-// Every Italian text of the text subsystem, as Windows-1252 bytes (è is
-// \xE8). Templates are written with ^B, ^C and ^O standing for the bold,
-// colour and plain codes and are expanded once by message_categories.cpp.
-// Where an accented letter is followed by a letter the literal is split, so
-// that the hexadecimal escape does not swallow it.
+// Every Italian text of the text subsystem, in UTF-8 like all text inside
+// the program. Templates are written with ^B, ^C and ^O standing for the
+// bold, colour and plain codes and are expanded once by
+// message_categories.cpp.
 
 namespace it_text {
 
@@ -68,7 +67,7 @@ inline constexpr const char* kCategoryTemplates[33] = {
     "Risposte",
     "Risposte di errore",
     "*^C2 %0:s^O %1:s",
-    "***^C2 %0:s^O \xE8 in^C5 %1:s",
+    "***^C2 %0:s^O è in^C5 %1:s",
     "***^C2 %0:s^O ha lasciato^C5 %1:s",
     "<^C2%0:s^O> %1:s",
     "Informazioni",
@@ -93,7 +92,7 @@ inline constexpr const char* kDurationSeparator = ", ";
 
 // Long dates: weekday first (tm_wday order, Sunday = 0), then the month.
 inline constexpr const char* kWeekdays[7] = {
-    "domenica", "luned\xEC", "marted\xEC", "mercoled\xEC", "gioved\xEC", "venerd\xEC", "sabato"};
+    "domenica", "lunedì", "martedì", "mercoledì", "giovedì", "venerdì", "sabato"};
 inline constexpr const char* kMonths[12] = {
     "gennaio", "febbraio", "marzo",  "aprile",    "maggio",  "giugno",
     "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};

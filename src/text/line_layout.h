@@ -27,11 +27,17 @@ class TLineLayout {
   int CellHeight() const { return cellHeight_; }
   int Indent() const { return 2 * cellWidth_; }
 
-  // Width of a run in one face: length times the average width for a
-  // fixed-pitch font, else the measured width (plus the overhang when bold).
+  // Width of a run in one face: its cells times the average width for a
+  // fixed-pitch font (one cell a character, two for the wide East Asian
+  // letters and the emoji), else the measured width (plus the overhang when
+  // bold).
   int Width(std::string_view text, bool bold) const;
 
-  // Places the characters. Afterwards Places()[i] is character i (0-based).
+  // Places the characters of UTF-8 text. Afterwards Places()[i] belongs to
+  // byte i (0-based): the first byte of a character holds its place, the
+  // further bytes of a character repeat its position with width 0, so a
+  // character is never split across rows and byte positions (those of the
+  // attributes too) index the places directly.
   void Arrange(std::string_view plain, const TAttributeList& attributes, int paneWidth);
   const std::vector<TGlyphPlace>& Places() const { return places_; }
   int Rows() const { return rows_; }
@@ -44,10 +50,12 @@ class TLineLayout {
   void PlaceWhole(std::size_t from, std::size_t to);
   void PlaceByCharacter(std::size_t from, std::size_t to);
   void NewRow();
+  std::size_t Next(std::size_t i) const;
 
   const TFontMetrics& metrics_;
   int cellWidth_;
   int cellHeight_;
+  std::string_view plain_;  // during Arrange
   std::vector<TGlyphPlace> places_;
   int rows_ = 1;
   int x_ = kMargin;

@@ -16,8 +16,8 @@ class TLogFile {
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& fileName);
 
-  // Appends one line (nothing while the name is empty or the writer is
-  // disabled); LogText then answers it.
+  // Appends one line, its UTF-8 bytes as they are (nothing while the name
+  // is empty or the writer is disabled); LogText then answers it.
   void SetLogText(const std::string& line);
   const std::string& LogText() const { return logText_; }
 

@@ -47,7 +47,7 @@ enum TMessageCategory : int {
 
 bool IsValidCategory(int category);
 
-// Title and template as Windows-1252 text; templates with their codes
+// Title and template as UTF-8 text; templates with their codes
 // expanded. A number outside 0..32 gets an empty title and the template "%s".
 const std::string& CategoryTitle(int category);
 const std::string& CategoryTemplate(int category);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "config/names.h"
 #include "text/formatting.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -38,6 +40,31 @@ std::string WordColors(std::string_view text, const TRandomPick& pick, bool onBl
   return out;
 }
 
+// The characters of UTF-8 text, each as its bytes.
+std::vector<std::string_view> Characters(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t next = utf8::Next(text, i);
+    out.push_back(text.substr(i, next - i));
+    i = next;
+  }
+  return out;
+}
+
+// Upper or lower case of a character: the IRC case of ASCII, and the
+// accented letters of Latin-1 (à..þ against À..Þ, not the signs × and ÷).
+std::string Cased(std::string_view character, bool upper) {
+  if (character.size() == 1) return std::string(1, upper ? IRCUpperCase(character[0]) : IRCLowerCase(character[0]));
+  std::size_t pos = 0;
+  char32_t c = utf8::Decode(character, pos);
+  if (upper && c >= 0xE0 && c <= 0xFE && c != 0xF7) c -= 0x20;
+  else if (!upper && c >= 0xC0 && c <= 0xDE && c != 0xD7) c += 0x20;
+  else return std::string(character);
+  std::string out;
+  utf8::Append(out, c);
+  return out;
+}
+
 }  // namespace
 
 TRandomPick DefaultRandomPick() {
@@ -50,9 +77,10 @@ TRandomPick DefaultRandomPick() {
 std::string RainbowEffect(std::string_view text) {
   std::string plain = StripFormatting(text);
   std::string out;
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    out += ColorCode(kFirstRow[i % 8]);
-    out.push_back(plain[i]);
+  std::size_t i = 0;
+  for (std::string_view character : Characters(plain)) {
+    out += ColorCode(kFirstRow[i++ % 8]);
+    out.append(character);
   }
   return out;
 }
@@ -60,9 +88,11 @@ std::string RainbowEffect(std::string_view text) {
 std::string RainbowOnBackgroundEffect(std::string_view text) {
   std::string plain = StripFormatting(text);
   std::string out;
-  for (std::size_t i = 0; i < plain.size(); ++i) {
+  std::size_t i = 0;
+  for (std::string_view character : Characters(plain)) {
     out += ColorCode(kSecondRow[i % 8], kFirstRow[i % 8]);
-    out.push_back(plain[i]);
+    out.append(character);
+    ++i;
   }
   return out;
 }
@@ -76,14 +106,20 @@ std::string WordColorsOnBlackEffect(std::string_view text, const TRandomPick& pi
 }
 
 std::string RandomCaseEffect(std::string_view text, const TRandomPick& pick) {
-  std::string out(text);
-  for (char& c : out) c = Draw(pick, 2) ? IRCUpperCase(c) : IRCLowerCase(c);
+  // One draw per character, a multi-byte one included.
+  std::string out;
+  out.reserve(text.size());
+  for (std::string_view character : Characters(text)) out += Cased(character, Draw(pick, 2) != 0);
   return out;
 }
 
 std::string ReversedEffect(std::string_view text) {
-  std::string out = StripFormatting(text);
-  std::reverse(out.begin(), out.end());
+  // Characters in reverse order, each keeping its bytes in order.
+  std::string plain = StripFormatting(text);
+  std::vector<std::string_view> characters = Characters(plain);
+  std::string out;
+  out.reserve(plain.size());
+  for (auto it = characters.rbegin(); it != characters.rend(); ++it) out.append(*it);
   return out;
 }
 

@@ -38,7 +38,7 @@ class TCharMapView : public QWidget {
       bool selected = cell == grid_.Selected();
       if (selected) p.fillRect(r, palette().color(QPalette::Highlight));
       p.setPen(selected ? palette().color(QPalette::HighlightedText) : QColor(Qt::black));
-      p.drawText(r, Qt::AlignCenter, QString(QChar(Cp1252ToUnicode(static_cast<unsigned char>(cell + TCharMapGrid::kFirstChar)))));
+      p.drawText(r, Qt::AlignCenter, ToQString(TCharMapGrid::CellText(cell)));
       p.setPen(QColor(Qt::gray));
       p.drawRect(r);
     }

@@ -13,8 +13,9 @@ class TCharMapDialog : public QDialog {
  public:
   explicit TCharMapDialog(QWidget* parent = nullptr);
 
-  // The chosen character as a Windows-1252 byte.
+  // The chosen character's code page byte, and its UTF-8 to insert.
   unsigned char SelectedChar() const { return grid_.SelectedChar(); }
+  std::string SelectedText() const { return grid_.SelectedText(); }
   const TCharMapGrid& Grid() const { return grid_; }
   TCharMapGrid& Grid() { return grid_; }
   QWidget* GridWidget() const;

@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <algorithm>
 
 #include "text/formatting.h"
 #include "ui/char_map_dialog.h"
+#include "text/utf8.h"
 #include "ui/qt_text.h"
 
 namespace {
@@ -25,18 +27,32 @@ TIRCEdit::TIRCEdit(QWidget* parent) : QLineEdit(parent) {
   };
 }
 
-std::string TIRCEdit::Cp1252Text() const { return FromQString(text()); }
+std::string TIRCEdit::Utf8Text() const { return FromQString(text()); }
 
-// One byte per UTF-16 unit (what the code page cannot hold becomes "?"), so
-// positions in the field and in the bytes are the same.
+namespace {
+
+// The field counts UTF-16 units, the rules count bytes of UTF-8: a position
+// is the length of the text before it in the other form.
+int BytesBefore(const QString& text, int position) {
+  return static_cast<int>(text.left(position).toUtf8().size());
+}
+
+int UnitsBefore(const std::string& text, int bytes) {
+  const auto end = static_cast<std::size_t>(std::clamp(bytes, 0, static_cast<int>(text.size())));
+  return static_cast<int>(ToQString(std::string_view(text).substr(0, utf8::Floor(text, end))).size());
+}
+
+}  // namespace
+
 TEditState TIRCEdit::State() const {
   TEditState state;
-  state.text = FromQString(text());
+  const QString field = text();
+  state.text = FromQString(field);
   if (hasSelectedText()) {
-    state.selStart = selectionStart();
-    state.selLength = static_cast<int>(selectedText().size());
+    state.selStart = BytesBefore(field, selectionStart());
+    state.selLength = BytesBefore(field, selectionEnd()) - state.selStart;
   } else {
-    state.selStart = cursorPosition();
+    state.selStart = BytesBefore(field, cursorPosition());
   }
   return state;
 }
@@ -44,10 +60,11 @@ TEditState TIRCEdit::State() const {
 void TIRCEdit::Apply(const TEditState& state) {
   QString wanted = ToQString(state.text);
   if (wanted != text()) setText(wanted);
+  const int start = UnitsBefore(state.text, state.selStart);
   if (state.selLength > 0)
-    setSelection(state.selStart, state.selLength);
+    setSelection(start, UnitsBefore(state.text, state.selStart + state.selLength) - start);
   else
-    setCursorPosition(state.selStart);
+    setCursorPosition(start);
 }
 
 void TIRCEdit::InsertText(const std::string& text) {
@@ -71,7 +88,7 @@ void TIRCEdit::PasteClipboard() {
 
 void TIRCEdit::ChooseCharacter() {
   TCharMapDialog dialog(this);
-  if (dialog.exec() == QDialog::Accepted) InsertText(std::string(1, static_cast<char>(dialog.SelectedChar())));
+  if (dialog.exec() == QDialog::Accepted) InsertText(dialog.SelectedText());
 }
 
 bool TIRCEdit::HandlePlainKey(int key) {

@@ -29,8 +29,8 @@ class TIRCEdit : public QLineEdit {
   // Opens "Mappa caratteri" and inserts the chosen character.
   void ChooseCharacter();
 
-  // The field's text as Windows-1252 bytes.
-  std::string Cp1252Text() const;
+  // The field's text as UTF-8.
+  std::string Utf8Text() const;
 
   // A confirmed line (Enter, or a complete pasted line).
   std::function<void(const std::string&)> OnTextConfirmed;

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "text/line_layout.h"
+#include "text/utf8.h"
 #include "ui/qt_text.h"
 
 namespace {
@@ -113,9 +114,12 @@ void TIRCViewWidget::paintEvent(QPaintEvent*) {
         painter.drawText(run.x, run.y + ascent, text);
       } else {
         int x = run.x;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-          painter.drawText(x, run.y + ascent, QString(text[i]));
-          x += widths.Width(std::string_view(run.text).substr(static_cast<std::size_t>(i), 1), run.bold);
+        const std::string_view all(run.text);
+        for (std::size_t i = 0, next = 0; i < all.size(); i = next) {
+          next = utf8::Next(all, i);
+          const std::string_view character = all.substr(i, next - i);
+          painter.drawText(x, run.y + ascent, ToQString(character));
+          x += widths.Width(character, run.bold);
         }
       }
     }

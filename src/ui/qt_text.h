@@ -1,12 +1,12 @@
 #pragma once
-// The one place where engine text (bytes of the Windows-1252 code page, as on
-// the wire and in files) meets Qt's Unicode strings.
+// The one place where engine text (UTF-8 bytes with the formatting codes
+// inside) meets Qt's Unicode strings.
 #include <QString>
 #include <string>
 #include <string_view>
 
-QString ToQString(std::string_view cp1252);
-// Characters the code page cannot hold become "?".
+// Valid UTF-8 as it is; anything else is read as Windows-1252, so that no
+// byte ever shows as a replacement mark.
+QString ToQString(std::string_view text);
+// The text as UTF-8.
 std::string FromQString(const QString& text);
-// One byte of the code page as a Unicode character.
-char16_t Cp1252ToUnicode(unsigned char byte);

@@ -3,7 +3,7 @@
 #include <QFontInfo>
 #include <algorithm>
 
-#include "ui/qt_text.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -14,27 +14,41 @@ QFont WithoutKerning(QFont font) {
   return font;
 }
 
+QFont Bold(QFont font) {
+  font.setBold(true);
+  return font;
+}
+
+QString OneCharacter(char32_t c) { return QString::fromUcs4(&c, 1); }
+
 }  // namespace
 
 TQtFontMetrics::TQtFontMetrics(const QFont& font)
-    : normal_(WithoutKerning(font)), bold_(WithoutKerning(font)) {
-  bold_.setBold(true);
+    : normal_(WithoutKerning(font)),
+      bold_(Bold(WithoutKerning(font))),
+      normalMetrics_(normal_),
+      boldMetrics_(bold_) {
   fixedPitch_ = QFontInfo(normal_).fixedPitch();
-  QFontMetrics normal(normal_), bold(bold_);
-  average_[0] = normal.averageCharWidth();
-  average_[1] = bold.averageCharWidth();
+  average_[0] = normalMetrics_.averageCharWidth();
+  average_[1] = boldMetrics_.averageCharWidth();
   // The cell is as high as a row of tall and deep letters.
-  height_ = std::max(normal.height(), normal.boundingRect(QStringLiteral("WMjyKi/|\\^_,")).height());
-  ascent_ = normal.ascent();
-  for (int b = 0; b < 256; ++b) {
-    QChar c(Cp1252ToUnicode(static_cast<unsigned char>(b)));
-    advance_[0][b] = normal.horizontalAdvance(c);
-    advance_[1][b] = bold.horizontalAdvance(c);
+  height_ = std::max(normalMetrics_.height(), normalMetrics_.boundingRect(QStringLiteral("WMjyKi/|\\^_,")).height());
+  ascent_ = normalMetrics_.ascent();
+  for (char32_t c = 0; c < 256; ++c) {
+    advance_[0][c] = normalMetrics_.horizontalAdvance(OneCharacter(c));
+    advance_[1][c] = boldMetrics_.horizontalAdvance(OneCharacter(c));
   }
+}
+
+int TQtFontMetrics::Advance(char32_t c, bool bold) const {
+  if (c < 256) return advance_[bold][c];
+  auto [it, fresh] = others_[bold].try_emplace(c, 0);
+  if (fresh) it->second = (bold ? boldMetrics_ : normalMetrics_).horizontalAdvance(OneCharacter(c));
+  return it->second;
 }
 
 int TQtFontMetrics::MeasureText(std::string_view text, bool bold) const {
   int width = 0;
-  for (char c : text) width += advance_[bold][static_cast<unsigned char>(c)];
+  for (std::size_t pos = 0; pos < text.size();) width += Advance(utf8::Decode(text, pos), bold);
   return width;
 }

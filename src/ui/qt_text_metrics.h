@@ -1,10 +1,11 @@
 #pragma once
 // The text view's font metrics from a QFont: the normal and bold faces,
-// with the advance of each of the 256 code-page characters measured once,
-// so that laying out a page does not go through Qt's shaping per word.
+// with the advance of each character measured once and kept, so that laying
+// out a page does not go through Qt's shaping per word.
 #include <QFont>
 #include <QFontMetrics>
 #include <array>
+#include <unordered_map>
 
 #include "text/font_metrics.h"
 
@@ -17,15 +18,24 @@ class TQtFontMetrics : public TFontMetrics {
 
   bool FixedPitch() const override { return fixedPitch_; }
   int AverageCharWidth(bool bold) const override { return average_[bold]; }
+  // Text is UTF-8: every character is measured once, whatever its length in
+  // bytes.
   int MeasureText(std::string_view text, bool bold) const override;
   int LineHeight() const override { return height_; }
+
+  // Advance of one Unicode character in a face.
+  int Advance(char32_t c, bool bold) const;
 
  private:
   QFont normal_;
   QFont bold_;
+  QFontMetrics normalMetrics_;
+  QFontMetrics boldMetrics_;
   bool fixedPitch_;
   int average_[2];
   int height_;
   int ascent_;
+  // Latin-1 measured up front; everything else on first sight.
   std::array<std::array<int, 256>, 2> advance_{};
+  mutable std::unordered_map<char32_t, int> others_[2];
 };

@@ -132,7 +132,7 @@ TEST_F(NumericRepliesTest, IdleLineAloneOrWithTheSignOnTime) {
   EXPECT_EQ(RecvShown(":s 317 me bob 5 1700000000 :seconds idle, signon time"),
             (std::vector<TShownLine>{
                 {kServer, mcReply, "- ^B^C2bob^O: in idle da ^C105 secondi"},
-                {kServer, mcReply, "- ^B^C2bob^O: connesso da ^C10marted\\xEC 14 novembre 2023 22:13:20"}}));
+                {kServer, mcReply, "- ^B^C2bob^O: connesso da ^C10marted\\xC3\\xAC 14 novembre 2023 22:13:20"}}));
 }
 
 TEST_F(NumericRepliesTest, EndOfWhoisAddsASeparatorLine) {
@@ -149,11 +149,11 @@ TEST_F(NumericRepliesTest, TopicRepliesGoToTheChannelWhenItExists) {
         {"#x", mcTopic, "***^C2 #x^O topic: \"Il topic: con i due punti\""}}},
       {":s 332 me #altro :Nessuna finestra", {{kServer, mcTopic, "-^C2 #altro^O topic: \"Nessuna finestra\""}}},
       {":s 333 me #x bob 1700000000",
-       {{kServer, mcTopic, "-^C2 #x^O topic set by^C2 bob^O marted\\xEC 14 novembre 2023 22:13:20"},
-        {"#x", mcTopic, "***^C2 #x^O topic set by^C2 bob^O marted\\xEC 14 novembre 2023 22:13:20"}}},
+       {{kServer, mcTopic, "-^C2 #x^O topic set by^C2 bob^O marted\\xC3\\xAC 14 novembre 2023 22:13:20"},
+        {"#x", mcTopic, "***^C2 #x^O topic set by^C2 bob^O marted\\xC3\\xAC 14 novembre 2023 22:13:20"}}},
       {":s 333 me #altro bob 1700000000",
-       {{kServer, mcTopic, "-^C2 #altro^O topic set by^C2 bob^O marted\\xEC 14 novembre 2023 22:13:20"}}},
-      {":s 329 me #x 1700000000", {{"#x", mcTopic, "*** Channel^C2 #x^O created marted\\xEC 14 novembre 2023 22:13:20"}}},
+       {{kServer, mcTopic, "-^C2 #altro^O topic set by^C2 bob^O marted\\xC3\\xAC 14 novembre 2023 22:13:20"}}},
+      {":s 329 me #x 1700000000", {{"#x", mcTopic, "*** Channel^C2 #x^O created marted\\xC3\\xAC 14 novembre 2023 22:13:20"}}},
   };
   for (const ReplyCase& c : cases) EXPECT_EQ(RecvShown(c.line), c.shown) << c.line;
   EXPECT_EQ(link.Targets().Find("#altro"), nullptr);

@@ -33,6 +33,32 @@ TEST(CharMapGrid, StartsOnTheFirstCellWhichIsTheBlank) {
   EXPECT_EQ(grid.Selected(), 223);
 }
 
+TEST(CharMapGrid, CellsGiveTheUtf8OfTheLetterTheyShow) {
+  struct Case {
+    int cell;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, " "},
+      {'a' - 32, "a"},
+      {0xE8 - 32, "è"},
+      {0xE0 - 32, "à"},
+      {0x80 - 32, "€"},      // the code page's own row above 127
+      {0x93 - 32, "“"},
+      {0xFF - 32, "ÿ"},
+      {0x81 - 32, "\xC2\x81"},  // undefined there: the control of that number
+      {-1, ""},
+      {224, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(TCharMapGrid::CellText(c.cell), c.text);
+  }
+  TCharMapGrid grid;
+  grid.Select(0xF9 - 32);
+  EXPECT_EQ(grid.SelectedText(), "ù");
+}
+
 TEST(CharMapGrid, PointerSelectsTheCellUnderIt) {
   EXPECT_EQ(TCharMapGrid::CellAt(0, 0), 0);
   EXPECT_EQ(TCharMapGrid::CellAt(13, 16), 0);

@@ -40,7 +40,8 @@ const std::vector<GrammarCase>& Cases() {
       {"codes at the end sit at length + 1", "ab\x02\x03" "4", "ab", {At(3, akBold), At(3, akTextColor, 4)}},
       {"underline, reverse and plain", "a\x1F" "b\x16" "c\x0F", "abc",
        {At(2, akUnderline), At(3, akReverse), At(4, akPlain)}},
-      {"bytes above 127 are characters", "\xE8\x03" "3\xE0", "\xE8\xE0", {At(2, akTextColor, 3)}},
+      // Positions count bytes of the plain text: "è" takes two.
+      {"UTF-8 letters stay whole", "\xC3\xA8\x03" "3\xC3\xA0", "\xC3\xA8\xC3\xA0", {At(3, akTextColor, 3)}},
       {"CTCP delimiter is an ordinary byte here", "\x01x", "\x01x", {}},
       {"empty text", "", "", {}},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/beep.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -95,6 +96,13 @@ TEST_F(EditModelTest, CodesWrapASelectionOrGoAtTheCaret) {
       {"inside the text", {"xabcx", 1, 3}, '\x1F', {"x\x1F" "abc\x1F" "x", 6, 0}},
       {"no selection", {"ab", 1, 0}, '\x02', {"a\x02" "b", 2, 0}},
       {"caret past the end", {"ab", 9, 0}, '\x16', {"ab\x16", 3, 0}},
+      // Positions are bytes of UTF-8; one inside a character means the
+      // character it is in, so no code ever splits one.
+      {"selection of accented letters", {"è più", 3, 4}, '\x02', {"è \x02più\x02", 9, 0}},
+      {"selected emoji", {"a😀b", 1, 4}, '\x1F', {"a\x1F😀\x1F" "b", 7, 0}},
+      {"selection starting inside a character", {"aèb", 2, 1}, '\x02', {"a\x02è\x02" "b", 5, 0}},
+      {"selection ending inside a character", {"aèb", 0, 2}, '\x02', {"\x02" "aè\x02" "b", 5, 0}},
+      {"caret inside an emoji", {"a😀", 3, 0}, '\x02', {"a\x02😀", 2, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,6 +116,27 @@ TEST_F(EditModelTest, InsertTextCollapsesTheSelectionToItsStart) {
   TEditState field{"abc", 1, 2};
   TIRCEditModel::InsertText(field, "\x03" "4,1");
   EXPECT_EQ(field, (TEditState{"a\x03" "4,1bc", 5, 0}));
+}
+
+TEST_F(EditModelTest, InsertTextNeverSplitsACharacter) {
+  struct Case {
+    const char* name;
+    TEditState before;
+    const char* text;
+    TEditState after;
+  };
+  const Case cases[] = {
+      {"after an accented letter", {"città", 6, 0}, "!", {"città!", 7, 0}},
+      {"caret inside the à", {"città", 5, 0}, "ш", {"cittшà", 6, 0}},
+      {"caret inside an emoji", {"😀x", 2, 0}, "é", {"é😀x", 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditState field = c.before;
+    TIRCEditModel::InsertText(field, c.text);
+    EXPECT_EQ(field, c.after);
+    EXPECT_TRUE(utf8::IsValid(field.text));
+  }
 }
 
 TEST_F(EditModelTest, PasteConfirmsEachCompleteLine) {

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "text/message_categories.h"
 #include "text/time_texts.h"
+#include "text/utf8.h"
 #include "text_test_home.h"
 
 namespace {
@@ -215,6 +216,69 @@ TEST_F(IRCViewTest, TimeStampGoesInFrontWithoutShiftingColours) {
 
   TIRCView::SetShowTimeStamps(false);
   EXPECT_EQ(view_.Layout().lines[0].runs[0].text, "rosso");
+}
+
+TEST_F(IRCViewTest, RunsHoldWholeCharactersAcrossAWrap) {
+  // Eight emoji of four bytes and two cells in a 121-pixel pane: six on the
+  // first row, two on the indented second one.
+  view_.SetPaneSize(121, 100);
+  std::string emoji;
+  for (int i = 0; i < 8; ++i) emoji += "😀";
+  view_.AddLine(mcNormal, "\x03" "4" + emoji);
+  view_.AddLine(mcNormal, "Доброе утро");
+  TViewPage page = view_.Layout();
+  ASSERT_EQ(page.lines.size(), 2u);
+  const char* const plain[] = {"Доброе утро", nullptr};
+  const int cell[] = {10, 20};
+  for (std::size_t l = 0; l < 2; ++l) {
+    SCOPED_TRACE(l);
+    std::string joined;
+    for (const TTextRun& run : page.lines[l].runs) {
+      EXPECT_TRUE(utf8::IsValid(run.text)) << run.text;
+      EXPECT_EQ(run.width, cell[l] * static_cast<int>(utf8::CharCount(run.text)));
+      joined += run.text;
+    }
+    EXPECT_EQ(joined, plain[l] ? std::string(plain[l]) : emoji);
+  }
+  const std::vector<TTextRun>& runs = page.lines[1].runs;
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].text, emoji.substr(0, 6 * 4));
+  EXPECT_EQ(runs[1].x, 21);
+  EXPECT_EQ(runs[1].text, emoji.substr(0, 2 * 4));
+}
+
+TEST_F(IRCViewTest, ALineThatIsNotUtf8IsShownAsTheCodePage) {
+  const TIRCString& line = view_.AddLine(mcNormal, "perch\xE9 s\xEC");
+  EXPECT_EQ(line.Text(), "perch\xE9 s\xEC");  // kept as handed in
+  EXPECT_EQ(line.PlainText(), "perché sì");
+  TViewPage page = view_.Layout();
+  ASSERT_EQ(page.lines.size(), 1u);
+  ASSERT_EQ(page.lines[0].runs.size(), 1u);
+  EXPECT_EQ(page.lines[0].runs[0].text, "perché sì");
+  EXPECT_EQ(page.lines[0].runs[0].width, 90);
+}
+
+TEST_F(IRCViewTest, SelectionCopiesWholeCharacters) {
+  // One row, from y 80 to 100; the emoji takes two cells, from x 91 to 111.
+  view_.AddLine(mcNormal, "Καλημέρα 😀 мир");
+  struct Case {
+    const char* name;
+    int x0, x1;
+    const char* copied;
+  };
+  const Case cases[] = {
+      {"Greek up to the emoji", 15, 95, "αλημέρα 😀\r\n"},
+      {"the emoji alone", 93, 99, "😀\r\n"},
+      {"into the Cyrillic", 112, 125, " м\r\n"},
+      {"from the middle of a letter to the end", 16, 199, "αλημέρα 😀 мир\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_.MouseDown(c.x0, 85);
+    view_.MouseMove(c.x1, 90);
+    view_.Layout();
+    EXPECT_EQ(view_.MouseUp(), c.copied);
+  }
 }
 
 // Two lines: "uno due" on the row from y 59 to 79, "tre quattro" from 80 to 100.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace {
 
 // Cells of 10 by 20 pixels; the indent is 20 pixels.
@@ -79,6 +81,75 @@ TEST_F(LineLayoutTest, BoldChangesTheWidthFromItsCharacterOn) {
   }
   EXPECT_EQ(widths, (std::vector<int>{10, 10, 15, 15, 10, 10}));
   EXPECT_EQ(xs, (std::vector<int>{1, 11, 21, 36, 51, 61}));
+}
+
+// Characters of several bytes: one cell each (two for wide ones), the
+// further bytes of a character always with its first one, whatever the wrap.
+TEST_F(LineLayoutTest, CharactersOfSeveralBytesStayWholeInTheirCells) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int width;
+    const char* rows;   // one digit per character
+    const char* cells;  // one digit per character; none: all one cell
+  };
+  const Case cases[] = {
+      {"Greek words wrap whole", "Καλημέρα κόσμε", 101, "00000000011111", nullptr},
+      {"a Cyrillic word wider than a row breaks between letters", "Доброеутро", 61, "0000001111", nullptr},
+      {"emoji, four bytes and two cells each", "ab😀😀😀", 41, "00012", "11222"},
+      {"wide East Asian letters", "日本語 テキスト", 101, "00001111", "22212222"},
+      {"words of two characters counted in characters", "abcdef è é ò", 61, "000000111122", nullptr},
+      {"fits on one row", "città più", 200, "000000000", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.text;
+    layout_.Arrange(text, {}, c.width);
+    const std::vector<TGlyphPlace>& p = layout_.Places();
+    ASSERT_EQ(p.size(), text.size());
+    std::string rows;
+    for (std::size_t i = 0, n = 0; i < text.size(); ++n) {
+      const std::size_t next = utf8::Next(text, i);
+      rows += static_cast<char>('0' + p[i].row);
+      EXPECT_EQ(p[i].width, 10 * (c.cells ? c.cells[n] - '0' : 1)) << "at byte " << i;
+      for (std::size_t k = i + 1; k < next; ++k) {
+        EXPECT_EQ(p[k].row, p[i].row) << "at byte " << k;
+        EXPECT_EQ(p[k].x, p[i].x) << "at byte " << k;
+        EXPECT_EQ(p[k].width, 0) << "at byte " << k;
+      }
+      i = next;
+    }
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
+// A proportional font: every character one width, measured only in whole
+// characters (a split one is recorded).
+class CountingMetrics : public TFontMetrics {
+ public:
+  bool FixedPitch() const override { return false; }
+  int AverageCharWidth(bool) const override { return 10; }
+  int MeasureText(std::string_view text, bool bold) const override {
+    if (!utf8::IsValid(text)) split.emplace_back(text);
+    return static_cast<int>(utf8::CharCount(text)) * (bold ? 12 : 10);
+  }
+  int LineHeight() const override { return 20; }
+  mutable std::vector<std::string> split;
+};
+
+TEST_F(LineLayoutTest, AProportionalFontMeasuresWholeCharactersInBoldRunsToo) {
+  CountingMetrics metrics;
+  TLineLayout layout(metrics);
+  // Bold from the "γ", plain again at the "ж": runs of both faces meet
+  // inside the word that is measured.
+  const std::string text = "αβ\x02" "γδ😀\x0F" "жз ёи";
+  TParsedText parsed = ParseFormatting(text);
+  layout.Arrange(parsed.plain, parsed.attributes, 60);
+  EXPECT_TRUE(metrics.split.empty()) << metrics.split.front();
+  std::vector<int> widths;
+  for (std::size_t i = 0; i < parsed.plain.size(); i = utf8::Next(parsed.plain, i))
+    widths.push_back(layout.Places()[i].width);
+  EXPECT_EQ(widths, (std::vector<int>{10, 10, 12, 12, 12, 10, 10, 10, 10, 10}));
 }
 
 TEST_F(LineLayoutTest, NarrowPaneStillPlacesEveryCharacter) {

@@ -68,7 +68,7 @@ TEST(MessageCategories, FormatsTemplatesWithTheirCodes) {
       {mcTopic, {"Pippo", "#c", "nuovo"}, "***\x03" "2 Pippo\x0F cambia il topic di #c in: \"\x03" "10nuovo\x0F\""},
       {mcInvite, {"Pippo", "#c"}, "\x03" "2\x02Pippo\x0F ti invita sul canale \x02#c"},
       {mcError, {"guasto"}, "\x02- ERRORE: \x0Fguasto"},
-      {mcNotifyOn, {"Pippo", "IRCNet"}, "***\x03" "2 Pippo\x0F \xE8 in\x03" "5 IRCNet"},
+      {mcNotifyOn, {"Pippo", "IRCNet"}, "***\x03" "2 Pippo\x0F \xC3\xA8 in\x03" "5 IRCNet"},
       {mcCtcpReply, {"Pippo", "PING", ""}, "\x03" "4[\x03" "2Pippo\x0F risposta PING\x03" "4]\x0F "},
       {mcInfo, {"x"}, "Informazioni"},
       // Too few arguments: the rest of the template stays as written.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "text/utf8.h"
 
 namespace {
 
@@ -54,6 +57,31 @@ TEST(TextEffects, ReversedTextAndReversedWords) {
   EXPECT_EQ(ReversedWordsEffect("ab cd "), "cd ab ");
   EXPECT_EQ(ReversedWordsEffect("uno due tre"), "tre due uno ");
   EXPECT_EQ(ReversedWordsEffect(""), "");
+}
+
+TEST(TextEffects, AccentedTextAndEmojiStayWholeCharacters) {
+  EXPECT_EQ(RainbowEffect("è😀"), "\x03" "7è\x03" "3😀");
+  EXPECT_EQ(RainbowOnBackgroundEffect("ñ"), "\x03" "12,7ñ");
+  EXPECT_EQ(ReversedEffect("città 😀 Ελλάδα"), "αδάλλΕ 😀 àttic");
+  EXPECT_EQ(ReversedWordsEffect("perché è così"), "così è perché ");
+  Sequence upper({1});
+  EXPECT_EQ(RandomCaseEffect("più è ÿ ж", upper.Pick()), "PIÙ È ÿ ж");  // no upper ÿ in Latin-1
+  Sequence lower({0});
+  EXPECT_EQ(RandomCaseEffect("PIÙ È × Ж", lower.Pick()), "più è × Ж");
+  // One draw per character, however many bytes it has.
+  Sequence count({0});
+  RandomCaseEffect("è😀a", count.Pick());
+  EXPECT_EQ(count.bounds.size(), 3u);
+
+  // Every effect, random or not, on text of every length of character.
+  const char* const texts[] = {"perché è così", "Καλημέρα", "привет мир", "ok 😀👍 sì", "\x02" "è\x03" "4,5à"};
+  for (const char* text : texts) {
+    for (int effect = 1; effect <= kTextEffectCount; ++effect) {
+      SCOPED_TRACE(std::string(text) + " effect " + std::to_string(effect));
+      Sequence picks({1, 0, 3, 1, 6});
+      EXPECT_TRUE(utf8::IsValid(ApplyTextEffect(effect, text, picks.Pick())));
+    }
+  }
 }
 
 TEST(TextEffects, CombinedEffectsRunInOrder) {

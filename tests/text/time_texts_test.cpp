@@ -63,12 +63,12 @@ constexpr std::int64_t kFridayAfternoon = 1073052187;  // 2004-01-02 14:03:07 UT
 
 TEST_F(LocalZone, DateAndTimeTextsUseLocalTime) {
   Use("UTC");
-  EXPECT_EQ(DateTimeText(kFridayAfternoon), "venerd\xEC 2 gennaio 2004 14:03:07");
+  EXPECT_EQ(DateTimeText(kFridayAfternoon), "venerd\xC3\xAC 2 gennaio 2004 14:03:07");
   EXPECT_EQ(ShortDateTimeText(kFridayAfternoon), "02/01/2004 14:03:07");
   EXPECT_EQ(TimeStampText(kFridayAfternoon), "14:03");
 
   Use("Europe/Rome");
-  EXPECT_EQ(DateTimeText(kFridayAfternoon), "venerd\xEC 2 gennaio 2004 15:03:07");
+  EXPECT_EQ(DateTimeText(kFridayAfternoon), "venerd\xC3\xAC 2 gennaio 2004 15:03:07");
   EXPECT_EQ(TimeStampText(kFridayAfternoon), "15:03");
   // Half past eleven at night in UTC is already the next day, and summer time, in Rome.
   EXPECT_EQ(DateTimeText(1627774200), "domenica 1 agosto 2021 01:30:00");

@@ -87,5 +87,5 @@ TEST_F(ChatWindowViewTest, TypingInAQuerySendsAPrivateMessage) {
   input->setText(QString::fromUtf8("ciao è"));
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(input, &enter);
-  EXPECT_TRUE(Sent("PRIVMSG anna :ciao \xE8"));
+  EXPECT_TRUE(Sent("PRIVMSG anna :ciao \xC3\xA8"));
 }

@@ -38,9 +38,9 @@ class IRCEditTest : public ::testing::Test {
 TEST_F(IRCEditTest, EnterConfirmsRemembersAndClears) {
   edit_->setText(QString::fromUtf8("perché"));
   Key(Qt::Key_Return);
-  EXPECT_EQ(confirmed_, std::vector<std::string>{"perch\xE9"});
+  EXPECT_EQ(confirmed_, std::vector<std::string>{"perch\xC3\xA9"});
   EXPECT_TRUE(edit_->text().isEmpty());
-  EXPECT_EQ(edit_->Model().History(), std::vector<std::string>{"perch\xE9"});
+  EXPECT_EQ(edit_->Model().History(), std::vector<std::string>{"perch\xC3\xA9"});
 
   int beeps = platform::BeepCount();
   Key(Qt::Key_Enter);  // the keypad's Enter too, on an empty line
@@ -83,8 +83,45 @@ TEST_F(IRCEditTest, ControlKeysInsertTheFormattingCodes) {
     edit_->setText(QStringLiteral("abc"));
     if (c.selectAll) edit_->selectAll();
     Key(c.key, Qt::ControlModifier);
-    EXPECT_EQ(edit_->Cp1252Text(), c.expected);
+    EXPECT_EQ(edit_->Utf8Text(), c.expected);
   }
+}
+
+// The field moves and deletes by characters; the text handed on is always
+// the UTF-8 of what the field shows, and codes land between characters.
+TEST_F(IRCEditTest, CursorDeletionAndCodesOverAccentsAndEmoji) {
+  edit_->setText(QString::fromUtf8("è😀x"));  // the caret at the end
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(edit_->Utf8Text(), "èx");
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(edit_->Utf8Text(), "x");
+
+  edit_->setText(QString::fromUtf8("a😀b"));
+  edit_->setCursorPosition(1);
+  Key(Qt::Key_Right, Qt::ShiftModifier);  // selects the emoji, two UTF-16 units
+  ASSERT_EQ(edit_->selectedText(), QString::fromUtf8("😀"));
+  Key(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(edit_->Utf8Text(), "a\x02😀\x02" "b");
+  edit_->insert(QStringLiteral("z"));  // typing goes on after the closing code
+  EXPECT_EQ(edit_->Utf8Text(), "a\x02😀\x02zb");
+
+  edit_->setText(QString::fromUtf8("città più"));
+  edit_->setCursorPosition(5);  // after the à
+  Key(Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(edit_->Utf8Text(), "città\x03 più");
+  EXPECT_EQ(edit_->cursorPosition(), 6);
+  edit_->setSelection(6, 4);  // " più"
+  Key(Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(edit_->Utf8Text(), "città\x03\x1F più\x1F");
+  EXPECT_EQ(edit_->cursorPosition(), 12);
+
+  edit_->AddToHistory("Καλημέρα 😀");
+  Key(Qt::Key_Up);
+  EXPECT_EQ(edit_->selectedText(), QString::fromUtf8("Καλημέρα 😀"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(confirmed_.back(), "Καλημέρα 😀");
 }
 
 TEST_F(IRCEditTest, PasteSendsEachCompleteLine) {
@@ -99,7 +136,7 @@ TEST_F(IRCEditTest, PasteSendsEachCompleteLine) {
   edit_->setText(QStringLiteral("resta"));
   QApplication::clipboard()->setText(QString::fromUtf8("uno\r\ndue è\r\ntre\r\n"));
   edit_->PasteClipboard();
-  EXPECT_EQ(confirmed_, (std::vector<std::string>{"uno", "due \xE8", "tre"}));
+  EXPECT_EQ(confirmed_, (std::vector<std::string>{"uno", "due \xC3\xA8", "tre"}));
   EXPECT_EQ(edit_->text(), QStringLiteral("resta"));
 }
 
@@ -114,6 +151,7 @@ TEST_F(IRCEditTest, CharacterMapInsertsTheChosenCharacter) {
   });
   Key(Qt::Key_P, Qt::ControlModifier);
   EXPECT_EQ(edit_->text(), QString::fromUtf8("città"));
+  EXPECT_EQ(edit_->Utf8Text(), "citt\xC3\xA0");
 }
 
 TEST_F(IRCEditTest, InADialogWithoutHistoryEnterIsLeftToTheDialog) {

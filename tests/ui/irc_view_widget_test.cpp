@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <cstdlib>
 
 #include "support/test_app.h"
 #include "text/line_layout.h"
@@ -134,8 +136,8 @@ TEST_F(IRCViewWidgetTest, LongLineWrapsWithATwoCellIndent) {
 }
 
 TEST_F(IRCViewWidgetTest, MouseDragCopiesToTheClipboard) {
-  view_.AddLine(mcNormal, "perch\xE9 no");
-  view_.AddLine(mcNormal, "citt\xE0 vecchia");
+  view_.AddLine(mcNormal, "perché no");
+  view_.AddLine(mcNormal, "città vecchia");
   Render();
   TViewPage page = view_.Layout();
   ASSERT_EQ(page.lines.size(), 2u);
@@ -157,6 +159,58 @@ TEST_F(IRCViewWidgetTest, MouseDragCopiesToTheClipboard) {
   Mouse(QEvent::MouseButtonRelease, from, Qt::NoButton);
   EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("perché no\r\ncittà\r\n"));
   EXPECT_FALSE(view_.Selecting());
+}
+
+// The painted pixels of an accented line and of an emoji line are those of
+// their Unicode text drawn where the view placed it: no byte of the UTF-8
+// shows as a letter of its own, and every character takes one place.
+TEST_F(IRCViewWidgetTest, PaintsAccentedLettersAndEmojiAsTheirCharacters) {
+  const std::string accented = "perché è così, Καλημέρα, привет";
+  const std::string emoji = "ciao 😀 a tutti 👍";
+  view_.AddLine(mcNormal, accented);
+  view_.AddLine(mcNormal, emoji);
+  const QImage painted = Render();
+  if (const char* shot = std::getenv("MURMEL_SCREENSHOT")) painted.save(QString::fromUtf8(shot));
+  TViewPage page = view_.Layout();
+  ASSERT_EQ(page.lines.size(), 2u);
+
+  const TQtFontMetrics& metrics = widget_->Metrics();
+  QImage expected(painted.size(), QImage::Format_RGB32);
+  expected.fill(Qt::white);
+  QPainter painter(&expected);
+  painter.setFont(metrics.Font(false));
+  painter.setPen(Qt::black);
+  const std::string* texts[] = {&emoji, &accented};  // newest line first
+  for (std::size_t l = 0; l < 2; ++l) {
+    SCOPED_TRACE(*texts[l]);
+    const TPaintedLine& line = page.lines[l];
+    ASSERT_EQ(line.runs.size(), 1u);
+    const TTextRun& run = line.runs[0];
+    EXPECT_EQ(run.text, *texts[l]);
+    // A monospace font: one cell per character, however many bytes; the
+    // two emoji take two.
+    ASSERT_TRUE(metrics.FixedPitch());
+    const QString unicode = QString::fromUtf8(*texts[l]);
+    const QList<uint> characters = unicode.toUcs4();
+    const int cell = metrics.AverageCharWidth(false);
+    auto cells = [](char32_t c) { return c >= 0x1F300 ? 2 : 1; };
+    int width = 0;
+    for (uint u : characters) width += cells(u) * cell;
+    EXPECT_EQ(run.width, width);
+    EXPECT_GT(Count(painted, RunRect(run), qRgb(0, 0, 0)), 0);
+    int x = run.x;
+    for (uint u : characters) {
+      const char32_t c = u;
+      painter.drawText(x, run.y + metrics.Ascent(), QString::fromUcs4(&c, 1));
+      x += cells(c) * cell;
+    }
+  }
+  painter.end();
+  if (const char* shot = std::getenv("MURMEL_SCREENSHOT")) expected.save(QString::fromUtf8(shot) + ".expected.png");
+  for (const TPaintedLine& line : page.lines) {
+    const QRect rows(0, line.top, painted.width(), line.height);
+    EXPECT_EQ(painted.copy(rows), expected.copy(rows)) << "line " << line.index;
+  }
 }
 
 TEST_F(IRCViewWidgetTest, ScrollBarAndPageKeysMoveThePosition) {
