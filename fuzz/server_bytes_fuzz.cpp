@@ -40,18 +40,7 @@ struct Session {
   TIRCServerLink link;
   int inputs = 0;
 
-  bool Register() {
-    link.SetNetworkName("TestNet");
-    link.SetServerAddress("127.0.0.1");
-    link.SetServerPort(server.Port());
-    link.SetFirstNick("me");
-    link.SetSecondNick("me2");
-    link.SetUserName("user");
-    link.Connect();
-    if (!server.WaitForLine("NICK me")) return false;
-    link.ReceiveBytes(":127.0.0.1 001 me :Welcome\r\n");
-    return platform::RunLoopUntil([&] { return link.Connected(); }, 5000);
-  }
+  bool Register() { return RegisterLink(link, server); }
 
   // Opens the channel (with a few members) and the query when an input
   // closed them, under whatever nick the link has now.

@@ -149,15 +149,16 @@ void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
     if (lf == std::string::npos) break;
     std::size_t end = lf;
     if (end > start && remainder_[end - 1] == '\r') --end;
-    // Valid UTF-8 as it is, anything else as Windows-1252: a channel where
-    // some users still send Windows-1252 reads right either way.
-    std::string line = utf8::FromBytes(std::string_view(remainder_).substr(start, end - start));
+    const std::string_view bytes = std::string_view(remainder_).substr(start, end - start);
     start = lf + 1;
     if (discardingLongLine_) {  // the tail of a line already dropped
       discardingLongLine_ = false;
       continue;
     }
-    if (line.empty()) continue;
+    if (bytes.empty()) continue;
+    // Valid UTF-8 as it is, anything else as Windows-1252: a channel where
+    // some users still send Windows-1252 reads right either way.
+    std::string line = utf8::FromBytes(bytes);
     auto event = std::make_unique<TIRCEvent>(std::move(line), false);
     if (registering_) {
       InspectWhileRegistering(*event);

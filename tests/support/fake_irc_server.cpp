@@ -1,5 +1,6 @@
 #include "support/fake_irc_server.h"
 
+#include "irc/server_link.h"
 #include "platform/event_loop.h"
 #include "support/test_app.h"
 
@@ -40,3 +41,16 @@ int FakeIrcServer::WaitForLineAt(const std::string& text, std::size_t from, int 
 void FakeIrcServer::Send(const std::string& bytes) { listener_.Text(bytes); }
 
 void FakeIrcServer::Close() { listener_.Disconnect(false); }
+
+bool RegisterLink(TIRCServerLink& link, FakeIrcServer& server) {
+  link.SetNetworkName("TestNet");
+  link.SetServerAddress("127.0.0.1");
+  link.SetServerPort(server.Port());
+  link.SetFirstNick("me");
+  link.SetSecondNick("me2");
+  link.SetUserName("user");
+  link.Connect();
+  if (!server.WaitForLine("NICK me")) return false;
+  server.Send(":127.0.0.1 001 me :Welcome\r\n");
+  return platform::RunLoopUntil([&] { return link.Connected(); }, 5000);
+}

@@ -7,6 +7,8 @@
 
 #include "net/sockets.h"
 
+class TIRCServerLink;
+
 class FakeIrcServer {
  public:
   FakeIrcServer();
@@ -28,3 +30,8 @@ class FakeIrcServer {
   std::vector<std::string> lines_;
   bool gone_ = false;
 };
+
+// Sets the link up as nick "me" (then "me2"), user "user" on network
+// "TestNet", connects it to the server and registers it with a welcome
+// reply; false when that did not happen within a few seconds.
+bool RegisterLink(TIRCServerLink& link, FakeIrcServer& server);

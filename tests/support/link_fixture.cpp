@@ -10,16 +10,7 @@
 void LinkFixture::SetUp() {
   RecordedUIServices().Reset();
   IdleCommands().Clear();
-  link.SetNetworkName("TestNet");
-  link.SetServerAddress("127.0.0.1");
-  link.SetServerPort(server.Port());
-  link.SetFirstNick("me");
-  link.SetSecondNick("me2");
-  link.SetUserName("user");
-  link.Connect();
-  ASSERT_TRUE(server.WaitForLine("NICK me"));
-  server.Send(":127.0.0.1 001 me :Welcome\r\n");
-  ASSERT_TRUE(platform::RunLoopUntil([&] { return link.Connected(); }, 5000));
+  ASSERT_TRUE(RegisterLink(link, server));
 }
 
 void LinkFixture::TearDown() {
