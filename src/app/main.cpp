@@ -71,6 +71,16 @@ int main(int argc, char** argv) {
     view->show();
     views[&link] = std::move(view);
   };
+  // A link that quits takes its server window along; the program ends with
+  // its last link.
+  mainForm.OnLinkClosing = [&](TIRCServerLink& link) {
+    views.erase(&link);
+    if (views.empty()) QApplication::quit();
+  };
+  mainForm.OnExit = [&] {
+    mainForm.CloseAll();
+    QApplication::quit();
+  };
   // Until the connection dialog exists, a missing nick is only reported.
   mainForm.OnConnectionDialog = [](TIRCServerLink& link) {
     link.ShowInServerWindow(20, "Nessun nick configurato: imposta FirstNick nella sezione [Server] di prefs.ini");

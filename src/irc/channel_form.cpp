@@ -186,17 +186,6 @@ void TChannelForm::ForEachSelectedUser(const std::string& nickMask, const std::s
   for (const TChannelUser& u : members) action(u.Nick, u.Address, argument, u.Voice, u.Op);
 }
 
-void TChannelForm::KickMatching(const std::string& mask, const std::string& reason) {
-  const std::size_t bang = mask.find('!');
-  const std::string nickMask = mask.substr(0, bang);
-  const std::string addressMask = bang == std::string::npos ? std::string() : mask.substr(bang + 1);
-  const std::string why = reason.empty() ? GlobalData().Read(settings::FastKickMsg) : reason;
-  ForEachUser(nickMask, addressMask, why, [&](const std::string& nick, const std::string&, const std::string& r,
-                                             bool, bool) {
-    Link().SendLine("KICK " + Target() + " " + nick + " :" + r);
-  });
-}
-
 bool TChannelForm::AutoLogWanted() const { return AutoLogChannel(Target()); }
 
 void TChannelForm::AddToView(int category, const std::string& text) {

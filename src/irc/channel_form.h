@@ -65,7 +65,6 @@ class TChannelForm : public TChUserForm {
                    const UserAction& action) const;
   void ForEachSelectedUser(const std::string& nickMask, const std::string& addressMask,
                            const std::string& argument, const UserAction& action) const;
-  void KickMatching(const std::string& mask, const std::string& reason);
 
  protected:
   bool AutoLogWanted() const override;

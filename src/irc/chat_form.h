@@ -38,7 +38,7 @@ class TChatForm : public TIRCFormBase, public TConversationWindow {
 
   // What the user typed, after PrepareText, goes to the typed-text handler
   // (the link's input handler) with the window's target.
-  void SendText(const std::string& text);
+  void SendText(const std::string& text) override;
   void SetHandlers(TypedTextHandler typed, CloseHandler closing) override;
   // The user closes the window: CloseAction, then the close handler.
   void Close();

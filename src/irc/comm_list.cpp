@@ -39,6 +39,19 @@ TIRCCommChanUser::~TIRCCommChanUser() {
 void TIRCCommChanUser::DiscardWindow() {
   view_.reset();
   window_.reset();
+  hidden_ = false;
+}
+
+void TIRCCommChanUser::HideWindow() {
+  if (!window_) return;
+  hidden_ = true;
+  if (view_) view_->HideWindow();
+}
+
+void TIRCCommChanUser::ShowHiddenWindow() {
+  if (!hidden_ || !window_) return;
+  hidden_ = false;
+  if (view_) view_->ShowWindow(false);
 }
 
 bool TIRCCommChanUser::CreateWindow(const std::string& subtitle) {
@@ -114,7 +127,12 @@ TConversationWindow* TIRCCommList::ExistingChannelWindow(const std::string& name
 
 bool TIRCCommList::EnsureTarget(const std::string& name) {
   if (name.empty()) return false;
-  if (HasTarget(name)) return true;
+  if (TIRCCommChanUser* existing = Find(name)) {
+    // A channel window hidden by a part the server never confirmed comes
+    // back when the user joins again.
+    existing->ShowHiddenWindow();
+    return true;
+  }
   auto target = std::make_unique<TIRCCommChanUser>(*this, name);
   if (!target->CreateWindow("")) {
     UIServices().ErrorBox(irc_texts::kWindowCreationFailed);

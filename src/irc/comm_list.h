@@ -44,6 +44,11 @@ class TIRCCommChanUser {
   // the user closed waits for the server to confirm the part).
   void DiscardWindow();
   void SetTypedTextHandler(const TConversationWindow::TypedTextHandler& handler);
+  // A channel window is hidden as soon as the user parts, until the server
+  // confirms the part and the target goes.
+  void HideWindow();
+  void ShowHiddenWindow();
+  bool WindowHidden() const { return hidden_; }
 
   // A nick changed: the window renames it (and shows the line) when it knew
   // it; a private target then takes the new nick as its name.
@@ -57,6 +62,7 @@ class TIRCCommChanUser {
   TIRCCommList& list_;
   std::string name_;
   std::string storedText_;
+  bool hidden_ = false;
   // The view paints the window and reads it until its last moment, so it is
   // declared after the window: it always goes first.
   std::unique_ptr<TConversationWindow> window_;

@@ -1,79 +1,107 @@
 #include "irc/command_interpreter.h"
 
-#include "config/names.h"
-#include "irc/join_performer.h"
+#include <cstring>
+#include <memory>
+
+#include "irc/command_call.h"
+#include "irc/irc_event.h"
+#include "irc/irc_texts.h"
 #include "irc/server_link.h"
+#include "text/message_categories.h"
+
+using namespace command_rows;
 
 namespace {
 
-// The command word and the rest of a slash line.
-void SplitCommand(const std::string& line, std::string& word, std::string& rest) {
-  const std::size_t space = line.find(' ');
-  word = IRCUpperCase(line.substr(1, space == std::string::npos ? std::string::npos : space - 1));
-  if (space != std::string::npos && line.find_first_not_of(' ', space) == std::string::npos) {
-    rest.clear();
-    return;
-  }
-  // Only leading blanks go: the text may end in a CTCP byte.
-  rest = space == std::string::npos ? std::string() : line.substr(line.find_first_not_of(' ', space));
+struct TCommandEntry {
+  const char* word;
+  TCommandRow row;
+};
+
+// The whole vocabulary: a word that is not here is not a command.
+constexpr TCommandEntry kCommands[] = {
+    {"ACHAN", AllChannels},       {"ADMIN", Simple},
+    {"ASERVER", AllServers},      {"AWAY", Away},
+    {"AWIN", AllWindows},         {"BAN", SetMasks},
+    {"BANKICK", SetMasks},        {"BEEP", Beep},
+    {"CASCADE", Cascade},         {"CHANSERV", Service},
+    {"CHAT", DccOffers},          {"CLIENTINFO", CtcpRequest},
+    {"CONFERENCE", DccOffers},    {"CTCP", Ctcp},
+    {"DCC", Dcc},                 {"DEOP", OpVoice},
+    {"DEVOICE", OpVoice},         {"EXCEPTBAN", SetMasks},
+    {"EXIT", Exit},               {"FILTERKICK", FilterKick},
+    {"INVITE", Invite},           {"ISON", Ison},
+    {"JOIN", Join},               {"KICK", Kick},
+    {"LINKS", Links},             {"LIST", List},
+    {"LISTCHANNELS", List},       {"LUSERS", Simple},
+    {"ME", Me},                   {"MEMOSERV", Service},
+    {"MMIND", DccOffers},         {"MODE", Mode},
+    {"MOTD", Motd},               {"MSG", Msg},
+    {"NAMES", Names},             {"NICK", Nick},
+    {"NICKBAN", SetMasks},        {"NICKEXCEPTBAN", SetMasks},
+    {"NICKPERMINVITE", SetMasks}, {"NICKSERV", Service},
+    {"NOTICE", Notice},           {"OMSG", OpMessage},
+    {"ONOTICE", OpMessage},       {"OP", OpVoice},
+    {"OPMSG", OpMessage},         {"OPNOTICE", OpMessage},
+    {"PART", Part},               {"PERMINVITE", SetMasks},
+    {"PING", Ping},               {"PLAY", Play},
+    {"QUERY", Query},             {"QUIT", Quit},
+    {"RAW", Raw},                 {"SAY", Say},
+    {"SEND", Send},               {"TILE", Tile},
+    {"TIME", CtcpRequest},        {"TOPIC", Topic},
+    {"UNBAN", UnsetMasks},        {"UNEXCEPTBAN", UnsetMasks},
+    {"UNPERMINVITE", UnsetMasks}, {"USERINFO", CtcpRequest},
+    {"VERSION", CtcpRequest},     {"VOICE", OpVoice},
+    {"WALLOPS", Wallops},         {"WBOARD", DccOffers},
+    {"WHOIS", Whois},             {"WHOWAS", Whois},
+};
+
+TCommandRow FindRow(const std::string& word) {
+  for (const TCommandEntry& entry : kCommands)
+    if (word == entry.word) return entry.row;
+  return nullptr;
 }
 
-// "target :text" or "target text".
-void SplitTarget(const std::string& rest, std::string& target, std::string& text) {
-  const std::size_t space = rest.find(' ');
-  target = rest.substr(0, space);
-  text = space == std::string::npos ? std::string() : rest.substr(space + 1);
-  if (!text.empty() && text[0] == ':') text.erase(0, 1);
-}
+int nesting = 0;
 
-// The user's own words come back through the pipeline, so they are shown
-// by the same path as everybody else's.
-void Echo(TIRCServerLink& link, const std::string& prefix, const std::string& target, const std::string& text) {
-  link.Post(std::make_unique<TIRCEvent>(":" + prefix + " PRIVMSG " + target + " :" + text, true));
-}
-
-bool Say(TIRCServerLink& link, const std::string& target, const std::string& text) {
-  if (target.empty() || !link.SendLine("PRIVMSG " + target + " :" + text)) return false;
-  if (IsChannelName(target))
-    Echo(link, link.CurrentNick() + "!" + link.UserName() + "@" + link.LocalAddress(), target, text);
-  else
-    Echo(link, target, target, text);  // sender and receiver alike: the user's own line in the query
-  return true;
-}
-
-bool Join(TIRCServerLink& link, const std::string& rest) {
-  if (rest.empty()) return false;
-  ForEachListItem(rest.substr(0, rest.find(' ')), [&](std::string_view channel) {
-    if (!channel.empty()) RegisterJoinWaiter(link, std::string(channel));
-    return false;
-  });
-  return link.SendLine("JOIN " + rest);
-}
+struct NestingLevel {
+  NestingLevel() { ++nesting; }
+  ~NestingLevel() { --nesting; }
+};
 
 }  // namespace
 
+bool TCommandCall::Send(const std::string& line) {
+  if (link.SendLine(line)) return true;
+  sendFailed = true;
+  return false;
+}
+
+void TCommandCall::Echo(const std::string& line) { link.Post(std::make_unique<TIRCEvent>(line, true)); }
+
+void TCommandCall::Show(int category, const std::string& text) { link.ShowInActiveWindow(category, text, false); }
+
 bool ExecuteCommand(TIRCServerLink& link, const std::string& target, const std::string& line) {
-  if (line.empty()) return false;
-  if (line[0] != '/') return Say(link, target, line);
-  std::string word, rest;
-  SplitCommand(line, word, rest);
-  if (word.empty()) return false;
-  if (word == "SAY" || word == "MSG") {
-    std::string to, text;
-    SplitTarget(rest, to, text);
-    return Say(link, to, text);
+  if (line.size() < 2 || line[0] != '/') return false;
+  // One line is one protocol line: a line break inside (a pasted text, a
+  // crafted file) must not smuggle a second one to the server.
+  if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+    link.ShowInActiveWindow(mcError, irc_texts::kLineBreakRefused, false);
+    return true;
   }
-  if (word == "QUERY") {
-    std::string nick, text;
-    SplitTarget(rest, nick, text);
-    if (nick.empty()) return false;
-    if (text.empty()) {
-      Echo(link, nick, nick, "");  // opens the conversation window
-      return true;
-    }
-    return Say(link, nick, text);
+  if (nesting >= kMaxCommandNesting) {
+    link.ShowInActiveWindow(mcError, irc_texts::kNestedTooDeep, false);
+    return true;
   }
-  if (word == "JOIN") return Join(link, rest);
-  if (word == "MOTD") link.SetUserAskedForMotd(true);
-  return link.SendLine(line.substr(1));
+  NestingLevel level;
+  TCommandCall call(link, std::string_view(line).substr(1), target);
+  const TCommandRow row = FindRow(call.args.Command());
+  if (!row) return false;
+  // The link may be gone when the row returns (a QUIT frees it later, but
+  // a QUIT in a played file may be followed by more rows).
+  std::weak_ptr<int> alive = link.AliveToken();
+  row(call);
+  if (call.sendFailed && !alive.expired() && !link.Connected())
+    link.ShowInActiveWindow(mcError, irc_texts::kNotConnectedToServer, false);
+  return call.result;
 }

@@ -1,14 +1,20 @@
 #pragma once
-// The single entry for slash commands: the user's typed lines, menus and the
-// engine's own automatic actions all speak to a link through it.
+// The single entry for slash commands: the user's typed lines, menus,
+// dialogs, playback and the engine's own automatic actions all speak to a
+// link through it.
 #include <string>
 
 class TIRCServerLink;
 
-// Answers whether the line was understood. `target` is the channel or nick of
-// the window the line was typed in, empty for none.
-//
-// For now a slash command goes to the server as it is typed (without the
-// slash) and plain text to the target as a message; the full command set
-// replaces this.
+// Runs one slash command on the link. `target` is the channel or nick of the
+// window the line was typed in, empty for none. Answers false when the line
+// is no command the interpreter knows (shorter than two characters, no
+// leading "/", a word outside its vocabulary, or a refused form); true when
+// it was handled, which may mean nothing was sent for want of an argument.
+// A QUIT takes the link out of the main window; it is freed afterwards.
 bool ExecuteCommand(TIRCServerLink& link, const std::string& target, const std::string& line);
+
+// How deep commands may run commands (ACHAN in ACHAN, a played file that
+// plays files): past this they are refused, so no typed line or file can
+// make the interpreter call itself without end.
+inline constexpr int kMaxCommandNesting = 8;

@@ -12,6 +12,7 @@
 #include "irc/irc_event.h"
 #include "irc/irc_form_base.h"
 #include "irc/irc_texts.h"
+#include "irc/join_performer.h"
 #include "irc/server_link.h"
 #include "platform/clock.h"
 #include "text/message_categories.h"
@@ -133,8 +134,13 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
   const std::string nick = std::string(e.Nick()), userHost = std::string(e.UserHost()), prefix = std::string(e.Prefix());
   TIRCCommList& targets = link_.Targets();
   const TGlobalData& g = GlobalData();
-  // Only the user's own join opens a channel window.
-  if (SameName(nick, link_.CurrentNick())) targets.EnsureTarget(channel);
+  // Only the user's own join opens a channel window. A join the user typed
+  // was taken by its waiter before it got here; this one nobody asked for.
+  if (SameName(nick, link_.CurrentNick())) {
+    targets.EnsureTarget(channel);
+    targets.ClearUsersOf(channel);
+    RegisterNamesWaiter(link_, channel);
+  }
 
   if (g.Read(settings::ShowJoinPartQuit))
     targets.ShowInTarget(channel, mcJoin, FormatMessage(mcJoin, {nick, userHost, channel}));

@@ -6,4 +6,6 @@ class TFormView {
   virtual ~TFormView() = default;
   // Shows the window, minimised when asked; activates it when it can.
   virtual void ShowWindow(bool minimized) = 0;
+  // Hides the window without closing it.
+  virtual void HideWindow() = 0;
 };

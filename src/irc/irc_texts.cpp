@@ -82,6 +82,14 @@ constexpr Source kSources[] = {
     {etErrorTriple, "^B^C2%0:s^O %1:s %2:s"},
     {etDesynch, "^B^C3 (DESYNCH from ^C1%0:s^C3)"},
     {etUnhandled, "[^C4RUD:^C2%0:s^O] %1:s"},
+
+    {etOnlyNicksAllowed, "*** Sono ammessi solo nick nel comando %0:s [%1:s]"},
+    {etMsgEcho, "->^B MSG:^O [^C2%0:s^O] %1:s"},
+    {etOpMsgEcho, "->^B OPMSG:^O %0:s"},
+    {etOpNoticeEcho, "->^B OPNOTICE:^O %0:s"},
+    {etWallops, "[WALLOPS: @%0:s/%1:s] %2:s"},
+    {etNotAChannel, "*** JOIN: \"%0:s\" non è un nome di canale (comincia con #, & o !)"},
+    {etPlayCannotRead, "*** PLAY: impossibile leggere il file %0:s (%1:s)"},
 };
 static_assert(std::size(kSources) == etCount, "one source per engine text");
 

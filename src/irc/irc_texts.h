@@ -4,7 +4,7 @@
 // written as the message templates are: "^B" bold, "^C" colour (followed by
 // its number), "^O" plain, and "%0:s", "%1:s"... the parts. The protocol's
 // own English words ("PING from", "changes mode") are the engine's texts too
-// and live here with the Italian ones. Bytes are Windows-1252.
+// and live here with the Italian ones. Text is UTF-8.
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -27,6 +27,15 @@ inline constexpr const char* kOutputBacklog =
 inline constexpr const char* kNickTooLong = "*** Il server ha mandato un nick troppo lungo: riga scartata";
 inline constexpr const char* kInvalidCommand = "*** Comando non valido!";
 inline constexpr const char* kWindowCreationFailed = "Errore durante la creazione della finestra";
+// The command interpreter.
+inline constexpr const char* kOnlyOperators = "*** Solo gli operatori possono usare questo comando";
+inline constexpr const char* kPlayNoFileName = "*** PLAY: Nome del file non valido";
+inline constexpr const char* kRetrievingLinks = "Retrieving links...";
+inline constexpr const char* kRetrievingChannels = "Retrieving channels...";
+inline constexpr const char* kTooManyPlaybacks = "*** PLAY: troppe riproduzioni in corso su questa connessione";
+inline constexpr const char* kNestedTooDeep = "*** Comando annidato troppo a fondo: non eseguito";
+inline constexpr const char* kLineBreakRefused =
+    "*** Riga non inviata al server: contiene un ritorno a capo";
 // A line of its own that closes a block of replies.
 inline constexpr const char* kBlockEnd = "-";
 
@@ -104,6 +113,14 @@ enum TEngineText : int {
   etErrorTriple,        // name, text, more
   etDesynch,            // server, after an error line
   etUnhandled,          // command, parameters
+  // The command interpreter.
+  etOnlyNicksAllowed,   // command, word
+  etMsgEcho,            // target, text
+  etOpMsgEcho,          // text
+  etOpNoticeEcho,       // text
+  etWallops,            // operators, members, text
+  etNotAChannel,        // word
+  etPlayCannotRead,     // file, reason
   etCount
 };
 

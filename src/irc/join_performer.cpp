@@ -15,11 +15,15 @@ std::string JoinWaiterKey(const std::string& channel) {
   return "!*" + rest;
 }
 
-TJoinPerformer::TJoinPerformer(TIRCServerLink& link, const std::string& channel)
-    : TEventPerformer(link, nullptr, JoinWaiterKey(channel)) {}
+TJoinPerformer::TJoinPerformer(TIRCServerLink& link, const std::string& channel, bool joined)
+    : TEventPerformer(link, nullptr, joined ? channel : JoinWaiterKey(channel)) {}
 
 void RegisterJoinWaiter(TIRCServerLink& link, const std::string& channel) {
   link.Waiters().Add(std::make_unique<TJoinPerformer>(link, channel), true);
+}
+
+void RegisterNamesWaiter(TIRCServerLink& link, const std::string& channel) {
+  link.Waiters().Add(std::make_unique<TJoinPerformer>(link, channel, true), true);
 }
 
 bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {

@@ -10,9 +10,14 @@ std::string JoinWaiterKey(const std::string& channel);
 
 class TJoinPerformer : public TEventPerformer {
  public:
-  TJoinPerformer(TIRCServerLink& link, const std::string& channel);
+  // `joined`: the JOIN has come already and named the channel exactly.
+  TJoinPerformer(TIRCServerLink& link, const std::string& channel, bool joined = false);
   bool Perform(TIRCEvent& event, bool& continueFlag) override;
 };
 
 // Registers the waiter at the head of the link's list.
 void RegisterJoinWaiter(TIRCServerLink& link, const std::string& channel);
+// For a join of the user that no JOIN of the user asked for (a server or a
+// bouncer joined the user, or a rejoin): the topic and names that follow
+// still go to the channel's window.
+void RegisterNamesWaiter(TIRCServerLink& link, const std::string& channel);

@@ -1,13 +1,42 @@
 #include "irc/main_form.h"
 
+#include <algorithm>
+
 #include "config/global_data.h"
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
 #include "text/idle_queue.h"
 
-TMainForm::TMainForm() = default;
+namespace {
+TMainForm* theMainForm = nullptr;
+}
 
-TMainForm::~TMainForm() = default;
+TMainForm* MainForm() { return theMainForm; }
+
+TMainForm::TMainForm() { theMainForm = this; }
+
+TMainForm::~TMainForm() {
+  if (theMainForm == this) theMainForm = nullptr;
+}
+
+TIRCServerLink& TMainForm::AddLink(std::unique_ptr<TIRCServerLink> link) {
+  links_.push_back(std::move(link));
+  TIRCServerLink& added = *links_.back();
+  if (OnLinkCreated) OnLinkCreated(added);
+  return added;
+}
+
+void TMainForm::CloseLink(TIRCServerLink& link) {
+  auto it = std::find_if(links_.begin(), links_.end(), [&](const auto& l) { return l.get() == &link; });
+  if (it == links_.end()) return;
+  std::shared_ptr<TIRCServerLink> closing(std::move(*it));
+  links_.erase(it);
+  // The view drops the link's window in the same later turn, before the link goes.
+  platform::PostToLoop([closing] {
+    TMainForm* main = MainForm();
+    if (main && main->OnLinkClosing) main->OnLinkClosing(*closing);
+  });
+}
 
 void TMainForm::NewConnection() {
   if (TIRCServerLink* link = CurrentLink()) {
@@ -26,8 +55,7 @@ void TMainForm::NewConnection() {
   link->SetUserName(d.userName);
   link->SetRealName(g.Read(settings::RealName));
   link->UpdateCaption();
-  links_.push_back(std::move(link));
-  if (OnLinkCreated) OnLinkCreated(*links_.back());
+  AddLink(std::move(link));
   startupStep_ = 1;
 }
 

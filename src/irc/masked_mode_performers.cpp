@@ -23,7 +23,18 @@ std::vector<TUserHostEntry> ParseUserHostReply(std::string_view text) {
   return entries;
 }
 
-TSetMaskedModeEventPerformer::TSetMaskedModeEventPerformer(TIRCServerLink& link, TMaskedModeRequest request,
+namespace {
+
+// The address is news for every window that shows the nick, and for the
+// notify list.
+void RecordAddress(TIRCServerLink& link, const TUserHostEntry& entry) {
+  link.Targets().SetUserAddressIn("", entry.nick, entry.userHost);
+  link.NotifyOnline(entry.nick, entry.userHost);
+}
+
+}  // namespace
+
+TSetMaskedModeEventPerformer::TSetMaskedModeEventPerformer(TIRCServerLink& link, TMaskedModeSet request,
                                                            std::vector<std::string> nicks)
     : TEventPerformer(link, nullptr, request.channel), request_(std::move(request)), pending_(std::move(nicks)) {}
 
@@ -38,26 +49,35 @@ bool TSetMaskedModeEventPerformer::Perform(TIRCEvent& event, bool& continueFlag)
   continueFlag = true;
   const std::string& n = link_.CurrentNick();
   if (event.Matches("302", n + " *")) {
-    continueFlag = false;
+    const std::vector<TUserHostEntry> entries = ParseUserHostReply(event.ParamsFrom(2));
     std::string addresses;
-    for (const TUserHostEntry& e : ParseUserHostReply(event.ParamsFrom(2))) {
+    for (const TUserHostEntry& e : entries) {
       if (!TakePending(e.nick)) continue;
-      link_.Targets().SetUserAddressIn("", e.nick, e.userHost);
-      link_.NotifyOnline(e.nick, e.userHost);
+      RecordAddress(link_, e);
       if (!addresses.empty()) addresses += ' ';
       addresses += e.nick + "!" + e.userHost;
     }
-    if (!addresses.empty() && request_.apply) request_.apply(request_, addresses);
+    // The answer to this waiter's line names some of its nicks, or nobody
+    // at all when none of them is on IRC.
+    if (addresses.empty() && !entries.empty()) return true;
+    continueFlag = false;
+    pending_.clear();
+    Destroy();
+    if (!addresses.empty()) SetMaskedMode(link_, request_, addresses);
   } else if (event.Matches("401", n + " *")) {
     if (TakePending(std::string(event.Param(2)))) continueFlag = false;
+    if (pending_.empty()) Destroy();
   }
-  if (!continueFlag && pending_.empty()) Destroy();
   return true;
 }
 
 TUnsetMaskedModeEventPerformer::TUnsetMaskedModeEventPerformer(TIRCServerLink& link, const std::string& channel,
-                                                               char mode)
-    : TEventPerformer(link, nullptr, channel), mode_(mode) {
+                                                               char mode, std::vector<std::string> addresses,
+                                                               int userHostLines)
+    : TEventPerformer(link, nullptr, channel),
+      mode_(mode),
+      userHostLines_(userHostLines),
+      addresses_(std::move(addresses)) {
   if (mode == 'I') {
     entryNumeric_ = "346";
     endNumeric_ = "347";
@@ -80,12 +100,11 @@ bool TUnsetMaskedModeEventPerformer::Perform(TIRCEvent& event, bool& continueFla
     continueFlag = false;
     listComplete_ = true;
     TryToFinish();
-  } else if (event.Matches("302", link_.CurrentNick() + " *")) {
+  } else if (userHostLines_ > 0 && event.Matches("302", link_.CurrentNick() + " *")) {
     continueFlag = false;
-    addressesComplete_ = true;
+    --userHostLines_;
     for (const TUserHostEntry& e : ParseUserHostReply(event.ParamsFrom(2))) {
-      link_.Targets().SetUserAddressIn("", e.nick, e.userHost);
-      link_.NotifyOnline(e.nick, e.userHost);
+      RecordAddress(link_, e);
       addresses_.push_back(e.nick + "!" + e.userHost);
     }
     TryToFinish();
@@ -96,7 +115,7 @@ bool TUnsetMaskedModeEventPerformer::Perform(TIRCEvent& event, bool& continueFla
 // Lifts every listed mask that matches one of the addresses, three masks to a
 // MODE line (the most a server takes in one).
 void TUnsetMaskedModeEventPerformer::TryToFinish() {
-  if (!listComplete_ || !addressesComplete_) return;
+  if (!listComplete_ || userHostLines_ > 0) return;
   std::vector<std::string> batch;
   auto send = [&] {
     if (batch.empty()) return;
@@ -106,8 +125,11 @@ void TUnsetMaskedModeEventPerformer::TryToFinish() {
     batch.clear();
   };
   for (const std::string& address : addresses_) {
-    for (std::size_t i = entries_.size(); i-- > 0;) {
-      if (!MatchMask(entries_[i], address)) continue;
+    for (std::size_t i = 0; i < entries_.size();) {
+      if (!MatchMask(entries_[i], address)) {
+        ++i;
+        continue;
+      }
       batch.push_back(entries_[i]);
       entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
       if (batch.size() == 3) send();

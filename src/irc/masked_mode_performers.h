@@ -2,11 +2,11 @@
 // The waiters of the ban commands. Setting a masked mode needs the address
 // of each nick (a USERHOST request); unsetting needs the channel's list of
 // masks and the addresses, so that every mask that matches is lifted.
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "irc/event_performer.h"
+#include "irc/masked_modes.h"
 
 // One USERHOST entry: nick, optional "*", "=", optional "+" or "-", user@host.
 struct TUserHostEntry {
@@ -15,34 +15,31 @@ struct TUserHostEntry {
 };
 std::vector<TUserHostEntry> ParseUserHostReply(std::string_view text);
 
-// What a ban command hands over; `apply` receives the channel, these values
-// and the space-separated list of nick!user@host addresses.
-struct TMaskedModeRequest {
-  std::string channel;
-  char mode = 'b';
-  int option1 = 0;
-  int option2 = 0;
-  bool timed = false;
-  std::string text;
-  std::function<void(const TMaskedModeRequest&, const std::string& addresses)> apply;
-};
-
+// Waits for the answer to one USERHOST line of a ban command, then sets the
+// masks of the nicks the server knew. A nick the answer leaves out is not on
+// IRC and is dropped: left waiting, it would catch the answer to somebody
+// else's USERHOST later and be banned out of the blue.
 class TSetMaskedModeEventPerformer : public TEventPerformer {
  public:
-  TSetMaskedModeEventPerformer(TIRCServerLink& link, TMaskedModeRequest request, std::vector<std::string> nicks);
+  TSetMaskedModeEventPerformer(TIRCServerLink& link, TMaskedModeSet request, std::vector<std::string> nicks);
   bool Perform(TIRCEvent& event, bool& continueFlag) override;
   const std::vector<std::string>& PendingNicks() const { return pending_; }
 
  private:
   bool TakePending(const std::string& nick);
 
-  TMaskedModeRequest request_;
+  TMaskedModeSet request_;
   std::vector<std::string> pending_;
 };
 
+// Collects the channel's list of masks for one mode letter and the
+// addresses of the people named, then lifts every mask that matches.
 class TUnsetMaskedModeEventPerformer : public TEventPerformer {
  public:
-  TUnsetMaskedModeEventPerformer(TIRCServerLink& link, const std::string& channel, char mode);
+  // `addresses`: entries already given with "!"; `userHostLines`: how many
+  // USERHOST answers to wait for.
+  TUnsetMaskedModeEventPerformer(TIRCServerLink& link, const std::string& channel, char mode,
+                                 std::vector<std::string> addresses, int userHostLines);
   bool Perform(TIRCEvent& event, bool& continueFlag) override;
 
  private:
@@ -51,7 +48,7 @@ class TUnsetMaskedModeEventPerformer : public TEventPerformer {
   char mode_;
   std::string entryNumeric_, endNumeric_;
   bool listComplete_ = false;
-  bool addressesComplete_ = false;
+  int userHostLines_;
   std::vector<std::string> entries_;
   std::vector<std::string> addresses_;
 };

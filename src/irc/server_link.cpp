@@ -226,6 +226,12 @@ bool TIRCServerLink::RunCommand(const std::string& target, const std::string& li
 bool TIRCServerLink::SendRaw(const TIRCEvent& event) {
   const std::string upper = IRCUpperCase(event.Line());
   if (upper.find("+++ATH") != std::string::npos || upper.find("+++ ATH") != std::string::npos) return false;
+  // A line break inside would make the server read a second line nobody
+  // meant to send (a nick or a reason from the network can carry one).
+  if (event.Line().find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+    ShowInActiveWindow(mcError, kLineBreakRefused, false);
+    return false;
+  }
   // With no connection there is nothing to write to: say so instead of
   // pretending the line went out.
   if (socket_.ConnectedSocket() < 0 || closingForBacklog_) return false;
@@ -305,13 +311,12 @@ void TIRCServerLink::ShowRouted(int category, const std::string& text, bool toAc
 }
 
 void TIRCServerLink::Whois(const std::string& nick, bool quiet) {
-  // The who-is dialog comes with the dialogs; the request goes out either way.
-  (void)quiet;
+  if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) UIServices().OpenWhoisDialog(*this, nick);
   SendLine("WHOIS " + nick);
 }
 
 void TIRCServerLink::Whowas(const std::string& nick, bool quiet) {
-  (void)quiet;
+  if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) UIServices().OpenWhoisDialog(*this, nick);
   SendLine("WHOWAS " + nick);
 }
 

@@ -83,6 +83,9 @@ class TIRCServerLink final : public TLinkContext {
   TIRCEvents& Events() { return events_; }
   TWaiterList& Waiters() { return waiters_; }
   TIRCCommList& Targets() { return targets_; }
+  // Text playbacks running on the link (each has a timer in its group).
+  int RunningPlaybacks() const { return playbacks_; }
+  void CountPlayback(int change) { playbacks_ += change; }
   // Lets deferred work find out whether the link still exists.
   std::weak_ptr<int> AliveToken() const { return alive_; }
 
@@ -156,6 +159,8 @@ class TIRCServerLink final : public TLinkContext {
   TWaiterList waiters_;
   TIRCCommList targets_{*this};
   std::unique_ptr<TServerForm> serverWindow_;
+  // Before the timers: a playback's timer counts itself out when the group goes.
+  int playbacks_ = 0;
   TTimers timers_{100};
   TEveryTimer* lagTimer_ = nullptr;
   TEveryTimer* notifyTimer_ = nullptr;

@@ -19,6 +19,13 @@ class TUIServices {
   virtual void ShowProviderMessage() = 0;
   // An invitation: whether the user wants to join.
   virtual bool AcceptInvitation(TIRCServerLink& link, const std::string& channel, const std::string& nick) = 0;
+  // A who-is dialog for the nick, filled by the replies of the WHOIS that
+  // the caller sends next.
+  virtual void OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) = 0;
+  // A DCC offer to the nick: kind "chat", "wboard", "mmind", "conference",
+  // or "send" with the file.
+  virtual void OfferDcc(TIRCServerLink& link, const std::string& kind, const std::string& nick,
+                        const std::string& file) = 0;
 };
 
 class TRecordingUIServices : public TUIServices {
@@ -33,6 +40,11 @@ class TRecordingUIServices : public TUIServices {
     invitations.push_back(channel + " " + nick);
     return acceptInvitations;
   }
+  void OpenWhoisDialog(TIRCServerLink&, const std::string& nick) override { whoisDialogs.push_back(nick); }
+  void OfferDcc(TIRCServerLink&, const std::string& kind, const std::string& nick,
+                const std::string& file) override {
+    dccOffers.push_back(kind + " " + nick + (file.empty() ? "" : " " + file));
+  }
   void Reset() { *this = TRecordingUIServices(); }
 
   std::vector<std::string> errorBoxes;
@@ -41,6 +53,8 @@ class TRecordingUIServices : public TUIServices {
   int providerMessages = 0;
   std::vector<std::string> invitations;
   bool acceptInvitations = false;
+  std::vector<std::string> whoisDialogs;
+  std::vector<std::string> dccOffers;
 };
 
 // Never null.

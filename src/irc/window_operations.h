@@ -56,4 +56,6 @@ class TConversationWindow {
 
   // Where the window sends what the user typed, and tells that it closes.
   virtual void SetHandlers(TypedTextHandler typed, CloseHandler closing) = 0;
+  // A line as if the user had typed it in the window.
+  virtual void SendText(const std::string& text) = 0;
 };

@@ -184,3 +184,7 @@ void TQtFormView::ShowWindow(bool minimized) {
   if (minimized) window_->showMinimized();
   else window_->show();
 }
+
+void TQtFormView::HideWindow() {
+  if (window_) window_->hide();
+}

@@ -52,6 +52,7 @@ class TQtFormView : public TFormView {
   explicit TQtFormView(TChatWindowView* window) : window_(window) {}
   ~TQtFormView() override;
   void ShowWindow(bool minimized) override;
+  void HideWindow() override;
 
  private:
   QPointer<TChatWindowView> window_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "irc/server_link.h"
 #include "platform/beep.h"
 #include "ui/qt_text.h"
 
@@ -23,4 +24,9 @@ void TQtUIServices::ErrorBox(const std::string& text) {
 bool TQtUIServices::AcceptInvitation(TIRCServerLink&, const std::string& channel, const std::string& nick) {
   const QString text = ToQString(nick + " ti invita sul canale " + channel + ". Vuoi entrare?");
   return QMessageBox::question(QApplication::activeWindow(), ToQString("Invito"), text) == QMessageBox::Yes;
+}
+
+void TQtUIServices::OfferDcc(TIRCServerLink& link, const std::string& kind, const std::string& nick,
+                             const std::string&) {
+  link.ShowInActiveWindow(20, "*** DCC " + kind + " a " + nick + ": le connessioni DCC non sono disponibili", false);
 }

@@ -13,4 +13,10 @@ class TQtUIServices : public TUIServices {
   // The provider's message window comes with the web services.
   void ShowProviderMessage() override {}
   bool AcceptInvitation(TIRCServerLink& link, const std::string& channel, const std::string& nick) override;
+  // The who-is dialog comes with the dialogs; the replies show in the active
+  // window meanwhile.
+  void OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) override {}
+  // DCC comes with its own windows; until then the user is told.
+  void OfferDcc(TIRCServerLink& link, const std::string& kind, const std::string& nick,
+                const std::string& file) override;
 };

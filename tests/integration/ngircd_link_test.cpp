@@ -208,7 +208,8 @@ TEST_F(NgircdLinkTest, UsersWritingUtf8AndWindows1252ReadAlike) {
            ViewShows(channel->View(), "due: perch\xC3\xA9 \xC3\xA8 gi\xC3\xA0 \xE2\x82\xAC");
   }));
 
-  ExecuteCommand(link, "#prova", "tre: perch\xC3\xA9 \xC3\xA8 gi\xC3\xA0");
+  channel->SendText("tre: perch\xC3\xA9 \xC3\xA8 gi\xC3\xA0");
   const std::string got = nuovo.WaitFor("tre: ");
+  ASSERT_NE(got.find("tre: "), std::string::npos);
   EXPECT_EQ(got.substr(got.find("tre: ")), "tre: perch\xC3\xA9 \xC3\xA8 gi\xC3\xA0") << got;
 }

@@ -238,7 +238,7 @@ TEST_F(DispatcherTest, ChannelAndPrivateMessages) {
   Recv(":bob!b@host PRIVMSG #x :chi vuole la PIZZA?");
   EXPECT_EQ(w->View().Line(0).Category(), 26);
   EXPECT_EQ(w->NewsLevel(), 3);
-  ExecuteCommand(link, "#x", "risposta mia");
+  w->SendText("risposta mia");
   EXPECT_TRUE(Sent("PRIVMSG #x :risposta mia"));
   EXPECT_EQ(w->View().Line(0).Text(), "<\x03" "2me\x0F> risposta mia");
   ExecuteCommand(link, "", "/QUERY anna :ciao anna");

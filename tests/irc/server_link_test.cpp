@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "irc/server_link.h"
 
 #include <gtest/gtest.h>
@@ -245,9 +246,12 @@ TEST_F(ServerLinkTest, ServerInputLine) {
   EXPECT_TRUE(ShowsLine(link.ServerWindow(), "*** Non connesso al server!!"));
   ConnectAndRegister();
   link.ServerWindow().ConfirmInput("JOIN #a");
+  // A word outside the vocabulary goes nowhere, and says nothing there.
   link.ServerWindow().ConfirmInput("/privmsg #a :ciao");
+  link.ServerWindow().ConfirmInput("/raw privmsg #a :ciao");
   ASSERT_TRUE(server.WaitForLine("privmsg #a :ciao"));
   EXPECT_TRUE(server.WaitForLine("JOIN #a"));
+  EXPECT_EQ(std::count(server.Lines().begin(), server.Lines().end(), "privmsg #a :ciao"), 1);
   link.ServerWindow().ConfirmInput("clear");
   EXPECT_EQ(link.ServerWindow().View().Count(), 0);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "irc/command_interpreter.h"
 #include "irc/comm_list.h"
 #include "irc/user_form.h"
 #include "platform/beep.h"
@@ -140,7 +141,7 @@ TEST_F(TargetsTest, AnInvalidCommandIsReportedInTheActiveWindow) {
   EXPECT_TRUE(Shows(w->View(), "*** Comando non valido!"));
 }
 
-TEST_F(TargetsTest, ChannelStatusBarAndKickMatching) {
+TEST_F(TargetsTest, ChannelStatusBarAndFilterKick) {
   TChannelForm* w = JoinChannel("#x");
   Recv(":bob!b@h JOIN :#x");
   Recv(":carl!c@h JOIN :#x");
@@ -150,7 +151,7 @@ TEST_F(TargetsTest, ChannelStatusBarAndKickMatching) {
   EXPECT_EQ(w->StatusText(2), "Persone: 3");
   EXPECT_EQ(w->StatusText(3), "Ops: 1");
   w->SetUserAddress("bob", "b@bad.host");
-  w->KickMatching("*!*@bad.host", "");
+  EXPECT_TRUE(ExecuteCommand(link, "#x", "/FILTERKICK # *!*@bad.host"));
   EXPECT_TRUE(Sent("KICK #x bob :Pedata veloce!"));
   EXPECT_FALSE(SentNow("KICK #x carl"));
 }

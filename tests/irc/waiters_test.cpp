@@ -61,7 +61,8 @@ TEST_F(WaitersTest, SafeChannelKeysMatchTheServersFullName) {
 }
 
 TEST_F(WaitersTest, UnsetWaiterLiftsMatchingMasksThreeToALine) {
-  link.Waiters().Add(std::make_unique<TUnsetMaskedModeEventPerformer>(link, "#x", 'b'), false);
+  link.Waiters().Add(std::make_unique<TUnsetMaskedModeEventPerformer>(link, "#x", 'b', std::vector<std::string>{}, 1),
+                     false);
   const char* masks[] = {"bob!*@*", "*!b@*", "bob!b@host*", "*!*@host1234567", "b*!*@*", "*ob!*@*", "*!*b@*"};
   TLineWatch watch(link);
   for (const char* mask : masks) Recv(std::string(":s 367 me #x ") + mask + " op 1");
@@ -77,24 +78,26 @@ TEST_F(WaitersTest, UnsetWaiterLiftsMatchingMasksThreeToALine) {
     if (server.Lines()[static_cast<std::size_t>(i)].rfind("MODE #x -", 0) == 0)
       modes.push_back(server.Lines()[static_cast<std::size_t>(i)]);
   ASSERT_EQ(modes.size(), 3u);
-  EXPECT_EQ(modes[0], "MODE #x -bbb *!*b@* *ob!*@* b*!*@*");
-  EXPECT_EQ(modes[1], "MODE #x -bbb *!*@host1234567 bob!b@host* *!b@*");
-  EXPECT_EQ(modes[2], "MODE #x -b bob!*@*");
+  EXPECT_EQ(modes[0], "MODE #x -bbb bob!*@* *!b@* bob!b@host*");
+  EXPECT_EQ(modes[1], "MODE #x -bbb *!*@host1234567 b*!*@* *ob!*@*");
+  EXPECT_EQ(modes[2], "MODE #x -b *!*b@*");
   EXPECT_EQ(link.Waiters().Count(), 0u);
 }
 
-TEST_F(WaitersTest, SetWaiterCallsBackWithTheAddressesItLearnt) {
-  std::string applied;
-  TMaskedModeRequest request;
+TEST_F(WaitersTest, SetWaiterBansWithTheAddressesItLearnt) {
+  TMaskedModeSet request;
   request.channel = "#x";
-  request.apply = [&](const TMaskedModeRequest&, const std::string& addresses) { applied = addresses; };
   link.Waiters().Add(std::make_unique<TSetMaskedModeEventPerformer>(link, request,
-                                                                    std::vector<std::string>{"a", "b"}),
+                                                                    std::vector<std::string>{"a", "b", "c"}),
                      false);
   EXPECT_EQ(RecvShown(":s 401 me b :No such nick"), std::vector<TShownLine>{});  // the waiter's: shown nowhere
   EXPECT_EQ(link.Waiters().Count(), 1u);
+  // An answer about somebody else's nicks is not this waiter's.
+  Recv(":s 302 me :z=+u@elsewhere");
+  EXPECT_EQ(link.Waiters().Count(), 1u);
+  // c is left out of the answer: not on IRC, and not waited for any longer.
   Recv(":s 302 me :a=+u@host");
-  EXPECT_EQ(applied, "a!u@host");
+  EXPECT_TRUE(Sent("MODE #x +b a!u@host"));
   EXPECT_EQ(link.Waiters().Count(), 0u);
 }
 

@@ -1,0 +1,139 @@
+// Rows of the command interpreter that talk to people: messages, notices,
+// actions, CTCP requests, the network's services, and the messages to a
+// channel's operators.
+#include "config/names.h"
+#include "irc/channel_form.h"
+#include "irc/command_call.h"
+#include "irc/command_interpreter.h"
+#include "irc/irc_texts.h"
+#include "irc/server_link.h"
+#include "platform/clock.h"
+#include "text/message_categories.h"
+
+using namespace irc_texts;
+
+namespace {
+
+// The channel window of the link for `channel`; none when the user is not
+// in it, or when it is no channel.
+TChannelForm* ChannelWindow(TIRCServerLink& link, const std::string& channel) {
+  if (channel.empty()) return nullptr;
+  return AsChannelForm(link.Targets().TargetWindow(channel));
+}
+
+std::string CtcpBody(std::string_view body) { return "\x01" + std::string(body) + "\x01"; }
+
+}  // namespace
+
+namespace command_rows {
+
+void Say(TCommandCall& c) {
+  const std::string target = c.args.ChannelArgument();
+  const std::string text = c.args.Text();
+  if (target.empty() || text.empty()) return;
+  const std::string tail = " " + target + " " + Trailing(text);
+  if (!c.Send("PRIVMSG" + tail)) return;
+  TIRCServerLink& l = c.link;
+  c.Echo(":" + l.CurrentNick() + "!" + l.UserName() + "@" + l.LocalAddress() + " PRIVMSG" + tail);
+}
+
+void Msg(TCommandCall& c) {
+  const std::string target = c.args.TargetArgument();
+  const std::string text = c.args.Text();
+  if (target.empty() || text.empty()) return;
+  if (c.Send("PRIVMSG " + target + " " + Trailing(text))) c.Show(mcNormal, Text(etMsgEcho, {target, text}));
+}
+
+// The echo with the nick as its own sender makes the dispatcher show the
+// line as the user's in that nick's window, opening it if need be: so a
+// QUERY without text just opens the conversation.
+void Query(TCommandCall& c) {
+  const std::string target = c.args.TargetArgument();
+  const std::string text = c.args.Text();
+  if (target.empty()) return;
+  const std::string tail = " PRIVMSG " + target + " " + Trailing(text);
+  if (!text.empty() && !c.Send("PRIVMSG " + target + " " + Trailing(text))) return;
+  c.Echo(":" + target + tail);
+}
+
+void Notice(TCommandCall& c) {
+  std::string target = c.args.ChannelArgument(false);
+  if (target.empty()) target = c.args.TargetArgument();
+  const std::string text = c.args.Text();
+  if (target.empty() || text.empty()) return;
+  const std::string tail = " NOTICE " + target + " " + Trailing(text);
+  if (c.Send(tail.substr(1))) c.Echo(":" + c.link.CurrentNick() + tail);
+}
+
+void Me(TCommandCall& c) {
+  const std::string target = c.args.ChannelArgument();
+  const std::string text = c.args.Text();
+  if (text.empty()) return;
+  c.result = ExecuteCommand(c.link, c.args.CurrentTarget(), "/SAY " + target + " " + CtcpBody("ACTION " + text));
+}
+
+// The keyword goes as typed: some clients answer only their own spelling.
+void Ctcp(TCommandCall& c) {
+  const std::string target = c.args.TargetArgument();
+  const std::string keyword = c.args.Next();
+  const std::string arguments = c.args.Text();
+  if (target.empty() || keyword.empty()) return;
+  if (SameName(keyword, "PING")) {
+    c.Send("PRIVMSG " + target + " :" + CtcpBody("PING " + std::to_string(platform::NowUnix())));
+    return;
+  }
+  c.Send("PRIVMSG " + target + " :" + CtcpBody(arguments.empty() ? keyword : keyword + " " + arguments));
+}
+
+void Ping(TCommandCall& c) {
+  for (std::string target = c.args.TargetArgument(); !target.empty(); target = c.args.TargetArgument())
+    c.Send("PRIVMSG " + target + " :" + CtcpBody("PING " + std::to_string(platform::NowUnix())));
+}
+
+void CtcpRequest(TCommandCall& c) {
+  const std::string target = c.args.TargetArgument();
+  if (!target.empty()) c.Send("PRIVMSG " + target + " :" + CtcpBody(c.args.Command()));
+}
+
+void Service(TCommandCall& c) {
+  const std::string text = c.args.Text();
+  if (!text.empty()) c.Send("PRIVMSG " + c.args.Command() + " " + Trailing(text));
+}
+
+// Only an operator of a channel the user is in may write to its operators:
+// each of them gets the text privately, the user excepted.
+void OpMessage(TCommandCall& c) {
+  const std::string& command = c.args.Command();
+  const bool notice = command == "OPNOTICE" || command == "ONOTICE";
+  c.args.ChannelArgument();
+  TChannelForm* window = ChannelWindow(c.link, c.args.Channel());
+  if (!window || !window->HasOwnModes("o")) {
+    c.Show(mcError, kOnlyOperators);
+    return;
+  }
+  const std::string text = c.args.Text();
+  if (text.empty()) return;
+  window->AddLine(mcNormal, Text(notice ? etOpNoticeEcho : etOpMsgEcho, {text}));
+  // Operators come first in the list: the walk stops at the first that is not.
+  std::vector<std::string> operators;
+  const TIRCUserList& users = window->UserList();
+  for (int i = 0; i < users.Count() && users.Item(i).Op; ++i)
+    if (!SameName(users.Item(i).Nick, c.link.CurrentNick())) operators.push_back(users.Item(i).Nick);
+  for (const std::string& nick : operators) c.Send((notice ? "NOTICE " : "PRIVMSG ") + nick + " " + Trailing(text));
+}
+
+void Wallops(TCommandCall& c) {
+  c.args.ChannelArgument();
+  const std::string channel = c.args.Channel();
+  TChannelForm* window = ChannelWindow(c.link, channel);
+  if (!window) {
+    c.result = false;
+    return;
+  }
+  const TIRCUserList& users = window->UserList();
+  const std::string text =
+      Text(etWallops, {std::to_string(users.OpCount()), std::to_string(users.Count()), c.args.Text()});
+  c.result = ExecuteCommand(c.link, channel, "/OPNOTICE " + channel + " " + text);
+}
+
+}  // namespace command_rows
