@@ -108,10 +108,11 @@ void Send(TCommandCall& c) {
   if (!nick.empty() && !file.empty()) Offer(c, "send", nick, file);
 }
 
-// [channel | nick] [-n] [-c] file [interval in ms]
+// [channel | nick] [-n] [-c] file [interval in ms]. No nick begins with
+// "-": options straight after the word play to the window's own target.
 void Play(TCommandCall& c) {
   std::string target = c.args.ChannelArgument(false);
-  if (target.empty()) target = c.args.TargetArgument();
+  if (target.empty()) target = c.args.Peek().substr(0, 1) == "-" ? c.args.CurrentTarget() : c.args.TargetArgument();
   TPlayOptions options;
   for (std::string_view word = c.args.Peek(); !word.empty() && word[0] == '-'; word = c.args.Peek()) {
     if (word == "-n") options.asNotice = true;

@@ -136,7 +136,8 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
   const TGlobalData& g = GlobalData();
   // Only the user's own join opens a channel window. A join the user typed
   // was taken by its waiter before it got here; this one nobody asked for.
-  if (SameName(nick, link_.CurrentNick())) {
+  const bool own = SameName(nick, link_.CurrentNick());
+  if (own) {
     targets.EnsureTarget(channel);
     targets.ClearUsersOf(channel);
     RegisterNamesWaiter(link_, channel);
@@ -144,7 +145,8 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
 
   if (g.Read(settings::ShowJoinPartQuit))
     targets.ShowInTarget(channel, mcJoin, FormatMessage(mcJoin, {nick, userHost, channel}));
-  targets.AddUserTo(channel, nick, userHost, false, false);
+  // The user is listed by the names reply that follows, with any status.
+  if (!own) targets.AddUserTo(channel, nick, userHost, false, false);
   if (serverOp) {
     targets.SetUserOpIn(channel, nick, true);
     targets.ShowInTarget(channel, mcOp, FormatMessage(mcOp, {link_.ServerAddress(), nick, channel}));
