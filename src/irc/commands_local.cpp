@@ -108,11 +108,17 @@ void Send(TCommandCall& c) {
   if (!nick.empty() && !file.empty()) Offer(c, "send", nick, file);
 }
 
-// [channel | nick] [-n] [-c] file [interval in ms]. No nick begins with
-// "-": options straight after the word play to the window's own target.
+// [channel | nick] [-n] [-c] file [interval in ms]
 void Play(TCommandCall& c) {
   std::string target = c.args.ChannelArgument(false);
-  if (target.empty()) target = c.args.Peek().substr(0, 1) == "-" ? c.args.CurrentTarget() : c.args.TargetArgument();
+  if (target.empty()) {
+    // No nick begins with "-", and a lone word is the file: both play to
+    // the window's own target.
+    const std::string_view word = c.args.Peek();
+    const bool loneWord = c.args.Word(c.args.Index() + 1).empty();
+    if (word.substr(0, 1) == "-" || (loneWord && !c.args.CurrentTarget().empty())) target = c.args.CurrentTarget();
+    else target = c.args.TargetArgument();
+  }
   TPlayOptions options;
   for (std::string_view word = c.args.Peek(); !word.empty() && word[0] == '-'; word = c.args.Peek()) {
     if (word == "-n") options.asNotice = true;

@@ -74,6 +74,10 @@ TEST_F(PlaybackTest, AllAtOnceAndAsCommands) {
   EXPECT_EQ(Play("/play #c -n song.txt -5"), (Lines{"NOTICE #c :uno", "NOTICE #c :due"}));
   // To a nick: the target word is taken whatever it is.
   EXPECT_EQ(Play("/play anna song.txt 0"), (Lines{"PRIVMSG anna :uno", "PRIVMSG anna :due"}));
+  // A lone word is the file, for the window's own target.
+  EXPECT_EQ(Play("/play song.txt"), Lines{});
+  EXPECT_EQ(After(1000), Lines{"PRIVMSG #c :uno"});
+  EXPECT_EQ(After(1000), Lines{"PRIVMSG #c :due"});
 
   home.WriteFile("cmds.txt", "/me waves\n/topic hello\n");
   EXPECT_EQ(Play("/play -c cmds.txt 0"), (Lines{"PRIVMSG #c :\x01" "ACTION waves\x01", "TOPIC #c :hello"}));
