@@ -25,16 +25,6 @@ class BanTest : public LinkFixture {
     return SentSince(mark);
   }
 
-  std::vector<std::string> SentSince(std::size_t mark) {
-    const int end = Sync();
-    std::vector<std::string> lines;
-    for (int i = static_cast<int>(mark); i < end; ++i) {
-      const std::string& line = server.Lines()[static_cast<std::size_t>(i)];
-      if (line.rfind("PING :sync-", 0) != 0) lines.push_back(line);
-    }
-    return lines;
-  }
-
   // The link's timers after `seconds` more.
   std::vector<std::string> After(int seconds) {
     const std::size_t mark = SentMark();

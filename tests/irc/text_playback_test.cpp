@@ -20,16 +20,6 @@ class PlaybackTest : public LinkFixture {
     link.Timers().Tick(platform::TickMs());
   }
 
-  std::vector<std::string> SentSince(std::size_t mark) {
-    const int end = Sync();
-    std::vector<std::string> lines;
-    for (int i = static_cast<int>(mark); i < end; ++i) {
-      const std::string& line = server.Lines()[static_cast<std::size_t>(i)];
-      if (line.rfind("PING :sync-", 0) != 0) lines.push_back(line);
-    }
-    return lines;
-  }
-
   std::vector<std::string> Play(const std::string& typed) {
     const std::size_t mark = SentMark();
     EXPECT_TRUE(ExecuteCommand(link, "#c", typed)) << typed;

@@ -42,6 +42,16 @@ int LinkFixture::Sync() {
   return at;
 }
 
+std::vector<std::string> LinkFixture::SentSince(std::size_t mark) {
+  const int end = Sync();
+  std::vector<std::string> lines;
+  for (int i = static_cast<int>(mark); i < end; ++i) {
+    const std::string& line = server.Lines()[static_cast<std::size_t>(i)];
+    if (line.rfind("PING :sync-", 0) != 0) lines.push_back(line);
+  }
+  return lines;
+}
+
 std::vector<TShownLine> LinkFixture::RecvShown(const std::string& line) {
   TLineWatch watch(link);
   Recv(line);

@@ -40,6 +40,9 @@ class LinkFixture : public ::testing::Test {
   // Answers the marker's place among the server's lines; a marker that never
   // comes fails the test and answers -1.
   int Sync();
+  // Exactly the lines the link wrote from the mark (SentMark) on, up to now,
+  // the markers of Sync left out.
+  std::vector<std::string> SentSince(std::size_t mark);
   // Hands one server line to the link, as Recv, and answers every line the
   // windows stored because of it, window after window.
   std::vector<TShownLine> RecvShown(const std::string& line);
