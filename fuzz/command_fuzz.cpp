@@ -174,6 +174,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   home.WriteFile("b.txt", "uno\r\ndue\r\n/ban -u5 #murmel carl\r\ntre");
   home.WriteFile("q.txt", "/me va\n/quit ciao\n/me dopo\n/play # q.txt 1\n");
   home.WriteFile("w.txt", "/awin /achan ciao\n/aserver /names\n");
+  // Plays itself three times per run: nesting multiplies.
+  home.WriteFile("s.txt", "/play # -c s.txt 0\n/play # -c s.txt 0\n/play # -c s.txt 0\n/me s\n");
   platform::SetFakeClock(1'700'000'000, 1000);
   return 0;
 }
