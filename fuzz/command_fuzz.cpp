@@ -153,8 +153,10 @@ Session*& Current() {
 void Replace(Session*& session) {
   delete session;
   session = nullptr;
-  // Links closed by a QUIT are freed at the next turn of the loop.
+  // Links closed by a QUIT are freed at the next turn of the loop, their
+  // sockets' notifiers and timers after that.
   platform::RunLoopUntilIdle(kIdleMs);
+  ReleaseDeferredDeletes();
   IdleCommands().Clear();
   session = new Session;
   if (!session->Register()) {
@@ -222,5 +224,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int i = 0; i < kTrailingTicks; ++i) session->Tick(step);
   session->Check();
+  ReleaseDeferredDeletes();
   return 0;
 }
