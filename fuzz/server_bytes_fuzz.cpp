@@ -77,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Session*& session = Current();
   if (!session || session->inputs >= kInputsPerLink || !session->link.Connected()) {
     delete session;
+    ReleaseDeferredDeletes();
     IdleCommands().Clear();
     session = new Session;
     if (!session->Register()) {

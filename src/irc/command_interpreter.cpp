@@ -63,6 +63,9 @@ TCommandRow FindRow(const std::string& word) {
 }
 
 int nesting = 0;
+// Counted from the start of the outermost command; the refusal is told once.
+int commandsRun = 0;
+bool refusalTold = false;
 
 struct NestingLevel {
   NestingLevel() { ++nesting; }
@@ -93,6 +96,16 @@ bool ExecuteCommand(TIRCServerLink& link, const std::string& target, const std::
     link.ShowInActiveWindow(mcError, irc_texts::kNestedTooDeep, false);
     return true;
   }
+  if (nesting == 0) {
+    commandsRun = 0;
+    refusalTold = false;
+  }
+  if (commandsRun >= kMaxCommandsPerRun) {
+    if (!refusalTold) link.ShowInActiveWindow(mcError, irc_texts::kTooManyCommands, false);
+    refusalTold = true;
+    return true;
+  }
+  ++commandsRun;
   NestingLevel level;
   TCommandCall call(link, std::string_view(line).substr(1), target);
   const TCommandRow row = FindRow(call.args.Command());

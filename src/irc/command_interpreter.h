@@ -18,3 +18,9 @@ bool ExecuteCommand(TIRCServerLink& link, const std::string& target, const std::
 // plays files): past this they are refused, so no typed line or file can
 // make the interpreter call itself without end.
 inline constexpr int kMaxCommandNesting = 8;
+
+// How many commands one outermost command may run in all, itself and the
+// nested ones. Depth alone does not bound them: each level of ACHAN or AWIN
+// runs its text once per window, and a played file once per line, so a few
+// levels multiply into millions. Past this the rest are refused.
+inline constexpr int kMaxCommandsPerRun = 1000;

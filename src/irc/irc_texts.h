@@ -34,6 +34,8 @@ inline constexpr const char* kRetrievingLinks = "Retrieving links...";
 inline constexpr const char* kRetrievingChannels = "Retrieving channels...";
 inline constexpr const char* kTooManyPlaybacks = "*** PLAY: troppe riproduzioni in corso su questa connessione";
 inline constexpr const char* kNestedTooDeep = "*** Comando annidato troppo a fondo: non eseguito";
+inline constexpr const char* kTooManyCommands =
+    "*** Troppi comandi annidati in una volta: i rimanenti non sono stati eseguiti";
 inline constexpr const char* kLineBreakRefused =
     "*** Riga non inviata al server: contiene un ritorno a capo";
 // A line of its own that closes a block of replies.

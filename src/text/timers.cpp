@@ -100,7 +100,10 @@ bool TEveryTimer::Tick(std::int64_t now, std::int64_t elapsed) {
   if (interval_ <= 0) {
     remaining_ = 0;  // fires at every tick of its group
   } else if (catchUp) {
-    while (remaining_ <= 0) remaining_ += interval_;
+    // All the missed periods at once: after a long pause (a machine that
+    // slept, a clock that jumped) a short interval would otherwise be
+    // counted through one period at a time, millions of them.
+    if (remaining_ <= 0) remaining_ += (-remaining_ / interval_ + 1) * interval_;
   } else {
     remaining_ += interval_;
   }

@@ -19,6 +19,8 @@ void EnsureQtApp() {
   new QCoreApplication(argc, argv);  // lives until the test program ends
 }
 
+void ReleaseDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 std::string MakeTempFolder(const char* prefix) {
   std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
   return ::mkdtemp(pattern.data());

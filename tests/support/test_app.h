@@ -9,6 +9,12 @@
 // leaves it alone. Safe to call many times.
 void EnsureQtApp();
 
+// Frees the objects released with deleteLater (sockets' notifiers, platform
+// timers). The program's own event loop does it when control comes back to
+// it; a test or fuzzer that only pumps events by hand must ask, or they pile
+// up for as long as it runs.
+void ReleaseDeferredDeletes();
+
 // A new empty folder under the temporary folder; the caller removes it.
 std::string MakeTempFolder(const char* prefix);
 

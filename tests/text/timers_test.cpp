@@ -42,6 +42,38 @@ TEST_F(TimersTest, LateTicksSkipMissedPeriods) {
   EXPECT_EQ(fired.size(), 2u);
 }
 
+// A day without ticks: the timer fires once and keeps its phase, the next
+// firing on the next multiple of its interval since it was enabled.
+TEST_F(TimersTest, ADayLateTickFiresOnceAndKeepsThePhase) {
+  TEveryTimer& t = group.NewEveryTimer();
+  t.SetInterval(7);
+  t.OnTimer = Counter(fired);
+  t.SetEnabled(true);
+  group.Tick(1000);
+  group.Tick(1000 + 86'400'000);
+  EXPECT_EQ(fired.size(), 1u);
+  EXPECT_EQ(t.Remaining(), 6);  // 86'400'000 = 7 * 12'342'857 + 1
+  group.Tick(1000 + 86'400'005);
+  EXPECT_EQ(fired.size(), 1u);
+  group.Tick(1000 + 86'400'006);
+  EXPECT_EQ(fired.size(), 2u);
+  EXPECT_EQ(t.Remaining(), 7);
+}
+
+// Thirty years of missed one-millisecond periods are skipped in one step,
+// not counted through one by one (which would not end in any useful time).
+TEST_F(TimersTest, MissedPeriodsAreSkippedInOneStep) {
+  TEveryTimer& t = group.NewEveryTimer();
+  t.SetInterval(1);
+  t.OnTimer = Counter(fired);
+  t.SetEnabled(true);
+  const std::int64_t thirtyYears = 30LL * 365 * 86'400'000;
+  group.Tick(1000);
+  group.Tick(1000 + thirtyYears);
+  EXPECT_EQ(fired, (std::vector<std::int64_t>{1000 + thirtyYears}));
+  EXPECT_EQ(t.Remaining(), 1);
+}
+
 TEST_F(TimersTest, FinishedTimerGoesAfterThePassOthersStillTick) {
   std::vector<std::int64_t> other;
   TEveryTimer& a = group.NewEveryTimer();
