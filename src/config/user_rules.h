@@ -6,6 +6,17 @@
 #include <string>
 #include <vector>
 
+// Whether some traffic of a person is ignored, and how the user wants to
+// hear of it: at all (advise), and in the active window rather than the
+// server window. For private messages also the automatic reply.
+struct TIgnoreAnswer {
+  bool ignored = false;
+  bool advise = false;
+  bool adviseInActiveWindow = false;
+  bool reply = false;
+  std::string replyText;
+};
+
 class TUserRules {
  public:
   virtual ~TUserRules() = default;
@@ -22,6 +33,19 @@ class TUserRules {
   virtual bool OnNotifyList(const std::string& address) const { return false; }
   // The nick fields of the enabled users on the notify list, in order.
   virtual std::vector<std::string> NotifyNickFields() const { return {}; }
+  // Messages on a channel, private messages, DCC chats and DCC files.
+  virtual TIgnoreAnswer IgnoreOnChannel(const std::string& address, const std::string& channel) const { return {}; }
+  virtual TIgnoreAnswer IgnoreQuery(const std::string& address) const { return {}; }
+  virtual TIgnoreAnswer IgnoreDccChat(const std::string& address) const { return {}; }
+  virtual TIgnoreAnswer IgnoreDccFiles(const std::string& address) const { return {}; }
+  // Whether the person may have op (voice) on the channel for the password.
+  virtual bool OpRequest(const std::string& address, const std::string& channel, const std::string& password) const {
+    return false;
+  }
+  virtual bool VoiceRequest(const std::string& address, const std::string& channel,
+                            const std::string& password) const {
+    return false;
+  }
 };
 
 // Never null.

@@ -65,6 +65,17 @@ class TCmdInviteRequest : public TLinkCommand {
   std::string channel_, nick_;
 };
 
+class TCmdDccOffer : public TLinkCommand {
+ public:
+  TCmdDccOffer(TIRCServerLink& link, TIncomingDcc offer) : TLinkCommand(link), offer_(std::move(offer)) {}
+
+ protected:
+  void Run(TIRCServerLink& link) override { UIServices().DccOfferReceived(link, offer_); }
+
+ private:
+  TIncomingDcc offer_;
+};
+
 }  // namespace
 
 void QueueChannelList(TIRCServerLink& link) { IdleCommands().Add(std::make_unique<TCmdChannelList>(link)); }
@@ -73,4 +84,8 @@ void QueueStartTimers(TIRCServerLink& link) { IdleCommands().Add(std::make_uniqu
 void QueueInviteRequest(TIRCServerLink& link, const std::string& channel, const std::string& nick) {
   if (TCmdInviteRequest::AnyLive()) return;
   IdleCommands().Add(std::make_unique<TCmdInviteRequest>(link, channel, nick));
+}
+
+void QueueDccOffer(TIRCServerLink& link, TIncomingDcc offer) {
+  IdleCommands().Add(std::make_unique<TCmdDccOffer>(link, std::move(offer)));
 }

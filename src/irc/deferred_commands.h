@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "irc/ui_services.h"
 #include "text/idle_queue.h"
 
 class TIRCServerLink;
@@ -14,3 +15,5 @@ void QueueChannelList(TIRCServerLink& link);
 void QueueProviderMessage();
 void QueueStartTimers(TIRCServerLink& link);
 void QueueInviteRequest(TIRCServerLink& link, const std::string& channel, const std::string& nick);
+// Another user's DCC offer: answered from the idle turn, where a dialog may open.
+void QueueDccOffer(TIRCServerLink& link, TIncomingDcc offer);

@@ -36,6 +36,8 @@ class TIRCDispatcher {
   void Kick(TIRCEvent& e);
   // Messages, notices and CTCP.
   void Ctcp(TIRCEvent& e);
+  void Action(TIRCEvent& e);
+  void DccOffer(TIRCEvent& e);
   void CtcpReply(TIRCEvent& e);
   void ChannelMessage(TIRCEvent& e);
   void PrivateMessage(TIRCEvent& e);

@@ -90,6 +90,22 @@ constexpr Source kSources[] = {
     {etWallops, "[WALLOPS: @%0:s/%1:s] %2:s"},
     {etNotAChannel, "*** JOIN: \"%0:s\" non è un nome di canale (comincia con #, & o !)"},
     {etPlayCannotRead, "*** PLAY: impossibile leggere il file %0:s (%1:s)"},
+
+    {etIgnoredChannelMessage, "- Ignorato messaggio di^C2 %0:s^O sul canale^C2 %1:s"},
+    {etIgnoredPrivateMessage, "- Ignorato messaggio privato di^C2 %0:s"},
+    {etIgnoredAction, "- Ignorato ACTION di^C2 %0:s"},
+    {etReplySent, "^O. Risposta inviata :)"},
+    {etIgnoredFile, "- Ignorato il file^C2 %0:s^O spedito da^C2 %1:s^O"},
+    {etIgnoredChat, "- Ignorata richiesta di chat privata da^C2 %0:s^O"},
+    {etCtcpVersionReply, "VERSION ^B^C0,3Murmel^O^C14,0 v1.5b1^O by ^B^C2Orb"},
+    {etCtcpUserInfoReply, "USERINFO ^C2%0:s^O - ^C5%1:s"},
+    {etCtcpUnknown, " ^B^C8,4 CTCP non riconosciuta ! "},
+    {etDccNotImplemented, "DCC ^C5^BNot yet implemented!!!"},
+    {etCtcpReplyUnknown, "^C8,4 unknown CTCP reply ! "},
+    {etOpRequestGranted, "*** Richiesta OP convalidata su ^C2%0:s"},
+    {etVoiceRequestGranted, "*** Richiesta VOICE convalidata su ^C2%0:s"},
+    {etOpRequestRefused, "*** Richiesta OP in ^C2%0:s^O non convalidata da ^C2%1:s"},
+    {etVoiceRequestRefused, "*** Richiesta VOICE in ^C2%0:s^O non convalidata da ^C2%1:s"},
 };
 static_assert(std::size(kSources) == etCount, "one source per engine text");
 

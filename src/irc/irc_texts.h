@@ -38,6 +38,13 @@ inline constexpr const char* kTooManyCommands =
     "*** Troppi comandi annidati in una volta: i rimanenti non sono stati eseguiti";
 inline constexpr const char* kLineBreakRefused =
     "*** Riga non inviata al server: contiene un ritorno a capo";
+// Answers to other users' CTCP requests and to op and voice requests.
+inline constexpr const char* kClientInfoReply = "CLIENTINFO Murmel v1.5b1 - Versione del server supportata: 2.10.2";
+inline constexpr const char* kOpGranted = "OP convalidato";
+inline constexpr const char* kVoiceGranted = "VOICE convalidato";
+inline constexpr const char* kNotAnOperator = "Impossibile eseguire! Non sono OP";
+inline constexpr const char* kOpRefused = "OP non convalidato";
+inline constexpr const char* kVoiceRefused = "VOICE non convalidato";
 // A line of its own that closes a block of replies.
 inline constexpr const char* kBlockEnd = "-";
 
@@ -123,6 +130,22 @@ enum TEngineText : int {
   etWallops,            // operators, members, text
   etNotAChannel,        // word
   etPlayCannotRead,     // file, reason
+  // What others say to the user.
+  etIgnoredChannelMessage,  // nick, channel
+  etIgnoredPrivateMessage,  // nick
+  etIgnoredAction,          // nick
+  etReplySent,              // after an ignore line
+  etIgnoredFile,            // file, nick
+  etIgnoredChat,            // nick
+  etCtcpVersionReply,
+  etCtcpUserInfoReply,      // real name, e-mail
+  etCtcpUnknown,            // after the request line
+  etDccNotImplemented,
+  etCtcpReplyUnknown,
+  etOpRequestGranted,       // address
+  etVoiceRequestGranted,    // address
+  etOpRequestRefused,       // channel, address
+  etVoiceRequestRefused,    // channel, address
   etCount
 };
 

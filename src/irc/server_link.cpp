@@ -10,6 +10,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/irc_texts.h"
 #include "irc/masked_mode_performers.h"
+#include "irc/network_numbers.h"
 #include "platform/beep.h"
 #include "text/message_categories.h"
 #include "text/time_texts.h"
@@ -282,6 +283,7 @@ void TIRCServerLink::Reset() {
   remainder_.clear();
   discardingLongLine_ = false;
   closingForBacklog_ = false;
+  ctcpGate_.Clear();
   targets_.RemoveChannelTargets();
   StopTimers();
   serverWindow_->ClearNotifyList();
@@ -345,11 +347,11 @@ void TIRCServerLink::StartTimers() {
     lagTimer_ = &timers_.NewEveryTimer();
     lagTimer_->SetInterval(kLagInterval);
     lagTimer_->OnTimer = [this](TBaseTimer&, std::int64_t, int) {
-      if (connected_) SendCtcpPing(currentNick_);
+      if (connected_) SendLagProbe();
       return false;
     };
     lagTimer_->SetEnabled(true);
-    if (connected_) SendCtcpPing(currentNick_);
+    if (connected_) SendLagProbe();
   }
   if (!notifyTimer_) {
     notifyTimer_ = &timers_.NewEveryTimer();
@@ -369,6 +371,19 @@ void TIRCServerLink::StopTimers() {
   lagTimer_ = notifyTimer_ = nullptr;
   lag_ = 0;
 }
+
+// The probe goes to the user's own nick, so what it carries is ours to
+// choose: the program's clock in milliseconds, for a lag to the millisecond.
+void TIRCServerLink::SendLagProbe() { SendCtcp(currentNick_, "PING", std::to_string(platform::TickMs())); }
+
+void TIRCServerLink::LagProbeAnswered(const std::string& payload) {
+  const std::int64_t now = platform::TickMs();
+  // A stamp from the future, or none, is not one of ours.
+  const std::int64_t sent = NetworkNumber(payload, -1, std::numeric_limits<std::int64_t>::max(), -1);
+  if (sent >= 0 && sent <= now) SetLag(now - sent);
+}
+
+bool TIRCServerLink::AllowCtcpReply(bool isPing) { return ctcpGate_.Allow(isPing, platform::NowUnix()); }
 
 void TIRCServerLink::SetLag(std::int64_t ms) {
   if (!lagTimer_) return;

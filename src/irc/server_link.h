@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "irc/comm_list.h"
+#include "irc/ctcp_flood_gate.h"
 #include "irc/dispatcher.h"
 #include "irc/event_performer.h"
 #include "irc/irc_event.h"
@@ -129,6 +130,11 @@ class TIRCServerLink final : public TLinkContext {
   bool NotifyTimerRunning() const { return notifyTimer_ != nullptr; }
   void SetLag(std::int64_t ms);
   std::int64_t Lag() const { return lag_; }
+  // The answer to the link's own probe came back with what the probe carried.
+  void LagProbeAnswered(const std::string& payload);
+  // The flood gate of automatic CTCP replies: whether one may go now.
+  bool AllowCtcpReply(bool isPing);
+  const TCtcpFloodGate& CtcpGate() const { return ctcpGate_; }
   // One notify poll: ISON for every nick of the notify list, 21 to a line.
   void PollNotifyList();
   static constexpr int kLagInterval = 60255;
@@ -150,6 +156,7 @@ class TIRCServerLink final : public TLinkContext {
   void CompleteRegistration();
 
   void SendIson(const std::string& batch);
+  void SendLagProbe();
   void ShowNotify(int category, const std::string& nick);
   void CloseForBacklog();
 
@@ -165,6 +172,7 @@ class TIRCServerLink final : public TLinkContext {
   TEveryTimer* lagTimer_ = nullptr;
   TEveryTimer* notifyTimer_ = nullptr;
   std::int64_t lag_ = 0;
+  TCtcpFloodGate ctcpGate_;
   std::string remainder_;
   bool discardingLongLine_ = false;
   bool closingForBacklog_ = false;

@@ -8,6 +8,17 @@
 
 class TIRCServerLink;
 
+// A DCC offer another user made: kind "send", "chat" or "conference", the
+// sender's nick!user@host, and the offer's words as they came.
+struct TIncomingDcc {
+  std::string kind;
+  std::string prefix;
+  std::string address;
+  std::string port;
+  std::string size;
+  std::string file;
+};
+
 class TUIServices {
  public:
   virtual ~TUIServices() = default;
@@ -26,6 +37,8 @@ class TUIServices {
   // or "send" with the file.
   virtual void OfferDcc(TIRCServerLink& link, const std::string& kind, const std::string& nick,
                         const std::string& file) = 0;
+  // Another user's DCC offer, from the idle queue.
+  virtual void DccOfferReceived(TIRCServerLink& link, const TIncomingDcc& offer) = 0;
 };
 
 class TRecordingUIServices : public TUIServices {
@@ -45,6 +58,7 @@ class TRecordingUIServices : public TUIServices {
                 const std::string& file) override {
     dccOffers.push_back(kind + " " + nick + (file.empty() ? "" : " " + file));
   }
+  void DccOfferReceived(TIRCServerLink&, const TIncomingDcc& offer) override { incomingDcc.push_back(offer); }
   void Reset() { *this = TRecordingUIServices(); }
 
   std::vector<std::string> errorBoxes;
@@ -55,6 +69,7 @@ class TRecordingUIServices : public TUIServices {
   bool acceptInvitations = false;
   std::vector<std::string> whoisDialogs;
   std::vector<std::string> dccOffers;
+  std::vector<TIncomingDcc> incomingDcc;
 };
 
 // Never null.

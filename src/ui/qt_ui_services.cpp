@@ -30,3 +30,10 @@ void TQtUIServices::OfferDcc(TIRCServerLink& link, const std::string& kind, cons
                              const std::string&) {
   link.ShowInActiveWindow(20, "*** DCC " + kind + " a " + nick + ": le connessioni DCC non sono disponibili", false);
 }
+
+void TQtUIServices::DccOfferReceived(TIRCServerLink& link, const TIncomingDcc& offer) {
+  const std::string nick = offer.prefix.substr(0, offer.prefix.find('!'));
+  std::string what = "*** " + nick + " offre una DCC " + offer.kind;
+  if (!offer.file.empty()) what += " (" + offer.file + ")";
+  link.ShowInServerWindow(20, what + ": le connessioni DCC non sono disponibili");
+}

@@ -19,4 +19,5 @@ class TQtUIServices : public TUIServices {
   // DCC comes with its own windows; until then the user is told.
   void OfferDcc(TIRCServerLink& link, const std::string& kind, const std::string& nick,
                 const std::string& file) override;
+  void DccOfferReceived(TIRCServerLink& link, const TIncomingDcc& offer) override;
 };

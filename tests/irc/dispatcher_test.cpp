@@ -315,19 +315,26 @@ TEST_F(DispatcherTest, NoAutomaticActionsWithoutOp) {
 }
 
 TEST_F(DispatcherTest, TheLagProbeIsAnsweredAndMeasured) {
-  platform::SetFakeClock(1700000000, 1000);
+  // The probe carries the program's clock in milliseconds: the lag is the
+  // real round trip, not a difference of whole seconds.
+  platform::SetFakeClock(1700000000, 5000);
   link.StartTimers();
-  ASSERT_TRUE(Sent("PRIVMSG me :\x01PING 1700000000\x01"));
+  ASSERT_TRUE(Sent("PRIVMSG me :\x01PING 5000\x01"));
   // The own probe is answered and reported nowhere.
-  EXPECT_EQ(RecvShown(":me!user@h PRIVMSG me :\x01PING 1700000000\x01"), std::vector<TShownLine>{});
-  EXPECT_TRUE(Sent("NOTICE me :\x01PING 1700000000\x01"));
-  platform::AdvanceFakeClock(2000);
-  Recv(":me!user@h NOTICE me :\x01PING 1700000000\x01");
-  EXPECT_EQ(link.Lag(), 2000);
-  EXPECT_EQ(link.ServerWindow().StatusText(1), "LAG: 2 secondi");
-  Recv(":me!user@h NOTICE me :\x01PING 1700000002\x01");
-  EXPECT_EQ(link.Lag(), 1000);  // averaged with the last one
-  EXPECT_EQ(RecvShown(":bob!b@h NOTICE me :\x01PING 1699999999\x01"),
+  EXPECT_EQ(RecvShown(":me!user@h PRIVMSG me :\x01PING 5000\x01"), std::vector<TShownLine>{});
+  EXPECT_TRUE(Sent("NOTICE me :\x01PING 5000\x01"));
+  platform::AdvanceFakeClock(187);
+  Recv(":me!user@h NOTICE me :\x01PING 5000\x01");
+  EXPECT_EQ(link.Lag(), 187);
+  EXPECT_EQ(link.ServerWindow().StatusText(1), "LAG: 187 millisecondi");
+  Recv(":me!user@h NOTICE me :\x01PING 5100\x01");
+  EXPECT_EQ(link.Lag(), 137);  // averaged with the last one
+  // A stamp from the future, or no stamp, is not ours.
+  Recv(":me!user@h NOTICE me :\x01PING 999999\x01");
+  Recv(":me!user@h NOTICE me :\x01PING\x01");
+  EXPECT_EQ(link.Lag(), 137);
+  // Other clients stamp whole seconds.
+  EXPECT_EQ(RecvShown(":bob!b@h NOTICE me :\x01PING 1699999997\x01"),
             (std::vector<TShownLine>{
                 {kServerWindowName, mcCtcpReply, "^C4[^C2bob^O risposta PING^C4]^O ^C3 3 secondi"}}));
 }

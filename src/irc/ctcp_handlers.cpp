@@ -1,0 +1,144 @@
+// CTCP requests of other users and the replies to the user's own: answered
+// through the link's flood gate, reported in the server window, DCC offers
+// handed to the idle queue.
+#include "config/global_data.h"
+#include "config/mask.h"
+#include "config/names.h"
+#include "config/user_rules.h"
+#include "irc/comm_list.h"
+#include "irc/deferred_commands.h"
+#include "irc/dispatcher.h"
+#include "irc/ignored_traffic.h"
+#include "irc/irc_event.h"
+#include "irc/irc_texts.h"
+#include "irc/network_numbers.h"
+#include "irc/server_link.h"
+#include "platform/clock.h"
+#include "text/message_categories.h"
+#include "text/time_texts.h"
+
+using namespace irc_texts;
+
+namespace {
+
+std::string CtcpText(const std::string& body) { return "\x01" + body + "\x01"; }
+
+}  // namespace
+
+void TIRCDispatcher::Ctcp(TIRCEvent& e) {
+  const std::string target(e.Param(1)), sender(e.Nick()), keyword(e.Param(2));
+  auto report = [&](const std::string& what) {
+    link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, what}));
+  };
+  // Answers go to the nick that asked, never to a channel the request came through.
+  auto reply = [&](const std::string& body, bool isPing = false) {
+    if (link_.AllowCtcpReply(isPing)) link_.SendLine("NOTICE " + sender + " :" + CtcpText(body));
+  };
+  auto is = [&](const char* word) { return SameName(keyword, word); };
+  const TGlobalData& g = GlobalData();
+
+  if (is("ACTION")) return Action(e);
+  if (is("DCC")) return DccOffer(e);
+  if (is("PING")) {
+    // The link's own lag probe is answered without a word; other users
+    // are answered when the gate allows, the user always.
+    const bool ownProbe = SameName(sender, target) && link_.LagTimerRunning();
+    if (!ownProbe) report(keyword);
+    const std::string body = "PING " + std::string(e.Param(3));
+    if (link_.AllowCtcpReply(true) || SameName(sender, link_.CurrentNick()))
+      link_.SendLine("NOTICE " + sender + " :" + CtcpText(body));
+    return;
+  }
+  if (is("VERSION")) {
+    report(keyword);
+    return reply(Text(etCtcpVersionReply));
+  }
+  if (is("FINGER")) {
+    report(keyword);
+    return reply("FINGER " + g.Read(settings::Finger));
+  }
+  if (is("TIME")) {
+    report(keyword);
+    return reply("TIME " + DateTimeText(platform::NowUnix()));
+  }
+  if (is("USERINFO")) {
+    report(keyword);
+    return reply(Text(etCtcpUserInfoReply, {link_.RealName(), g.Read(settings::UserEMail)}));
+  }
+  if (is("CLIENTINFO")) {
+    report(keyword);
+    return reply(kClientInfoReply);
+  }
+  link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, keyword}) + Text(etCtcpUnknown));
+}
+
+void TIRCDispatcher::Action(TIRCEvent& e) {
+  const std::string target(e.Param(1)), sender(e.Nick()), prefix(e.Prefix());
+  const std::string text(e.ParamsFrom(3));
+  const bool toChannel = IsChannelName(target);
+  const TUserRules& rules = UserRules();
+  const TIgnoreAnswer answer = toChannel ? rules.IgnoreOnChannel(prefix, target) : rules.IgnoreQuery(prefix);
+  if (answer.ignored) {
+    const bool replied = answer.reply && link_.AllowCtcpReply(false);
+    ShowIgnored(link_, answer, Text(etIgnoredAction, {sender}) + (replied ? Text(etReplySent) : ""));
+    if (replied) SendAutoReply(link_, answer, sender);
+    return;
+  }
+  const bool own = SameName(target, sender);
+  const std::string shown = own ? link_.CurrentNick() : sender;
+  const std::string window = (own || toChannel) ? target : sender;
+  link_.Targets().ShowInTarget(window, mcAction, FormatMessage(mcAction, {shown, text}));
+}
+
+void TIRCDispatcher::DccOffer(TIRCEvent& e) {
+  const std::string sender(e.Nick()), prefix(e.Prefix()), kind(e.Param(3));
+  const TUserRules& rules = UserRules();
+  if (SameName(kind, "SEND")) {
+    const std::string file(e.Param(4));
+    if (MatchesAnyInList(GlobalData().Read(settings::IgnoreFiles), file)) {
+      link_.ShowRouted(mcNotice, Text(etIgnoredFile, {file, sender}), true, true);
+      return;
+    }
+    const TIgnoreAnswer answer = rules.IgnoreDccFiles(prefix);
+    if (answer.ignored) return ShowIgnored(link_, answer, Text(etIgnoredFile, {file, sender}));
+    QueueDccOffer(link_, {"send", prefix, std::string(e.Param(5)), std::string(e.Param(6)),
+                          std::string(e.Param(7)), file});
+    return;
+  }
+  if (SameName(kind, "CHAT")) {
+    const std::string protocol(e.Param(4));
+    link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, "DCC " + protocol}));
+    const TIgnoreAnswer answer = rules.IgnoreDccChat(prefix);
+    if (answer.ignored) return ShowIgnored(link_, answer, Text(etIgnoredChat, {sender}));
+    if (SameName(protocol, "conference"))
+      QueueDccOffer(link_, {"conference", prefix, std::string(e.Param(5)), "", "", ""});
+    else
+      QueueDccOffer(link_, {"chat", prefix, std::string(e.Param(5)), std::string(e.Param(6)), "", ""});
+    return;
+  }
+  link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, "DCC"}));
+  if (link_.AllowCtcpReply(false)) link_.SendLine("NOTICE " + sender + " :" + CtcpText(Text(etDccNotImplemented)));
+}
+
+void TIRCDispatcher::CtcpReply(TIRCEvent& e) {
+  const std::string sender(e.Nick()), keyword(e.Param(2));
+  std::string text = FormatMessage(mcCtcpReply, {sender, keyword, ""});
+  if (SameName(keyword, "PING")) {
+    // The link's own probe carries the moment it left, in milliseconds of
+    // the program's clock: the lag is measured to the millisecond.
+    if (link_.LagTimerRunning() && SameName(e.Param(1), sender)) {
+      if (SameName(sender, link_.CurrentNick())) link_.LagProbeAnswered(std::string(e.Param(3)));
+      return;
+    }
+    // Other clients stamp whole seconds: anything outside [0, now] is not ours.
+    const std::int64_t now = platform::NowUnix();
+    const std::int64_t sent = NetworkNumber(e.Param(3), 0, now, now);
+    text += Text(etPingReplyTime, {DurationText(SecondsToMilliseconds(now - sent), false)});
+  } else if (SameName(keyword, "VERSION") || SameName(keyword, "TIME") || SameName(keyword, "FINGER") ||
+             SameName(keyword, "USERINFO") || SameName(keyword, "CLIENTINFO")) {
+    text += std::string(e.ParamsFrom(3));
+  } else {
+    text += Text(etCtcpReplyUnknown);
+  }
+  link_.ShowRouted(mcCtcpReply, text, true, true);
+}

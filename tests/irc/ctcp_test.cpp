@@ -1,0 +1,146 @@
+// Other users' CTCP requests: what is answered, to whom, with which words,
+// how often, and what becomes of DCC offers.
+#include <gtest/gtest.h>
+
+#include "irc/ctcp_flood_gate.h"
+#include "platform/clock.h"
+#include "support/link_fixture.h"
+#include "text/idle_queue.h"
+#include "text/time_texts.h"
+
+namespace {
+
+// The gate's answers to requests at the given seconds.
+std::string Answers(TCtcpFloodGate& gate, const std::vector<std::int64_t>& seconds, bool ping = false) {
+  std::string answers;
+  for (std::int64_t s : seconds) answers += gate.Allow(ping, 1'000'000 + s) ? 'y' : 'n';
+  return answers;
+}
+
+struct GateCase {
+  const char* name;
+  const char* prefs;
+  std::vector<std::int64_t> seconds;
+  bool ping;
+  const char* answers;
+};
+
+class FloodGateTest : public ::testing::Test {
+ protected:
+  TempHome home;
+};
+
+TEST_F(FloodGateTest, FiveRepliesToAWindowOfTenSeconds) {
+  const GateCase cases[] = {
+      {"six in one second", "", {0, 0, 0, 0, 0, 0}, false, "yyyyyn"},
+      {"one a second", "", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, false, "yyyyynnnnnnyyyyyn"},
+      {"only PING: other requests refused, not counted", "[Protections]\nCtcpOnlyPing=1\n", {0, 0, 0}, false, "nnn"},
+      {"only PING: PING answered", "[Protections]\nCtcpOnlyPing=1\n", {0, 0, 0, 0, 0, 0}, true, "yyyyyn"},
+      {"no replies at all", "[Protections]\nCtcpDontReply=1\n", {0, 1}, true, "nn"},
+      {"no limit", "[Protections]\nCtcpFloodLimitMsgsEnable=0\n", {0, 0, 0, 0, 0, 0, 0}, false, "yyyyyyy"},
+      {"two in three seconds", "[Protections]\nCtcpFloodLimitMsgs=2\nCtcpFloodLimitMsgsTime=3\n",
+       {0, 1, 2, 3, 4, 5}, false, "yynnyy"},
+  };
+  for (const GateCase& c : cases) {
+    home.WriteFile("prefs.ini", c.prefs);
+    TCtcpFloodGate gate;
+    EXPECT_EQ(Answers(gate, c.seconds, c.ping), c.answers) << c.name;
+  }
+}
+
+TEST_F(FloodGateTest, AFloodDoesNotGrowTheCount) {
+  TCtcpFloodGate gate;
+  for (int i = 0; i < 100000; ++i) gate.Allow(false, 1'000'000);
+  EXPECT_LE(gate.Counted(), 10u);
+  EXPECT_FALSE(gate.Allow(false, 1'000'010));
+  EXPECT_TRUE(gate.Allow(false, 1'000'011));
+  EXPECT_EQ(gate.Counted(), 1u);
+}
+
+}  // namespace
+
+class CtcpTest : public LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    link.SetRealName("Mario Rossi");
+    channel = JoinChannel("#c");
+    ASSERT_NE(channel, nullptr);
+  }
+
+  std::vector<std::string> Answer(const std::string& line) {
+    const std::size_t mark = SentMark();
+    Recv(line);
+    return SentSince(mark);
+  }
+
+  TChannelForm* channel = nullptr;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(CtcpTest, RequestsAreAnsweredToTheNickThatAsked) {
+  home.WriteFile("prefs.ini", "[Replies]\nFinger=in vacanza\n[Server]\nUserEMail=mario@example.org\n");
+  platform::SetFakeClock(1'800'000'000, 1'000'000);
+  const struct {
+    const char* request;
+    Lines sent;
+  } cases[] = {
+      {":bob!b@h PRIVMSG me :\x01TIME\x01", {"NOTICE bob :\x01TIME " + DateTimeText(1'800'000'000) + "\x01"}},
+      {":bob!b@h PRIVMSG #c :\x01VERSION\x01",
+       {"NOTICE bob :\x01VERSION \x02\x03" "0,3Murmel\x0F\x03" "14,0 v1.5b1\x0F by \x02\x03" "2Orb\x01"}},
+      {":bob!b@h PRIVMSG me :\x01" "finger\x01", {"NOTICE bob :\x01" "FINGER in vacanza\x01"}},
+      {":bob!b@h PRIVMSG me :\x01USERINFO\x01",
+       {"NOTICE bob :\x01USERINFO \x03" "2Mario Rossi\x0F - \x03" "5mario@example.org\x01"}},
+      {":bob!b@h PRIVMSG me :\x01" "CLIENTINFO\x01",
+       {"NOTICE bob :\x01" "CLIENTINFO Murmel v1.5b1 - Versione del server supportata: 2.10.2\x01"}},
+      {":bob!b@h PRIVMSG #c :\x01PING 12345 extra\x01", {"NOTICE bob :\x01PING 12345\x01"}},
+      {":bob!b@h PRIVMSG me :\x01" "FROBNICATE\x01", {}},
+      {":bob!b@h PRIVMSG me :\x01" "DCC WHITEBOARD x\x01", {"NOTICE bob :\x01" "DCC \x03" "5\x02Not yet implemented!!!\x01"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Answer(c.request), c.sent) << c.request;
+    platform::AdvanceFakeClock(3000);  // one every three seconds: the gate never closes
+  }
+  EXPECT_TRUE(ServerShows("CTCP non riconosciuta !"));
+}
+
+TEST_F(CtcpTest, SwitchesAndTheFloodGate) {
+  platform::SetFakeClock(1'800'000'000, 1'000'000);
+  Lines replies;
+  for (int i = 0; i < 6; ++i)
+    for (const std::string& line : Answer(":bob!b@h PRIVMSG me :\x01VERSION\x01")) replies.push_back(line);
+  EXPECT_EQ(replies.size(), 5u);
+
+  home.WriteFile("prefs.ini", "[Protections]\nCtcpDontReply=1\n");
+  platform::AdvanceFakeClock(60000);
+  EXPECT_EQ(Answer(":carl!c@h PRIVMSG me :\x01PING 1\x01"), Lines{});
+  EXPECT_TRUE(ServerShows("carl"));
+  // The user's own request still gets its answer.
+  EXPECT_EQ(Answer(":me!user@h PRIVMSG me :\x01PING 7\x01"), Lines{"NOTICE me :\x01PING 7\x01"});
+}
+
+TEST_F(CtcpTest, ActionsAndTheirOwnWords) {
+  Recv(":bob!b@h PRIVMSG #c :\x01" "ACTION :saluta tutti\x01");
+  EXPECT_EQ(channel->View().Line(0).Text(), "*\x03" "2 bob\x0F saluta tutti");
+}
+
+TEST_F(CtcpTest, DccOffersWaitForTheIdleTurn) {
+  home.WriteFile("prefs.ini", "[DCC]\nIgnoreFiles=*.exe,*.com\n");
+  EXPECT_EQ(Answer(":bob!b@h PRIVMSG me :\x01" "DCC SEND virus.exe 2130706433 5000 100\x01"), Lines{});
+  EXPECT_TRUE(ServerShows("- Ignorato il file\x03" "2 virus.exe\x0F spedito da\x03" "2 bob\x0F"));
+  Recv(":bob!b@h PRIVMSG me :\x01" "DCC SEND foto.jpg 2130706433 5000 100\x01");
+  Recv(":bob!b@h PRIVMSG me :\x01" "DCC CHAT chat 2130706433 5001\x01");
+  Recv(":bob!b@h PRIVMSG me :\x01" "DCC CHAT conference 2130706433\x01");
+  EXPECT_TRUE(RecordedUIServices().incomingDcc.empty());  // not inside the dispatch
+  IdleCommands().ExecutePending();
+  const std::vector<TIncomingDcc>& offers = RecordedUIServices().incomingDcc;
+  ASSERT_EQ(offers.size(), 3u);
+  EXPECT_EQ(offers[0].kind, "send");
+  EXPECT_EQ(offers[0].file, "foto.jpg");
+  EXPECT_EQ(offers[0].size, "100");
+  EXPECT_EQ(offers[0].prefix, "bob!b@h");
+  EXPECT_EQ(offers[1].kind, "chat");
+  EXPECT_EQ(offers[1].port, "5001");
+  EXPECT_EQ(offers[2].kind, "conference");
+}
