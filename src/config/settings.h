@@ -82,6 +82,10 @@ MURMEL_BOOL(NotifyInServerWnd, "Notify", true);
 MURMEL_BOOL(NotifyInActiveWnd, "Notify", true);
 MURMEL_BOOL(NotifyMakeBeep, "Notify", true);
 MURMEL_BOOL(IconizeNews, "Query", false);
+// How many private windows other people's messages may open in a stretch
+// of seconds; what comes beyond is shown in the server window.
+MURMEL_INT(NewWindowsMax, "Query", 5);
+MURMEL_INT(NewWindowsTime, "Query", 30);
 
 MURMEL_BOOL(ShowTimeStamps, "Prefs", false);
 MURMEL_BOOL(AutoOpNoEnforce, "Prefs", false);

@@ -2,28 +2,37 @@
 // notices (CTCP requests and replies are in ctcp_handlers.cpp).
 #include "config/global_data.h"
 #include "config/names.h"
+#include "config/user_rules.h"
 #include "irc/comm_list.h"
 #include "irc/dispatcher.h"
+#include "irc/ignored_traffic.h"
 #include "irc/irc_event.h"
 #include "irc/irc_texts.h"
-#include "irc/network_numbers.h"
+#include "irc/op_voice_requests.h"
 #include "irc/server_link.h"
-#include <cstdlib>
-
 #include "platform/beep.h"
-#include "platform/clock.h"
-#include "text/time_texts.h"
 #include "text/highlight.h"
 #include "text/message_categories.h"
 
+using namespace irc_texts;
+
 void TIRCDispatcher::ChannelMessage(TIRCEvent& e) {
+  const std::string channel(e.Param(1)), sender(e.Nick());
+  const TIgnoreAnswer ignore = UserRules().IgnoreOnChannel(std::string(e.Prefix()), channel);
+  if (ignore.ignored) return ShowIgnored(link_, ignore, Text(etIgnoredChannelMessage, {sender, channel}));
   const int category = IsHighlighted(e.Param(2)) ? mcHighlight : mcMessage;
-  link_.Targets().ShowInTarget(std::string(e.Param(1)), category, FormatMessage(category, {e.Nick(), e.Param(2)}));
+  link_.Targets().ShowInTarget(channel, category, FormatMessage(category, {sender, e.Param(2)}));
 }
 
 void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
-  const std::string sender = std::string(e.Nick()), text = std::string(e.Param(2));
+  const std::string sender(e.Nick()), prefix(e.Prefix()), text(e.Param(2));
   TIRCCommList& targets = link_.Targets();
+  const TIgnoreAnswer ignore = UserRules().IgnoreQuery(prefix);
+  if (ignore.ignored) {
+    ShowIgnored(link_, ignore, Text(etIgnoredPrivateMessage, {sender}) + (ignore.reply ? Text(etReplySent) : ""));
+    SendAutoReply(link_, ignore, sender);
+    return;
+  }
   // A line naming the same nick as sender and receiver is the program's own:
   // it opens a conversation, or shows the user's own text in it.
   if (SameName(e.Param(1), sender)) {
@@ -31,7 +40,14 @@ void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
     else targets.ShowInTarget(sender, mcMessage, FormatMessage(mcMessage, {link_.CurrentNick(), text}));
     return;
   }
+  if (HandleOpVoiceRequest(link_, prefix, text)) return;
   const int category = IsHighlighted(text) ? mcHighlight : mcMessage;
+  // Strangers may open only so many windows in a while: a storm of private
+  // messages from thousands of nicks goes to the server window instead.
+  if (!targets.HasTarget(sender) && !link_.MayOpenQueryWindow()) {
+    link_.ShowInServerWindow(category, FormatMessage(category, {sender + "!" + std::string(e.UserHost()), text}));
+    return;
+  }
   targets.EnsureTarget(sender);
   targets.SetTargetTextIfEmpty(sender, std::string(e.UserHost()));
   targets.ShowInTarget(sender, category, FormatMessage(category, {sender, text}));

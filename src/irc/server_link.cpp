@@ -383,6 +383,17 @@ void TIRCServerLink::LagProbeAnswered(const std::string& payload) {
   if (sent >= 0 && sent <= now) SetLag(now - sent);
 }
 
+bool TIRCServerLink::MayOpenQueryWindow() {
+  const TGlobalData& g = GlobalData();
+  const int most = g.Read(settings::NewWindowsMax);
+  const std::int64_t now = platform::TickMs();
+  const std::int64_t since = now - SecondsToMilliseconds(g.Read(settings::NewWindowsTime));
+  std::erase_if(queryWindowsOpened_, [since](std::int64_t t) { return t <= since; });
+  if (static_cast<int>(queryWindowsOpened_.size()) >= most) return false;
+  queryWindowsOpened_.push_back(now);
+  return true;
+}
+
 bool TIRCServerLink::AllowCtcpReply(bool isPing) { return ctcpGate_.Allow(isPing, platform::NowUnix()); }
 
 void TIRCServerLink::SetLag(std::int64_t ms) {

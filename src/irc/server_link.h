@@ -132,6 +132,9 @@ class TIRCServerLink final : public TLinkContext {
   std::int64_t Lag() const { return lag_; }
   // The answer to the link's own probe came back with what the probe carried.
   void LagProbeAnswered(const std::string& payload);
+  // Whether another private window may open for a stranger's message now;
+  // counts the window when it may.
+  bool MayOpenQueryWindow();
   // The flood gate of automatic CTCP replies: whether one may go now.
   bool AllowCtcpReply(bool isPing);
   const TCtcpFloodGate& CtcpGate() const { return ctcpGate_; }
@@ -173,6 +176,7 @@ class TIRCServerLink final : public TLinkContext {
   TEveryTimer* notifyTimer_ = nullptr;
   std::int64_t lag_ = 0;
   TCtcpFloodGate ctcpGate_;
+  std::vector<std::int64_t> queryWindowsOpened_;  // program clock, ms
   std::string remainder_;
   bool discardingLongLine_ = false;
   bool closingForBacklog_ = false;

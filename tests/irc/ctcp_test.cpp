@@ -144,3 +144,22 @@ TEST_F(CtcpTest, DccOffersWaitForTheIdleTurn) {
   EXPECT_EQ(offers[1].port, "5001");
   EXPECT_EQ(offers[2].kind, "conference");
 }
+
+TEST_F(CtcpTest, StrangersOpenOnlySoManyWindowsInAWhile) {
+  platform::SetFakeClock(1'800'000'000, 1'000'000);
+  for (int i = 0; i < 8; ++i) Recv(":p" + std::to_string(i) + "!u@h PRIVMSG me :ciao");
+  for (int i = 0; i < 5; ++i) EXPECT_NE(Window("p" + std::to_string(i)), nullptr) << i;
+  EXPECT_EQ(Window("p5"), nullptr);
+  EXPECT_TRUE(ServerShows("p7!u@h"));
+  // A window already open takes its messages whatever the count.
+  Recv(":p0!u@h PRIVMSG me :ancora");
+  EXPECT_TRUE(Shows(Window("p0")->View(), "ancora"));
+  // Later, new windows open again.
+  platform::AdvanceFakeClock(30001);
+  Recv(":p9!u@h PRIVMSG me :eccomi");
+  EXPECT_NE(Window("p9"), nullptr);
+
+  home.WriteFile("prefs.ini", "[Query]\nNewWindowsMax=0\n");
+  Recv(":q!u@h PRIVMSG me :niente finestre");
+  EXPECT_EQ(Window("q"), nullptr);
+}

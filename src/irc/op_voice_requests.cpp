@@ -1,0 +1,51 @@
+#include "irc/op_voice_requests.h"
+
+#include "config/names.h"
+#include "config/user_rules.h"
+#include "irc/channel_form.h"
+#include "irc/command_interpreter.h"
+#include "irc/command_line.h"
+#include "irc/comm_list.h"
+#include "irc/irc_texts.h"
+#include "irc/server_link.h"
+#include "text/message_categories.h"
+
+using namespace irc_texts;
+
+bool HandleOpVoiceRequest(TIRCServerLink& link, const std::string& address, const std::string& text) {
+  if (text.empty() || text[0] != '!') return false;
+  const TStringSplitter words(std::string_view(text).substr(1));
+  const bool op = SameName(words.Word(1), "DozyOP");
+  if (!op && !SameName(words.Word(1), "DozyVOICE")) return false;
+
+  const std::string channel(words.Word(2));
+  const std::string password(words.RestFrom(3));
+  const std::string nick = address.substr(0, address.find('!'));
+  TConversationWindow* window = channel.empty() ? nullptr : link.Targets().TargetWindow(channel);
+  if (window && !window->IsChannelWindow()) window = nullptr;
+  const bool canAct = window && window->HasOwnModes("o");
+
+  const TUserRules& rules = UserRules();
+  const bool valid = op ? rules.OpRequest(address, channel, password) : rules.VoiceRequest(address, channel, password);
+  int category = mcInfo;
+  std::string line;
+  if (valid) {
+    line = Text(op ? etOpRequestGranted : etVoiceRequestGranted, {address});
+    if (canAct) {
+      ExecuteCommand(link, nick, "/NOTICE " + nick + " " + (op ? kOpGranted : kVoiceGranted));
+      ExecuteCommand(link, channel, "/MODE " + channel + (op ? " +o " : " +v ") + nick);
+    } else {
+      ExecuteCommand(link, nick, "/NOTICE " + nick + " " + kNotAnOperator);
+    }
+  } else {
+    category = mcError;
+    line = Text(op ? etOpRequestRefused : etVoiceRequestRefused, {channel, address});
+    ExecuteCommand(link, nick, "/NOTICE " + nick + " " + (op ? kOpRefused : kVoiceRefused));
+  }
+  // The windows may have changed meanwhile: look the channel up again.
+  if (TConversationWindow* shownIn = channel.empty() ? nullptr : link.Targets().TargetWindow(channel))
+    shownIn->AddLine(category, line);
+  else
+    link.ShowInActiveWindow(category, line, false);
+  return true;
+}
