@@ -11,6 +11,7 @@
 
 #include "config/global_data.h"
 #include "config/home.h"
+#include "config/user_database.h"
 #include "irc/main_form.h"
 #include "irc/server_form.h"
 #include "irc/server_link.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
   SetHomeFolder(ChooseHomeFolder(parser.value(homeOption).toStdString()));
   InstallFactoryFiles(FactoryFolder(QCoreApplication::applicationDirPath().toStdString()));
   RecreateGlobalData();
+  // Before any window: the engine asks it about everybody who joins.
+  LoadUsersList();
 
   TQtUIServices services;
   TQtWindowFactory windows;
@@ -92,5 +95,7 @@ int main(int argc, char** argv) {
   const int rc = app.exec();
   platform::SetIdleHook(nullptr);
   views.clear();
+  // A failure to write is not shown: the program is going away.
+  SaveUsersList();
   return rc;
 }

@@ -1,15 +1,13 @@
 #include "config/ini_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
 
+#include "config/atomic_file.h"
 #include "config/home.h"
 #include "config/names.h"
 #include "platform/clock.h"
@@ -357,35 +355,12 @@ bool TIniManager::EraseSection(const std::string& section) {
 // leaves either the old settings or the new ones, never half a file.
 bool TIniManager::Store(std::vector<std::string> lines) const {
   const std::string path = IniCompletePath();
-  std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos) MakeFolders(path.substr(0, slash));
   const char* eol = (parsed_ && parsed_->crlf) ? "\r\n" : "\n";
   std::string text;
   for (const std::string& line : lines) text += line + eol;
   // Written in Windows-1252, so that older copies still read every value.
   const std::string bytes = utf8::ToCp1252(text);
-
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) { ok = false; break; }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  struct stat old;
-  ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
+  if (!ReplaceFileAtomically(path, bytes)) return false;
   // Every accessor of the file sees the new content at once, as it will be
   // read back (a character the code page lacks is "?" from now on).
   parsed_->Parse(utf8::FromBytes(bytes));
