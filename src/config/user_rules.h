@@ -11,10 +11,10 @@
 // server window. For private messages also the automatic reply.
 struct TIgnoreAnswer {
   bool ignored = false;
-  bool advise = false;
-  bool adviseInActiveWindow = false;
-  bool reply = false;
-  std::string replyText;
+  bool advise = false;                // tell the user about the ignored traffic
+  bool adviseInActiveWindow = false;  // and tell it in the active window
+  bool reply = false;                 // private messages only: answer it
+  std::string replyText;              // with this text, "%s" for the nick
 };
 
 class TUserRules {
@@ -36,8 +36,8 @@ class TUserRules {
   // Messages on a channel, private messages, DCC chats and DCC files.
   virtual TIgnoreAnswer IgnoreOnChannel(const std::string& address, const std::string& channel) const { return {}; }
   virtual TIgnoreAnswer IgnoreQuery(const std::string& address) const { return {}; }
-  virtual TIgnoreAnswer IgnoreDccChat(const std::string& address) const { return {}; }
-  virtual TIgnoreAnswer IgnoreDccFiles(const std::string& address) const { return {}; }
+  virtual TIgnoreAnswer IgnoreDCCChat(const std::string& address) const { return {}; }
+  virtual TIgnoreAnswer IgnoreDCCFiles(const std::string& address) const { return {}; }
   // Whether the person may have op (voice) on the channel for the password.
   virtual bool OpRequest(const std::string& address, const std::string& channel, const std::string& password) const {
     return false;

@@ -11,16 +11,6 @@
 #include "config/irc_user.h"
 #include "config/user_rules.h"
 
-// An ignore rule's answer, with the owner's two notice flags for that kind
-// of traffic filled in whenever the address has an owner, ignored or not.
-struct TIgnoreAnswer {
-  bool ignored = false;
-  bool advise = false;                // tell the user about the ignored message
-  bool adviseInActiveWindow = false;  // and tell it in the active window
-  bool reply = false;                 // private messages only: answer it
-  std::string replyText;              // with this text, "%s" for the nick
-};
-
 // AutoBan and AutoHi: whether the rule applies, and the entry's message,
 // given whenever the owner is active, whether the rule applies or not.
 struct TMessageRule {
@@ -71,13 +61,17 @@ class TIRCUsersList : public TUserRules {
   bool AutoVoice(const std::string& address, const std::string& channel) const override;
   TMessageRule AutoBan(const std::string& address, const std::string& channel) const;
   TMessageRule AutoHi(const std::string& address, const std::string& channel) const;
-  TIgnoreAnswer IgnoreOnChannel(const std::string& address, const std::string& channel) const;
-  TIgnoreAnswer IgnoreQuery(const std::string& address) const;  // with reply and replyText
-  TIgnoreAnswer IgnoreDCCChat(const std::string& address) const;
-  TIgnoreAnswer IgnoreDCCFiles(const std::string& address) const;
+  // An ignore rule's answer, with the owner's two notice flags for that kind
+  // of traffic filled in whenever the address has an owner, ignored or not.
+  TIgnoreAnswer IgnoreOnChannel(const std::string& address, const std::string& channel) const override;
+  TIgnoreAnswer IgnoreQuery(const std::string& address) const override;  // with reply and replyText
+  TIgnoreAnswer IgnoreDCCChat(const std::string& address) const override;
+  TIgnoreAnswer IgnoreDCCFiles(const std::string& address) const override;
   // A request for op (voice) on `channel` with `password` is to be granted.
-  bool OpRequest(const std::string& address, const std::string& channel, const std::string& password) const;
-  bool VoiceRequest(const std::string& address, const std::string& channel, const std::string& password) const;
+  bool OpRequest(const std::string& address, const std::string& channel,
+                 const std::string& password) const override;
+  bool VoiceRequest(const std::string& address, const std::string& channel,
+                    const std::string& password) const override;
 
   // Some active entry with Notify on, in list order, has a mask matching the
   // address and a nick mask matching its nick. Every entry is looked at.

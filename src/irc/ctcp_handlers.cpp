@@ -99,7 +99,7 @@ void TIRCDispatcher::DccOffer(TIRCEvent& e) {
       link_.ShowRouted(mcNotice, Text(etIgnoredFile, {file, sender}), true, true);
       return;
     }
-    const TIgnoreAnswer answer = rules.IgnoreDccFiles(prefix);
+    const TIgnoreAnswer answer = rules.IgnoreDCCFiles(prefix);
     if (answer.ignored) return ShowIgnored(link_, answer, Text(etIgnoredFile, {file, sender}));
     QueueDccOffer(link_, {"send", prefix, std::string(e.Param(5)), std::string(e.Param(6)),
                           std::string(e.Param(7)), file});
@@ -108,7 +108,7 @@ void TIRCDispatcher::DccOffer(TIRCEvent& e) {
   if (SameName(kind, "CHAT")) {
     const std::string protocol(e.Param(4));
     link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, "DCC " + protocol}));
-    const TIgnoreAnswer answer = rules.IgnoreDccChat(prefix);
+    const TIgnoreAnswer answer = rules.IgnoreDCCChat(prefix);
     if (answer.ignored) return ShowIgnored(link_, answer, Text(etIgnoredChat, {sender}));
     if (SameName(protocol, "conference"))
       QueueDccOffer(link_, {"conference", prefix, std::string(e.Param(5)), "", "", ""});
