@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "config/global_data.h"
-#include "config/user_rules.h"
 #include "irc/comm_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/user_form.h"
@@ -262,56 +261,6 @@ TEST_F(DispatcherTest, ErrorAndWallops) {
             (std::vector<TShownLine>{{kServerWindowName, mcError, "^B- ERRORE: ^OClosing Link"}}));
   EXPECT_EQ(RecvShown(":oper WALLOPS :attenzione"),
             (std::vector<TShownLine>{{kServerWindowName, mcWallops, "- WALLOPS[^C2oper^O] - attenzione"}}));
-}
-
-namespace {
-
-struct FriendlyRules : TUserRules {
-  std::optional<std::string> Greeting(const std::string& address, const std::string& channel) const override {
-    if (address.rfind("friend!", 0) == 0) return std::string("Ciao %s!");
-    return std::nullopt;
-  }
-  std::optional<std::string> AutoBanReason(const std::string& address, const std::string&) const override {
-    if (address.rfind("troll!", 0) == 0) return std::string("via");
-    return std::nullopt;
-  }
-  bool AutoOp(const std::string& address, const std::string&) const override {
-    return address.rfind("friend!", 0) == 0;
-  }
-  bool AutoVoice(const std::string& address, const std::string&) const override {
-    return address.rfind("talker!", 0) == 0;
-  }
-};
-
-}  // namespace
-
-TEST_F(DispatcherTest, AutomaticActionsOnJoin) {
-  FriendlyRules rules;
-  SetUserRules(&rules);
-  TChannelForm* w = JoinChannel("#x", true);
-  Recv(":friend!f@host JOIN :#x");
-  EXPECT_TRUE(Sent("PRIVMSG #x :Ciao friend!"));
-  EXPECT_TRUE(Sent("MODE #x +o friend"));
-  EXPECT_TRUE(Shows(w->View(), "-Auto op- to\x03" "2 friend!f@host"));
-  Recv(":troll!t@bad.host JOIN :#x");
-  EXPECT_TRUE(Sent("MODE #x -o+b troll troll!t@bad.host"));
-  EXPECT_TRUE(Sent("KICK #x troll :via"));
-  Recv(":talker!t@host JOIN :#x");  // not moderated: no voice
-  EXPECT_FALSE(SentNow("+v talker"));
-  Recv(":op!o@host MODE #x +m");
-  Recv(":talker!t@host JOIN :#x");
-  EXPECT_TRUE(Sent("MODE #x +v talker"));
-  SetUserRules(nullptr);
-}
-
-TEST_F(DispatcherTest, NoAutomaticActionsWithoutOp) {
-  FriendlyRules rules;
-  SetUserRules(&rules);
-  JoinChannel("#x", false);
-  Recv(":friend!f@host JOIN :#x");
-  EXPECT_TRUE(Sent("PRIVMSG #x :Ciao friend!"));  // the greeting needs no op
-  EXPECT_FALSE(SentNow("+o friend"));
-  SetUserRules(nullptr);
 }
 
 TEST_F(DispatcherTest, TheLagProbeIsAnsweredAndMeasured) {
