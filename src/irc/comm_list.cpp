@@ -54,6 +54,13 @@ void TIRCCommChanUser::ShowHiddenWindow() {
   if (view_) view_->ShowWindow(false);
 }
 
+void TIRCCommChanUser::RestoreWindow() {
+  if (!window_) return;
+  hidden_ = false;
+  window_->SetMinimized(false);
+  if (view_) view_->ShowWindow(false);
+}
+
 bool TIRCCommChanUser::CreateWindow(const std::string& subtitle) {
   TNewWindow made = MakeConversationWindow(list_.Link(), IsChannel());
   if (!made.window) return false;
@@ -276,4 +283,8 @@ void TIRCCommList::RemoveChannelTargets() {
     std::unique_ptr<TIRCCommChanUser> gone = std::move(targets_[static_cast<std::size_t>(i)]);
     targets_.erase(targets_.begin() + i);
   }
+}
+
+void TIRCCommList::RestoreTargetWindow(const std::string& name) {
+  if (TIRCCommChanUser* target = Find(name)) target->RestoreWindow();
 }

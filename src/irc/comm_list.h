@@ -48,6 +48,7 @@ class TIRCCommChanUser {
   // confirms the part and the target goes.
   void HideWindow();
   void ShowHiddenWindow();
+  void RestoreWindow();
   bool WindowHidden() const { return hidden_; }
 
   // A nick changed: the window renames it (and shows the line) when it knew
@@ -108,6 +109,9 @@ class TIRCCommList {
   bool RemoveTarget(const std::string& name);
   void RemoveAll();
   void RemoveChannelTargets();
+  // Brings the target's window back from the taskbar (a QUERY of a
+  // conversation that is already open).
+  void RestoreTargetWindow(const std::string& name);
 
  private:
   friend class TIRCCommChanUser;

@@ -199,6 +199,9 @@ TEST_F(CommandTest, OwnWordsComeBackThroughTheWindows) {
   // A QUERY opens the conversation, with or without words.
   EXPECT_EQ(LinesOf("", "/query anna"), std::vector<std::string>{});
   ASSERT_NE(Window("anna"), nullptr);
+  Window("anna")->SetMinimized(true);
+  ExecuteCommand(link, "", "/query anna");  // brings it back
+  EXPECT_FALSE(Window("anna")->IsMinimized());
   EXPECT_EQ(LinesOf("", "/query anna :come va?"), std::vector<std::string>{"PRIVMSG anna :come va?"});
   EXPECT_TRUE(Shows(Window("anna")->View(), "come va?"));
   // Typed in the query window, text goes to the nick.
