@@ -19,6 +19,7 @@
 #include "irc/ui_services.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "support/line_tap.h"
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"
 #include "support/test_app.h"
@@ -102,7 +103,9 @@ class CtcpScenarios : public ::testing::Test {
     link = std::make_unique<TIRCServerLink>();
     link->SetNetworkName("Prova");
     link->SetServerAddress("127.0.0.1");
-    link->SetServerPort(server.Port());
+    // The link talks to the server through the tap, which keeps its lines.
+    ASSERT_TRUE(tap.Start(server.Port()));
+    link->SetServerPort(tap.Port());
     link->SetFirstNick("mario");
     link->SetSecondNick("mario_");
     link->SetUserName("murmel");
@@ -139,8 +142,17 @@ class CtcpScenarios : public ::testing::Test {
     ASSERT_FALSE(client.WaitFor("barriera " + token, 10000, from).empty()) << token;
   }
 
+  // What the link sent that begins with `head`.
+  std::vector<std::string> Sent(const std::string& head) const {
+    std::vector<std::string> found;
+    for (const std::string& line : tap.Sent())
+      if (line.rfind(head, 0) == 0) found.push_back(line);
+    return found;
+  }
+
   NgircdServer server;
   TempHome home;
+  LineTap tap;
   std::unique_ptr<TIRCServerLink> link;
   RawClient bravo;
   int settles = 0;
@@ -371,6 +383,10 @@ TEST_F(CtcpScenarios, NotifyPollFollowsAFriendComingAndGoing) {
   EXPECT_EQ(list.Find("nessuno"), nullptr);
   EXPECT_EQ(list.Find("charlie"), nullptr);
   EXPECT_EQ(list.Count(), 1);
+  // Only active entries are asked about, and only the nicks the server
+  // reported online are looked up.
+  EXPECT_EQ(Sent("ISON"), std::vector<std::string>{"ISON bravo nessuno"});
+  EXPECT_EQ(Sent("USERHOST"), std::vector<std::string>{"USERHOST bravo"});
 
   // Once the server closed Bravo's connection the quit is known to it.
   bravo.Send("QUIT :a dopo");
@@ -378,6 +394,8 @@ TEST_F(CtcpScenarios, NotifyPollFollowsAFriendComingAndGoing) {
   link->PollNotifyList();
   EXPECT_TRUE(WaitFor([&] { return list.Find("bravo") == nullptr; }));
   EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(Sent("ISON").size(), 2u);
+  EXPECT_EQ(Sent("USERHOST").size(), 1u);
 }
 
 // The lag probe goes to the link's own nick and comes back as a CTCP reply:
