@@ -8,6 +8,9 @@
 // codes, from a few hundred nicks.
 // Scenario 2: a channel whose NAMES reply lists 20 000 users, then 10 000
 // JOIN, 10 000 PART, 5 000 NICK and 5 000 QUIT lines.
+// Scenario 4: a storm of private messages, 5 000 from 200 nicks, with the
+// bound on new private windows and without it (a bound too large to bite):
+// windows opened, peak heap and time.
 // Scenario 3: what a hostile server sends to freeze a client: a rename of
 // the user to a 30 000-byte nick, then message-of-the-day lines of 60 000
 // bytes and MODE lines of 5 000 letters. Reported in bytes per second
@@ -125,6 +128,17 @@ Stream BigChannelStream() {
   return s;
 }
 
+Stream PrivateStorm() {
+  Stream s;
+  s.setup = ":srv 001 me :Welcome\r\n:me!u@h JOIN :#bench\r\n:srv 353 me = #bench :@me\r\n"
+            ":srv 366 me #bench :End of NAMES list.\r\n";
+  for (int i = 0; i < 5000; ++i)
+    s.traffic += ":stranger" + std::to_string(i % 200) + "!s@spam.example PRIVMSG me :compra adesso, offerta " +
+                 std::to_string(i) + "\r\n";
+  s.lines = 5000;
+  return s;
+}
+
 Stream HostileStream(int count) {
   Stream s;
   s.setup = ":srv 001 me :Welcome\r\n:me!u@h JOIN :#bench\r\n:srv 353 me = #bench :@me\r\n"
@@ -195,7 +209,7 @@ class ScriptedServer {
   int port_;
 };
 
-double RunEngine(const Stream& stream, const char* channel, long& addedKiB) {
+double RunEngine(const Stream& stream, const char* channel, long& addedKiB, int* targets = nullptr) {
   ScriptedServer server;
   std::atomic<bool> ready{false};
   double seconds = 0;
@@ -218,6 +232,10 @@ double RunEngine(const Stream& stream, const char* channel, long& addedKiB) {
     ready = true;
     platform::RunLoopUntil([&] { return seconds > 0; }, 600000);
     addedKiB = static_cast<long>((heap::peak.load() - before) / 1024);
+    if (targets) {
+      platform::RunLoopUntilIdle(5000);  // whatever is still queued for the link
+      *targets = link.Targets().Count();
+    }
     writer.join();
   }
   return seconds;
@@ -318,6 +336,43 @@ int main(int argc, char** argv) {
   std::printf("  cost per line against the message stream: best %.2f, median %.2f times\n",
               best(engine) / best(bigChannel), median(engine) / median(bigChannel));
   std::printf("  peak heap added (20 000 users, full 1000-line views): %ld KiB\n", bigKiB);
+
+  // The storm, bounded (the default: 5 new windows per 30 s) and unbounded.
+  const Stream storm = PrivateStorm();
+  std::vector<double> bounded, unbounded;
+  int boundedWindows = 0, unboundedWindows = 0;
+  long boundedKiB = 0, unboundedKiB = 0;
+  // Two homes, one with the default settings and one without the bound.
+  const std::string boundHome = HomeFolder();
+  char unboundFolder[] = "/tmp/murmel-bench-XXXXXX";
+  const std::string unboundHome = std::string(::mkdtemp(unboundFolder)) + "/";
+  std::ofstream(unboundHome + "prefs.ini") << "[Query]\nNewWindowsMax=1000000\n";
+  auto stormRun = [&](bool bound, bool measure) {
+    SetHomeFolder(bound ? boundHome : unboundHome);
+    RecreateGlobalData();
+    long kib = 0;
+    int windows = 0;
+    heap::counting = measure;
+    const double seconds = RunEngine(storm, "#bench", kib, &windows);
+    heap::counting = false;
+    if (measure) (bound ? boundedKiB : unboundedKiB) = kib;
+    (bound ? boundedWindows : unboundedWindows) = windows;
+    return seconds;
+  };
+  stormRun(true, true);
+  stormRun(false, true);
+  for (int i = 0; i < runs; ++i) {
+    bounded.push_back(storm.lines / stormRun(true, false));
+    unbounded.push_back(storm.lines / stormRun(false, false));
+  }
+  SetHomeFolder(boundHome);
+  RecreateGlobalData();
+  std::printf("Private storm: 5 000 private messages from 200 nicks\n");
+  std::printf("  with the bound on new windows:    %3d windows, peak heap added %7ld KiB, %9.0f %9.0f lines/s\n",
+              boundedWindows, boundedKiB, best(bounded), median(bounded));
+  std::printf("  without it:                       %3d windows, peak heap added %7ld KiB, %9.0f %9.0f lines/s\n",
+              unboundedWindows, unboundedKiB, best(unbounded), median(unbounded));
+
   if (!hostileToo) return 0;
   std::printf("Hostile stream: a 30 000-byte nick, then %d lines of 60 000-byte MOTD and 5 000-letter MODE (%.0f MB)\n",
               hostile.lines, static_cast<double>(hostile.traffic.size()) / 1e6);

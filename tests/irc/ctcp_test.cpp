@@ -163,3 +163,19 @@ TEST_F(CtcpTest, StrangersOpenOnlySoManyWindowsInAWhile) {
   Recv(":q!u@h PRIVMSG me :niente finestre");
   EXPECT_EQ(Window("q"), nullptr);
 }
+
+TEST_F(CtcpTest, ANoticeToTheActiveChannelWindowIsShownOnce) {
+  channel->SetActive(true);
+  Recv(":bob!b@h NOTICE #c :avviso a tutti");
+  int shown = 0;
+  for (int i = 0; i < channel->View().Count(); ++i)
+    shown += channel->View().Line(i).Text().find("avviso a tutti") != std::string::npos;
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(ServerShows("avviso a tutti"));  // the server window is off by default
+  // Not active: shown in the active window and in its own.
+  TChannelForm* other = JoinChannel("#d");
+  other->SetActive(true);
+  Recv(":bob!b@h NOTICE #c :secondo avviso");
+  EXPECT_TRUE(Shows(channel->View(), "secondo avviso"));
+  EXPECT_TRUE(Shows(other->View(), "secondo avviso"));
+}
