@@ -3,7 +3,7 @@
 # Usage: install-deps.sh run|test
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libcurl4-openssl-dev libgif-dev)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libcurl4-openssl-dev libgif-dev)
 if [ "${1:-run}" = test ]; then
   # clang and its sanitizer and libFuzzer runtimes build the tests, the
   # benchmarks and the fuzz targets; python3 runs the include-graph check.

@@ -17,6 +17,7 @@
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
 #include "ui/qt_text.h"
+#include "ui/qt_translations.h"
 #include "ui/qt_ui_services.h"
 #include "ui/qt_window_factory.h"
 #include "ui/server_window_view.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Murmel"));
   QApplication::setApplicationDisplayName(QStringLiteral("Murmel"));
+
+  InstallQtTranslations(app);
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Murmel, client IRC"));
