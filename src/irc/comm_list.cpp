@@ -51,14 +51,14 @@ void TIRCCommChanUser::HideWindow() {
 void TIRCCommChanUser::ShowHiddenWindow() {
   if (!hidden_ || !window_) return;
   hidden_ = false;
-  if (view_) view_->ShowWindow(false);
+  if (view_) view_->ShowWindow(false, true);
 }
 
 void TIRCCommChanUser::RestoreWindow() {
   if (!window_) return;
   hidden_ = false;
   window_->SetMinimized(false);
-  if (view_) view_->ShowWindow(false);
+  if (view_) view_->ShowWindow(false, true);
 }
 
 bool TIRCCommChanUser::CreateWindow(const std::string& subtitle) {
@@ -71,7 +71,9 @@ bool TIRCCommChanUser::CreateWindow(const std::string& subtitle) {
   window_->SetSubtitle(subtitle);
   const bool minimized = !IsChannel() && GlobalData().Read(settings::IconizeNews);
   window_->SetMinimized(minimized);
-  if (view_) view_->ShowWindow(minimized);
+  // Channel windows come from the user's own joins; a private window may be
+  // a stranger's doing, and is activated only when the user opens it.
+  if (view_) view_->ShowWindow(minimized, IsChannel());
   return true;
 }
 

@@ -36,10 +36,11 @@ void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
   // A line naming the same nick as sender and receiver is the program's own:
   // it opens a conversation, or shows the user's own text in it.
   if (SameName(e.Param(1), sender)) {
-    if (text.empty()) {
-      targets.EnsureTarget(sender);
-      targets.RestoreTargetWindow(sender);
-    } else targets.ShowInTarget(sender, mcMessage, FormatMessage(mcMessage, {link_.CurrentNick(), text}));
+    // The user asked for this conversation: its window comes to the front.
+    const bool opening = !targets.HasTarget(sender);
+    if (text.empty()) targets.EnsureTarget(sender);
+    else targets.ShowInTarget(sender, mcMessage, FormatMessage(mcMessage, {link_.CurrentNick(), text}));
+    if (text.empty() || opening) targets.RestoreTargetWindow(sender);
     return;
   }
   if (HandleOpVoiceRequest(link_, prefix, text)) return;

@@ -179,10 +179,15 @@ TQtFormView::~TQtFormView() {
   window_->deleteLater();
 }
 
-void TQtFormView::ShowWindow(bool minimized) {
+void TQtFormView::ShowWindow(bool minimized, bool activate) {
   if (!window_) return;
+  window_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
   if (minimized) window_->showMinimized();
   else window_->show();
+  if (activate && !minimized) {
+    window_->raise();
+    window_->activateWindow();
+  }
 }
 
 void TQtFormView::HideWindow() {

@@ -51,7 +51,7 @@ class TQtFormView : public TFormView {
  public:
   explicit TQtFormView(TChatWindowView* window) : window_(window) {}
   ~TQtFormView() override;
-  void ShowWindow(bool minimized) override;
+  void ShowWindow(bool minimized, bool activate) override;
   void HideWindow() override;
 
  private:

@@ -3,6 +3,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/comm_list.h"
 #include "irc/user_form.h"
+#include "irc/window_factory.h"
 #include "platform/beep.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
@@ -154,4 +155,52 @@ TEST_F(TargetsTest, ChannelStatusBarAndFilterKick) {
   EXPECT_TRUE(ExecuteCommand(link, "#x", "/FILTERKICK # *!*@bad.host"));
   EXPECT_TRUE(Sent("KICK #x bob :Pedata veloce!"));
   EXPECT_FALSE(SentNow("KICK #x carl"));
+}
+
+namespace {
+
+// Views that write down how the engine showed them.
+struct RecordedShow {
+  std::string target;
+  bool minimized;
+  bool activate;
+  bool operator==(const RecordedShow&) const = default;
+};
+
+class RecordingFactory : public TWindowFactory {
+ public:
+  struct View : TFormView {
+    View(RecordingFactory& f, TChatForm& form) : factory(f), window(form) {}
+    void ShowWindow(bool minimized, bool activate) override {
+      factory.shows.push_back({window.Target(), minimized, activate});
+    }
+    void HideWindow() override {}
+    RecordingFactory& factory;
+    TChatForm& window;
+  };
+  std::unique_ptr<TFormView> CreateView(TChatForm& form) override { return std::make_unique<View>(*this, form); }
+  std::vector<RecordedShow> shows;
+};
+
+}  // namespace
+
+// A window the network opens must not take the keyboard from the window the
+// user is typing in; the windows the user opens come to the front.
+TEST_F(TargetsTest, OnlyWindowsTheUserAskedForAreActivated) {
+  RecordingFactory factory;
+  SetWindowFactory(&factory);
+  JoinChannel("#c");
+  Recv(":stranger!s@h PRIVMSG me :ciao");
+  ExecuteCommand(link, "", "/query anna");
+  ExecuteCommand(link, "", "/query bruno :eccomi");
+  ExecuteCommand(link, "", "/query stranger");
+  SetWindowFactory(nullptr);
+  EXPECT_EQ(factory.shows, (std::vector<RecordedShow>{{"#c", false, true},
+                                                       {"stranger", false, false},
+                                                       {"anna", false, false},
+                                                       {"anna", false, true},
+                                                       {"bruno", false, false},
+                                                       {"bruno", false, true},
+                                                       {"stranger", false, true}}));
+  link.Targets().RemoveAll();  // the views go before the factory that made them
 }
