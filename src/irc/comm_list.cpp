@@ -129,7 +129,7 @@ TConversationWindow* TIRCCommList::ExistingWindow(const std::string& name) const
   return t ? t->Window() : nullptr;
 }
 
-TConversationWindow* TIRCCommList::ExistingChannelWindow(const std::string& name) const {
+TConversationWindow* TIRCCommList::ChannelWindow(const std::string& name) const {
   TConversationWindow* w = ExistingWindow(name);
   return w && w->IsChannelWindow() ? w : nullptr;
 }
@@ -215,11 +215,11 @@ void TIRCCommList::SetUserAddressIn(const std::string& name, const std::string& 
 }
 
 void TIRCCommList::ApplyChannelModesTo(const std::string& name, const std::string& modes) {
-  if (TConversationWindow* w = ExistingChannelWindow(name)) w->ApplyChannelModes(modes);
+  if (TConversationWindow* w = ChannelWindow(name)) w->ApplyChannelModes(modes);
 }
 
 void TIRCCommList::ApplyOwnModesTo(const std::string& name, const std::string& modes) {
-  if (TConversationWindow* w = ExistingChannelWindow(name)) w->ApplyOwnModes(modes);
+  if (TConversationWindow* w = ChannelWindow(name)) w->ApplyOwnModes(modes);
 }
 
 bool TIRCCommList::RemoveUserFrom(const std::string& name, const std::string& nick) {

@@ -86,6 +86,8 @@ class TIRCCommList {
   TIRCCommChanUser* Find(const std::string& name) const;
   bool HasTarget(const std::string& name) const { return IndexOf(name) >= 0; }
   TConversationWindow* TargetWindow(const std::string& name) const;
+  // The window of a channel the user is in; none for a query or no window.
+  TConversationWindow* ChannelWindow(const std::string& name) const;
 
   bool EnsureTarget(const std::string& name);
   bool ShowInTarget(const std::string& name, int category, const std::string& text);
@@ -120,7 +122,6 @@ class TIRCCommList {
   TIRCCommChanUser* TrafficTarget(const std::string& name);
   // The window of an existing target; none without target or window.
   TConversationWindow* ExistingWindow(const std::string& name) const;
-  TConversationWindow* ExistingChannelWindow(const std::string& name) const;
 
   TIRCServerLink& link_;
   std::vector<std::unique_ptr<TIRCCommChanUser>> targets_;

@@ -14,6 +14,8 @@ struct TCommandCall {
   // Writes a protocol line; false when it could not go out. The interpreter
   // tells the user once at the end when the link has no connection.
   bool Send(const std::string& line);
+  // The same for a line the link wrote by other means (a CTCP request).
+  bool Written(bool written);
   // A line as the server would send it, handed to the link's pipeline after
   // what was sent, so the user's own words are shown by the same path as
   // everybody else's.

@@ -74,10 +74,11 @@ struct NestingLevel {
 
 }  // namespace
 
-bool TCommandCall::Send(const std::string& line) {
-  if (link.SendLine(line)) return true;
-  sendFailed = true;
-  return false;
+bool TCommandCall::Send(const std::string& line) { return Written(link.SendLine(line)); }
+
+bool TCommandCall::Written(bool written) {
+  if (!written) sendFailed = true;
+  return written;
 }
 
 void TCommandCall::Echo(const std::string& line) { link.Post(std::make_unique<TIRCEvent>(line, true)); }

@@ -23,8 +23,6 @@ char ModeLetter(const std::string& command) {
   return 'b';
 }
 
-bool StartsWith(std::string_view word, std::string_view prefix) { return word.substr(0, prefix.size()) == prefix; }
-
 // A whole number from 0 to 10 names a preset mask type. No nick can be one
 // (nicks never begin with a digit), so it is never taken for a person.
 std::optional<int> PresetNumber(std::string_view word) {
@@ -44,12 +42,12 @@ namespace command_rows {
 // [:reason] for BANKICK.
 void SetMasks(TCommandCall& c) {
   const std::string command = c.args.Command();
-  const bool nickCommand = StartsWith(command, "NICK");
+  const bool nickCommand = command.starts_with("NICK");
   const bool banKick = command == "BANKICK";
   const bool onlyNicks = nickCommand || banKick;
 
   std::int64_t duration = 0;
-  for (std::string_view word = c.args.Peek(); StartsWith(word, "-"); word = c.args.Peek()) {
+  for (std::string_view word = c.args.Peek(); word.starts_with("-"); word = c.args.Peek()) {
     if (word.size() < 2 || (word[1] != 'u' && word[1] != 'U')) {
       duration = 0;  // not an option of ours: it stays for the list
       break;
@@ -64,7 +62,7 @@ void SetMasks(TCommandCall& c) {
   std::optional<int> preset;
   int endedAt = 0;  // the word that ended the list, if any
   for (std::string_view word = c.args.Peek(); !word.empty(); word = c.args.Peek()) {
-    if (StartsWith(word, "-k") || (banKick && StartsWith(word, ":"))) {
+    if (word.starts_with("-k") || (banKick && word.starts_with(":"))) {
       endedAt = c.args.Index();
       break;
     }
@@ -96,7 +94,7 @@ void SetMasks(TCommandCall& c) {
     request.kick = true;
     if (endedAt) {
       std::string_view reason = c.args.RestFrom(endedAt);
-      if (StartsWith(reason, ":")) reason.remove_prefix(1);
+      if (reason.starts_with(":")) reason.remove_prefix(1);
       request.reason = std::string(reason);
     }
   } else if (endedAt) {
@@ -105,7 +103,7 @@ void SetMasks(TCommandCall& c) {
     if (request.mode != 'b') return;
     request.kick = true;
     const std::string_view from = c.args.RestFrom(endedAt);
-    if (StartsWith(from, "-k:")) request.reason = std::string(from.substr(3));
+    if (from.starts_with("-k:")) request.reason = std::string(from.substr(3));
   }
   SetMaskedMode(c.link, request, entries);
 }

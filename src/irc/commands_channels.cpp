@@ -7,6 +7,7 @@
 #include "irc/command_call.h"
 #include "irc/irc_texts.h"
 #include "irc/join_performer.h"
+#include "irc/masked_modes.h"
 #include "irc/server_link.h"
 #include "text/message_categories.h"
 
@@ -15,10 +16,6 @@ using namespace irc_texts;
 namespace {
 
 bool IsChannelMark(char c) { return c == '#' || c == '&' || c == '!'; }
-
-std::string KickReason(const std::string& typed) {
-  return typed.empty() ? GlobalData().Read(settings::FastKickMsg) : typed;
-}
 
 // "COMMAND value text", each part only when there is one.
 std::string Line(const std::string& command, const std::string& value, const std::string& text) {
@@ -114,7 +111,7 @@ void FilterKick(TCommandCall& c) {
   const std::string channel = c.args.Channel();
   const std::string mask = c.args.Next();
   const std::string reason = Trailing(KickReason(c.args.Text()));
-  TChannelForm* window = channel.empty() ? nullptr : AsChannelForm(c.link.Targets().TargetWindow(channel));
+  TChannelForm* window = AsChannelForm(c.link.Targets().ChannelWindow(channel));
   if (!window || mask.empty()) return;
   const bool whole = mask.find('!') != std::string::npos;
   std::vector<std::string> kicked;

@@ -7,23 +7,9 @@
 #include "irc/command_interpreter.h"
 #include "irc/irc_texts.h"
 #include "irc/server_link.h"
-#include "platform/clock.h"
 #include "text/message_categories.h"
 
 using namespace irc_texts;
-
-namespace {
-
-// The channel window of the link for `channel`; none when the user is not
-// in it, or when it is no channel.
-TChannelForm* ChannelWindow(TIRCServerLink& link, const std::string& channel) {
-  if (channel.empty()) return nullptr;
-  return AsChannelForm(link.Targets().TargetWindow(channel));
-}
-
-std::string CtcpBody(std::string_view body) { return "\x01" + std::string(body) + "\x01"; }
-
-}  // namespace
 
 namespace command_rows {
 
@@ -69,7 +55,7 @@ void Me(TCommandCall& c) {
   const std::string target = c.args.ChannelArgument();
   const std::string text = c.args.Text();
   if (text.empty()) return;
-  c.result = ExecuteCommand(c.link, c.args.CurrentTarget(), "/SAY " + target + " " + CtcpBody("ACTION " + text));
+  c.result = ExecuteCommand(c.link, c.args.CurrentTarget(), "/SAY " + target + " \x01" "ACTION " + text + "\x01");
 }
 
 // The keyword goes as typed: some clients answer only their own spelling.
@@ -78,21 +64,18 @@ void Ctcp(TCommandCall& c) {
   const std::string keyword = c.args.Next();
   const std::string arguments = c.args.Text();
   if (target.empty() || keyword.empty()) return;
-  if (SameName(keyword, "PING")) {
-    c.Send("PRIVMSG " + target + " :" + CtcpBody("PING " + std::to_string(platform::NowUnix())));
-    return;
-  }
-  c.Send("PRIVMSG " + target + " :" + CtcpBody(arguments.empty() ? keyword : keyword + " " + arguments));
+  if (SameName(keyword, "PING")) c.Written(c.link.SendCtcpPing(target));
+  else c.Written(c.link.SendCtcp(target, keyword, arguments));
 }
 
 void Ping(TCommandCall& c) {
   for (std::string target = c.args.TargetArgument(); !target.empty(); target = c.args.TargetArgument())
-    c.Send("PRIVMSG " + target + " :" + CtcpBody("PING " + std::to_string(platform::NowUnix())));
+    c.Written(c.link.SendCtcpPing(target));
 }
 
 void CtcpRequest(TCommandCall& c) {
   const std::string target = c.args.TargetArgument();
-  if (!target.empty()) c.Send("PRIVMSG " + target + " :" + CtcpBody(c.args.Command()));
+  if (!target.empty()) c.Written(c.link.SendCtcp(target, c.args.Command()));
 }
 
 void Service(TCommandCall& c) {
@@ -106,7 +89,7 @@ void OpMessage(TCommandCall& c) {
   const std::string& command = c.args.Command();
   const bool notice = command == "OPNOTICE" || command == "ONOTICE";
   c.args.ChannelArgument();
-  TChannelForm* window = ChannelWindow(c.link, c.args.Channel());
+  TChannelForm* window = AsChannelForm(c.link.Targets().ChannelWindow(c.args.Channel()));
   if (!window || !window->HasOwnModes("o")) {
     c.Show(mcError, kOnlyOperators);
     return;
@@ -125,7 +108,7 @@ void OpMessage(TCommandCall& c) {
 void Wallops(TCommandCall& c) {
   c.args.ChannelArgument();
   const std::string channel = c.args.Channel();
-  TChannelForm* window = ChannelWindow(c.link, channel);
+  TChannelForm* window = AsChannelForm(c.link.Targets().ChannelWindow(channel));
   if (!window) {
     c.result = false;
     return;

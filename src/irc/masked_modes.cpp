@@ -15,10 +15,6 @@ namespace {
 
 std::string NickPart(std::string_view entry) { return std::string(entry.substr(0, entry.find('!'))); }
 
-std::string KickReason(const std::string& reason) {
-  return reason.empty() ? GlobalData().Read(settings::FastKickMsg) : reason;
-}
-
 // Longest time a timer of the link can count (its interval is in ms).
 constexpr std::int64_t kLongestDuration = std::numeric_limits<int>::max() / 1000;
 
@@ -81,22 +77,26 @@ class TMaskBatch {
   std::vector<std::string> masks_, nicks_, kicks_;
 };
 
-// USERHOST for the nicks whose address is still unknown, five to a line;
-// each line has a waiter that takes its answer.
-template <typename MakeWaiter>
-void AskAddresses(TIRCServerLink& link, const std::vector<std::string>& nicks, MakeWaiter makeWaiter) {
+// The nicks in USERHOST lines of five, the most a server answers; `sent`
+// gets each batch just before its line goes out, to register its waiter.
+template <typename OnBatch>
+void AskAddresses(TIRCServerLink& link, const std::vector<std::string>& nicks, OnBatch sent) {
   for (std::size_t first = 0; first < nicks.size(); first += kUserHostBatch) {
     const std::size_t last = std::min(nicks.size(), first + kUserHostBatch);
     std::vector<std::string> batch(nicks.begin() + static_cast<std::ptrdiff_t>(first),
                                    nicks.begin() + static_cast<std::ptrdiff_t>(last));
     std::string line = "USERHOST";
     for (const std::string& nick : batch) line += " " + nick;
-    link.Waiters().Add(makeWaiter(std::move(batch)), false);
+    sent(std::move(batch));
     link.SendLine(line);
   }
 }
 
 }  // namespace
+
+std::string KickReason(const std::string& typed) {
+  return typed.empty() ? GlobalData().Read(settings::FastKickMsg) : typed;
+}
 
 void SetMaskedMode(TIRCServerLink& link, const TMaskedModeSet& request, const std::string& entries) {
   const TGlobalData& g = GlobalData();
@@ -129,7 +129,7 @@ void SetMaskedMode(TIRCServerLink& link, const TMaskedModeSet& request, const st
   batch.Send();
 
   AskAddresses(link, unknown, [&](std::vector<std::string> nicks) {
-    return std::make_unique<TSetMaskedModeEventPerformer>(link, request, std::move(nicks));
+    link.Waiters().Add(std::make_unique<TSetMaskedModeEventPerformer>(link, request, std::move(nicks)), false);
   });
 }
 
@@ -139,14 +139,11 @@ void UnsetMaskedMode(TIRCServerLink& link, const std::string& channel, char mode
     if (word.find('!') != std::string_view::npos) addresses.emplace_back(word);
     else nicks.emplace_back(word);
   }
+  // One waiter collects the list and every USERHOST answer.
   const int userHostLines = static_cast<int>((nicks.size() + kUserHostBatch - 1) / kUserHostBatch);
   link.Waiters().Add(
       std::make_unique<TUnsetMaskedModeEventPerformer>(link, channel, mode, std::move(addresses), userHostLines),
       false);
-  for (std::size_t first = 0; first < nicks.size(); first += kUserHostBatch) {
-    std::string line = "USERHOST";
-    for (std::size_t i = first; i < std::min(nicks.size(), first + kUserHostBatch); ++i) line += " " + nicks[i];
-    link.SendLine(line);
-  }
+  AskAddresses(link, nicks, [](std::vector<std::string>) {});
   link.SendLine("MODE " + channel + " " + std::string(1, mode));
 }

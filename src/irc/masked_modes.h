@@ -22,6 +22,9 @@ struct TMaskedModeSet {
   std::uint8_t maskType = 0;
 };
 
+// The reason a kick carries: the one typed, else the quick-kick message.
+std::string KickReason(const std::string& typed);
+
 // `entries`: nicks, "nick!user@host" addresses or masks, separated by spaces.
 void SetMaskedMode(TIRCServerLink& link, const TMaskedModeSet& request, const std::string& entries);
 void UnsetMaskedMode(TIRCServerLink& link, const std::string& channel, char mode, const std::string& entries);

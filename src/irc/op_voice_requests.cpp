@@ -21,8 +21,7 @@ bool HandleOpVoiceRequest(TIRCServerLink& link, const std::string& address, cons
   const std::string channel(words.Word(2));
   const std::string password(words.RestFrom(3));
   const std::string nick = address.substr(0, address.find('!'));
-  TConversationWindow* window = channel.empty() ? nullptr : link.Targets().TargetWindow(channel);
-  if (window && !window->IsChannelWindow()) window = nullptr;
+  TConversationWindow* window = link.Targets().ChannelWindow(channel);
   const bool canAct = window && window->HasOwnModes("o");
 
   const TUserRules& rules = UserRules();

@@ -257,14 +257,14 @@ void TIRCServerLink::CloseForBacklog() {
   });
 }
 
-void TIRCServerLink::SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments) {
+bool TIRCServerLink::SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments) {
   std::string body = keyword;
   if (!arguments.empty()) body += " " + arguments;
-  SendLine("PRIVMSG " + target + " :\x01" + body + "\x01");
+  return SendLine("PRIVMSG " + target + " :\x01" + body + "\x01");
 }
 
-void TIRCServerLink::SendCtcpPing(const std::string& target) {
-  SendCtcp(target, "PING", std::to_string(platform::NowUnix()));
+bool TIRCServerLink::SendCtcpPing(const std::string& target) {
+  return SendCtcp(target, "PING", std::to_string(platform::NowUnix()));
 }
 
 void TIRCServerLink::Quit(const std::string& message) {

@@ -98,8 +98,11 @@ class TIRCServerLink final : public TLinkContext {
   bool SendLine(const std::string& text) override;
   bool RunCommand(const std::string& target, const std::string& line) override;
   bool SendRaw(const TIRCEvent& event);
-  void SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments = "");
-  void SendCtcpPing(const std::string& target);
+  // A CTCP request: "PRIVMSG target :" with the keyword (and its arguments)
+  // between two bytes 1. Answers whether it was written.
+  bool SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments = "");
+  // A CTCP PING stamped with the UTC seconds now.
+  bool SendCtcpPing(const std::string& target);
 
   void Whois(const std::string& nick, bool quiet);
   void Whowas(const std::string& nick, bool quiet);

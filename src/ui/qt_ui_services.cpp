@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "irc/irc_texts.h"
 #include "irc/server_link.h"
 #include "platform/beep.h"
+#include "text/message_categories.h"
 #include "ui/qt_text.h"
 
 TQtUIServices::TQtUIServices() {
@@ -28,12 +30,11 @@ bool TQtUIServices::AcceptInvitation(TIRCServerLink&, const std::string& channel
 
 void TQtUIServices::OfferDcc(TIRCServerLink& link, const std::string& kind, const std::string& nick,
                              const std::string&) {
-  link.ShowInActiveWindow(20, "*** DCC " + kind + " a " + nick + ": le connessioni DCC non sono disponibili", false);
+  link.ShowInActiveWindow(mcError, irc_texts::Text(irc_texts::etDccOfferUnavailable, {kind, nick}), false);
 }
 
 void TQtUIServices::DccOfferReceived(TIRCServerLink& link, const TIncomingDcc& offer) {
   const std::string nick = offer.prefix.substr(0, offer.prefix.find('!'));
-  std::string what = "*** " + nick + " offre una DCC " + offer.kind;
-  if (!offer.file.empty()) what += " (" + offer.file + ")";
-  link.ShowInServerWindow(20, what + ": le connessioni DCC non sono disponibili");
+  const std::string file = offer.file.empty() ? "" : " (" + offer.file + ")";
+  link.ShowInServerWindow(mcError, irc_texts::Text(irc_texts::etDccRequestUnavailable, {nick, offer.kind, file}));
 }

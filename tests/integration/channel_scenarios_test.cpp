@@ -16,28 +16,12 @@
 #include "support/irc2_server.h"
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"
+#include "support/running_server.h"
 #include "support/test_app.h"
 #include "support/view_text.h"
 #include "text/idle_queue.h"
 
 namespace {
-
-enum class ServerKind { Ngircd, Irc2 };
-
-struct RunningServer {
-  virtual ~RunningServer() = default;
-  virtual int Port() const = 0;
-};
-
-struct RunningNgircd : RunningServer {
-  NgircdServer server;
-  int Port() const override { return server.Port(); }
-};
-
-struct RunningIrc2 : RunningServer {
-  Irc2Server server;
-  int Port() const override { return server.Port(); }
-};
 
 bool Shows(TIRCView& view, const std::string& text) { return ViewShows(view, text); }
 

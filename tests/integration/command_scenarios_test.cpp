@@ -21,6 +21,7 @@
 #include "support/line_tap.h"
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"
+#include "support/running_server.h"
 #include "support/test_app.h"
 #include "support/view_text.h"
 #include "text/idle_queue.h"
@@ -29,34 +30,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class ServerKind { Ngircd, Irc2 };
-
-struct RunningServer {
-  virtual ~RunningServer() = default;
-  virtual int Port() const = 0;
-};
-
-struct RunningNgircd : RunningServer {
-  NgircdServer server;
-  int Port() const override { return server.Port(); }
-};
-
-struct RunningIrc2 : RunningServer {
-  Irc2Server server;
-  int Port() const override { return server.Port(); }
-};
-
 // A received line with the trailing parameter's colon taken away: servers
 // differ in when they write it, and the tests care about the words.
 std::string Plain(std::string line) {
   for (std::size_t at; (at = line.find(" :")) != std::string::npos;) line.erase(at + 1, 1);
   return line;
-}
-
-// Where the lines a client receives from now on begin.
-std::size_t Mark(RawClient& client) {
-  client.Poll();
-  return client.Lines().size();
 }
 
 // The received lines from `from` on that contain `text`, in plain form.
@@ -65,19 +43,6 @@ std::vector<std::string> LinesWith(RawClient& client, std::size_t from, const st
   for (std::size_t i = from; i < client.Lines().size(); ++i)
     if (client.Lines()[i].find(text) != std::string::npos) found.push_back(Plain(client.Lines()[i]));
   return found;
-}
-
-// "user@host" of a nick as the server tells it in answer to USERHOST
-// ("nick=+user@host", with "*" after the nick for operators).
-std::string UserHostOf(RawClient& asker, const std::string& nick) {
-  const std::size_t from = Mark(asker);
-  asker.Send("USERHOST " + nick);
-  const std::string reply = asker.WaitFor(" 302 ", 10000, from);
-  const std::size_t eq = reply.find('=');
-  if (eq == std::string::npos) return "";
-  std::string userHost = reply.substr(eq + 1);
-  if (!userHost.empty() && (userHost[0] == '+' || userHost[0] == '-')) userHost.erase(0, 1);
-  return userHost;
 }
 
 // The masks of a channel's list (b, e or I) as the server keeps it.

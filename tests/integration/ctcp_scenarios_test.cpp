@@ -32,12 +32,6 @@ namespace {
 // 2004-01-02 14:03:07 UTC, a Friday.
 constexpr std::int64_t kFixedTime = 1073052187;
 
-// Where the lines a client receives from now on begin.
-std::size_t Mark(RawClient& client) {
-  client.Poll();
-  return client.Lines().size();
-}
-
 // The trailing parameter of a received line (":prefix CMD target :text").
 std::string Trailing(const std::string& line) {
   const std::size_t at = line.find(" :", 1);
@@ -60,18 +54,6 @@ std::vector<std::string> Received(RawClient& client, std::size_t from, const std
 
 std::vector<std::string> CtcpReplies(RawClient& client, std::size_t from, const std::string& keyword) {
   return Received(client, from, "NOTICE", "\x01" + keyword);
-}
-
-// "user@host" of a nick as the server tells it in answer to USERHOST.
-std::string UserHostOf(RawClient& asker, const std::string& nick) {
-  const std::size_t from = Mark(asker);
-  asker.Send("USERHOST " + nick);
-  const std::string reply = asker.WaitFor(" 302 ", 10000, from);
-  const std::size_t eq = reply.find('=');
-  if (eq == std::string::npos) return "";
-  std::string userHost = reply.substr(eq + 1);
-  if (!userHost.empty() && (userHost[0] == '+' || userHost[0] == '-')) userHost.erase(0, 1);
-  return userHost;
 }
 
 // The fake clock for the life of the object: wall-clock seconds from

@@ -69,3 +69,19 @@ std::string RawClient::WaitFor(const std::string& text, int timeoutMs, std::size
       timeoutMs);
   return found;
 }
+
+std::size_t Mark(RawClient& client) {
+  client.Poll();
+  return client.Lines().size();
+}
+
+std::string UserHostOf(RawClient& asker, const std::string& nick) {
+  const std::size_t from = Mark(asker);
+  asker.Send("USERHOST " + nick);
+  const std::string reply = asker.WaitFor(" 302 ", 10000, from);
+  const std::size_t eq = reply.find('=');
+  if (eq == std::string::npos) return "";
+  std::string userHost = reply.substr(eq + 1);
+  if (!userHost.empty() && (userHost[0] == '+' || userHost[0] == '-')) userHost.erase(0, 1);
+  return userHost;
+}

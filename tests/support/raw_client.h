@@ -28,3 +28,11 @@ class RawClient {
   std::string pending_;
   std::vector<std::string> lines_;
 };
+
+// Where the lines a client receives from now on begin.
+std::size_t Mark(RawClient& client);
+
+// "user@host" of a nick as the server tells the client in answer to
+// USERHOST ("nick=+user@host", with "*" after the nick for operators);
+// empty when no answer came.
+std::string UserHostOf(RawClient& asker, const std::string& nick);
