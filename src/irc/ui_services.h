@@ -3,9 +3,12 @@
 // the dialogs that deferred commands open. The Qt front end installs its
 // own; until then (and in tests) the requests are only recorded, so a test
 // can see that one would have opened.
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
+class TChannelForm;
 class TIRCServerLink;
 
 // A DCC offer another user made: kind "send", "chat" or "conference", the
@@ -39,6 +42,19 @@ class TUIServices {
                         const std::string& file) = 0;
   // Another user's DCC offer, from the idle queue.
   virtual void DccOfferReceived(TIRCServerLink& link, const TIncomingDcc& offer) = 0;
+
+  // The input query dialog: a caption, a prompt and a prefilled answer; no
+  // answer when the user cancelled.
+  virtual std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                                const std::string& initial) = 0;
+  // "Motivo del Kick": the reason, or none when cancelled.
+  virtual std::optional<std::string> AskKickReason() = 0;
+  // A modal information box.
+  virtual void InfoBox(const std::string& text) = 0;
+  // The channel options dialog of a channel window.
+  virtual void OpenChannelOptions(TChannelForm& channel) = 0;
+  // The user list dialog, adding a person under the mask when one is given.
+  virtual void OpenUserList(const std::string& nick, const std::string& mask) = 0;
 };
 
 class TRecordingUIServices : public TUIServices {
@@ -59,6 +75,21 @@ class TRecordingUIServices : public TUIServices {
     dccOffers.push_back(kind + " " + nick + (file.empty() ? "" : " " + file));
   }
   void DccOfferReceived(TIRCServerLink&, const TIncomingDcc& offer) override { incomingDcc.push_back(offer); }
+  // Answers are taken from the front of `answers`; none left is a cancel.
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                        const std::string& initial) override {
+    questions.push_back(caption + "|" + prompt + "|" + initial);
+    return NextAnswer();
+  }
+  std::optional<std::string> AskKickReason() override {
+    questions.push_back("Motivo del Kick");
+    return NextAnswer();
+  }
+  void InfoBox(const std::string& text) override { messages.push_back(text); }
+  void OpenChannelOptions(TChannelForm&) override { ++channelOptions; }
+  void OpenUserList(const std::string& nick, const std::string& mask) override {
+    userLists.push_back(nick + " " + mask);
+  }
   void Reset() { *this = TRecordingUIServices(); }
 
   std::vector<std::string> errorBoxes;
@@ -70,6 +101,19 @@ class TRecordingUIServices : public TUIServices {
   std::vector<std::string> whoisDialogs;
   std::vector<std::string> dccOffers;
   std::vector<TIncomingDcc> incomingDcc;
+  std::deque<std::optional<std::string>> answers;
+  std::vector<std::string> questions;  // "caption|prompt|initial"
+  std::vector<std::string> messages;
+  int channelOptions = 0;
+  std::vector<std::string> userLists;  // "nick mask"
+
+ private:
+  std::optional<std::string> NextAnswer() {
+    if (answers.empty()) return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
 };
 
 // Never null.

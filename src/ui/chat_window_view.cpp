@@ -3,22 +3,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QListView>
+#include <QKeyEvent>
 #include <QPushButton>
-#include <QSplitter>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "config/global_data.h"
-#include "irc/channel_form.h"
 #include "irc/chat_form.h"
-#include "text/formatting.h"
 #include "ui/irc_edit.h"
 #include "ui/irc_view_widget.h"
-#include "ui/nick_list_model.h"
 #include "ui/qt_text.h"
 #include "ui/window_fonts.h"
+#include "ui/window_placement.h"
 
 namespace {
 
@@ -30,56 +25,35 @@ QPushButton* FormatButton(const QString& text, const QString& tip, QWidget* pare
   return button;
 }
 
+QList<QPointer<TChatWindowView>>& Windows() {
+  static QList<QPointer<TChatWindowView>> windows;
+  return windows;
+}
+
 }  // namespace
 
-TChatWindowView::TChatWindowView(TChatForm& form) : form_(&form) {
+TChatWindowView::TChatWindowView(TChatForm& form, int colorKind) : form_(&form) {
   setAttribute(Qt::WA_DeleteOnClose, false);
-  resize(720, 400);
-  // Conversations open below the server window, each a little further on.
-  static int opened = 0;
-  const int step = 30 * (opened++ % 8);
-  move(step, 480 + step / 3);
   setMinimumSize(240, 160);
-  channel_ = form.IsChannelWindow() ? static_cast<TChannelForm*>(&form) : nullptr;
-  const int kind = channel_ ? 2 : 5;
+  PlaceConversationWindow(this);
+  setAutoFillBackground(true);
+  QPalette frame = palette();
+  frame.setColor(QPalette::Window, QColor(0, 84, 0));
+  frame.setColor(QPalette::WindowText, Qt::white);
+  setPalette(frame);
 
   view_ = new TIRCViewWidget(form.View(), this);
-  view_->SetViewFont(WindowFont(kind));
-  view_->SetBackground(GlobalData().WindowColor(kind));
-
-  QWidget* conversation = view_;
-  if (channel_) {
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    auto* left = new QSplitter(Qt::Vertical, split);
-    joinPartView_ = new TIRCViewWidget(channel_->JoinPartView(), left);
-    joinPartView_->SetViewFont(WindowFont(3));
-    joinPartView_->SetBackground(GlobalData().WindowColor(3));
-    view_->setParent(left);
-    left->addWidget(joinPartView_);
-    left->addWidget(view_);
-    left->setStretchFactor(1, 3);
-    nickList_ = new QListView(split);
-    nickModel_ = new TNickListModel(channel_->UserList(), nickList_);
-    nickList_->setModel(nickModel_);
-    nickList_->setUniformItemSizes(true);
-    nickList_->setFont(WindowFont(4));
-    nickList_->setMinimumWidth(120);
-    split->addWidget(left);
-    split->addWidget(nickList_);
-    split->setStretchFactor(0, 4);
-    split->setStretchFactor(1, 1);
-    conversation = split;
-    connect(nickList_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
-      if (!form_ || !channel_ || index.row() >= channel_->UserList().Count()) return;
-      form_->SendText("/QUERY " + channel_->UserList().Item(index.row()).Nick);
-    });
-  }
-
+  view_->SetViewFont(WindowFont(colorKind));
+  view_->SetBackground(GlobalData().WindowColor(colorKind));
   input_ = new TIRCEdit(this);
   input_->SetStoricActive(true);
   input_->OnTextConfirmed = [this](const std::string& text) {
     if (form_) form_->SendText(text);
   };
+  Windows().append(this);
+}
+
+void TChatWindowView::Build(QWidget* body, QWidget* statusBar) {
   auto* inputRow = new QHBoxLayout;
   inputRow->setSpacing(2);
   inputRow->addWidget(input_, 1);
@@ -98,36 +72,38 @@ TChatWindowView::TChatWindowView(TChatForm& form) : form_(&form) {
     });
     inputRow->addWidget(button);
   }
+  colorButton_ = FormatButton(QStringLiteral("C"), ToQString("Colori"), this);
+  connect(colorButton_, &QPushButton::clicked, this, [this] { ChooseColors(); });
+  inputRow->addWidget(colorButton_);
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(3, 3, 3, 0);
+  layout->setContentsMargins(3, 3, 3, statusBar ? 0 : 3);
   layout->setSpacing(3);
-  layout->addWidget(conversation, 1);
+  layout->addWidget(body, 1);
   layout->addLayout(inputRow);
-  if (channel_) {
-    auto* status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 5; ++i) {
-      status_[i] = new QLabel(this);
-      status->addWidget(status_[i], i == 4 ? 1 : 0);
-    }
-    layout->addWidget(status);
-    channel_->OnStatusChanged = [this] {
-      RefreshStatus();
-      RefreshJoinPartPanel();
-    };
-    RefreshStatus();
-    RefreshJoinPartPanel();
-  }
-  form.OnCaptionChanged = [this] { RefreshCaption(); };
-  form.OnFlashChanged = [this](bool on) {
+  if (statusBar) layout->addWidget(statusBar);
+
+  input_->installEventFilter(this);
+  view_->installEventFilter(this);
+  form_->OnCaptionChanged = [this] { RefreshCaption(); };
+  form_->OnFlashChanged = [this](bool on) {
     if (on) QApplication::alert(this);
   };
   RefreshCaption();
   input_->setFocus();
 }
 
-TChatWindowView::~TChatWindowView() { Detach(); }
+// The colour chooser comes with the query window's work; meanwhile the
+// button inserts the colour code alone, as Ctrl+K does.
+void TChatWindowView::ChooseColors() {
+  input_->InsertText("\x03");
+  input_->setFocus();
+}
+
+TChatWindowView::~TChatWindowView() {
+  TChatWindowView::Detach();
+  Windows().removeAll(this);
+}
 
 // The text views read the behaviour class's line stores, so they go now,
 // not later with the rest of the window.
@@ -135,14 +111,10 @@ void TChatWindowView::Detach() {
   if (!form_) return;
   form_->OnCaptionChanged = nullptr;
   form_->OnFlashChanged = nullptr;
+  if (view_) view_->removeEventFilter(this);
   delete view_;
   view_ = nullptr;
-  delete joinPartView_;
-  joinPartView_ = nullptr;
-  if (channel_) channel_->OnStatusChanged = nullptr;
-  if (nickModel_) nickModel_->Detach();
   form_ = nullptr;
-  channel_ = nullptr;
   input_->OnTextConfirmed = nullptr;
 }
 
@@ -150,13 +122,21 @@ void TChatWindowView::RefreshCaption() {
   if (form_) setWindowTitle(ToQString(form_->BuildCaption()));
 }
 
-void TChatWindowView::RefreshStatus() {
-  if (!channel_) return;
-  for (int i = 0; i < 5; ++i) status_[i]->setText(ToQString(StripFormatting(channel_->StatusText(i))));
-}
-
-void TChatWindowView::RefreshJoinPartPanel() {
-  if (channel_ && joinPartView_) joinPartView_->setVisible(channel_->JoinPartPanelVisible());
+// The window sees the keys first, wherever the keyboard is inside it.
+bool TChatWindowView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+      showMinimized();
+      return true;
+    }
+    if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && view_) {
+      if (key == Qt::Key_PageUp) view_->View().PageUp();
+      else view_->View().PageDown();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TChatWindowView::changeEvent(QEvent* event) {
@@ -170,6 +150,13 @@ void TChatWindowView::changeEvent(QEvent* event) {
 void TChatWindowView::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (TChatForm* form = form_) form->Close();  // frees the behaviour class, which releases this window
+}
+
+QList<QWidget*> ConversationWindows() {
+  QList<QWidget*> shown;
+  for (const auto& window : Windows())
+    if (window && !window->isHidden()) shown.append(window.data());
+  return shown;
 }
 
 TQtFormView::~TQtFormView() {

@@ -1,48 +1,57 @@
 #pragma once
-// A plain Qt window for a channel or a query: the conversation, the input
-// line, and for a channel the nick list and the status bar. It paints the
-// behaviour class's state and turns the user's actions into calls on it.
+// What every conversation window shows: the conversation, the input line
+// with its format buttons (bold, underline, reverse, plain, colours), the
+// caption and the taskbar alert. Esc minimises the window; Page Up and Page
+// Down scroll the conversation wherever the keyboard is. The channel and
+// query windows build on it; it paints the behaviour class's state and turns
+// the user's actions into calls on it, holding no rule of its own.
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
 #include "irc/form_view.h"
 
-class QLabel;
-class QListView;
-class QSplitter;
+class QBoxLayout;
+class QPushButton;
 class TChatForm;
-class TChannelForm;
 class TIRCEdit;
 class TIRCViewWidget;
-class TNickListModel;
 
 class TChatWindowView : public QWidget {
   Q_OBJECT
  public:
-  explicit TChatWindowView(TChatForm& form);
   ~TChatWindowView() override;
 
   // The behaviour class is going away: the window must not touch it again.
-  void Detach();
+  // Subclasses drop their own hooks, then call this.
+  virtual void Detach();
+
+  TIRCViewWidget* ConversationView() const { return view_; }
+  TIRCEdit* Input() const { return input_; }
+  QPushButton* ColorButton() const { return colorButton_; }
 
  protected:
+  // Makes the conversation view; the subclass then lays it out with what
+  // goes beside it and calls Build.
+  TChatWindowView(TChatForm& form, int colorKind);
+  // The window's body (the conversation and whatever surrounds it) above
+  // the input row, and below it an optional status bar.
+  void Build(QWidget* body, QWidget* statusBar);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
- private:
-  void RefreshCaption();
-  void RefreshStatus();
-  void RefreshJoinPartPanel();
+  // "Scegli i colori": the colour code picked for the input line.
+  void ChooseColors();
 
   TChatForm* form_;
-  TChannelForm* channel_ = nullptr;
   TIRCViewWidget* view_ = nullptr;
-  TIRCViewWidget* joinPartView_ = nullptr;
-  QListView* nickList_ = nullptr;
-  TNickListModel* nickModel_ = nullptr;
   TIRCEdit* input_ = nullptr;
-  QLabel* status_[5] = {};
+  QPushButton* colorButton_ = nullptr;
+
+ private:
+  void RefreshCaption();
 };
 
 // What the behaviour class owns: the window, released safely even from
@@ -57,3 +66,6 @@ class TQtFormView : public TFormView {
  private:
   QPointer<TChatWindowView> window_;
 };
+
+// The conversation windows that exist and are not hidden, oldest first.
+QList<QWidget*> ConversationWindows();

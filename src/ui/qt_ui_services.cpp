@@ -7,6 +7,8 @@
 #include "irc/server_link.h"
 #include "platform/beep.h"
 #include "text/message_categories.h"
+#include "ui/input_query_dialog.h"
+#include "ui/kick_reason_dialog.h"
 #include "ui/qt_text.h"
 
 TQtUIServices::TQtUIServices() {
@@ -37,4 +39,23 @@ void TQtUIServices::DccOfferReceived(TIRCServerLink& link, const TIncomingDcc& o
   const std::string nick = offer.prefix.substr(0, offer.prefix.find('!'));
   const std::string file = offer.file.empty() ? "" : " (" + offer.file + ")";
   link.ShowInServerWindow(mcError, irc_texts::Text(irc_texts::etDccRequestUnavailable, {nick, offer.kind, file}));
+}
+
+std::optional<std::string> TQtUIServices::InputQuery(const std::string& caption, const std::string& prompt,
+                                                     const std::string& initial) {
+  return AskInputQuery(caption, prompt, initial, QApplication::activeWindow());
+}
+
+std::optional<std::string> TQtUIServices::AskKickReason() { return ::AskKickReason(QApplication::activeWindow()); }
+
+void TQtUIServices::InfoBox(const std::string& text) {
+  QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Murmel"), ToQString(text));
+}
+
+void TQtUIServices::OpenChannelOptions(TChannelForm&) {
+  InfoBox("La finestra delle proprietà del canale non è ancora disponibile.");
+}
+
+void TQtUIServices::OpenUserList(const std::string&, const std::string&) {
+  InfoBox("La lista persone non è ancora disponibile.");
 }

@@ -20,4 +20,12 @@ class TQtUIServices : public TUIServices {
   void OfferDcc(TIRCServerLink& link, const std::string& kind, const std::string& nick,
                 const std::string& file) override;
   void DccOfferReceived(TIRCServerLink& link, const TIncomingDcc& offer) override;
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                        const std::string& initial) override;
+  std::optional<std::string> AskKickReason() override;
+  void InfoBox(const std::string& text) override;
+  // The channel options and user list dialogs come with the dialogs; until
+  // then the user is told.
+  void OpenChannelOptions(TChannelForm& channel) override;
+  void OpenUserList(const std::string& nick, const std::string& mask) override;
 };

@@ -1,10 +1,15 @@
 #include "ui/qt_window_factory.h"
 
-#include "ui/chat_window_view.h"
+#include "irc/channel_form.h"
+#include "irc/user_form.h"
+#include "ui/channel_window_view.h"
+#include "ui/query_window_view.h"
 
 TQtWindowFactory::TQtWindowFactory() { SetWindowFactory(this); }
 TQtWindowFactory::~TQtWindowFactory() { SetWindowFactory(nullptr); }
 
 std::unique_ptr<TFormView> TQtWindowFactory::CreateView(TChatForm& form) {
-  return std::make_unique<TQtFormView>(new TChatWindowView(form));
+  if (form.IsChannelWindow())
+    return std::make_unique<TQtFormView>(new TChannelWindowView(static_cast<TChannelForm&>(form)));
+  return std::make_unique<TQtFormView>(new TQueryWindowView(static_cast<TUserForm&>(form)));
 }

@@ -1,0 +1,36 @@
+#include "ui/kick_reason_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/qt_text.h"
+
+TKickReasonDialog::TKickReasonDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(ToQString("Motivo del Kick"));
+  auto* label = new QLabel(ToQString("Perché ?"), this);
+  reasons_ = new QComboBox(this);
+  reasons_->setEditable(true);
+  reasons_->addItem(ToQString("Pedata veloce!"));
+  label->setBuddy(reasons_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label);
+  layout->addWidget(reasons_);
+  layout->addWidget(buttons);
+  setMinimumWidth(320);
+}
+
+std::string TKickReasonDialog::Reason() const { return FromQString(reasons_->currentText()); }
+
+std::optional<std::string> AskKickReason(QWidget* parent) {
+  TKickReasonDialog dialog(parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Reason();
+}
