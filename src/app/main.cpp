@@ -1,9 +1,11 @@
 // Murmel: start-up in the order the program depends on. The settings exist
-// before any window; the first link is created and connected by the idle
-// turns that follow showing the program.
+// before any window; the main bar comes next, and the first link is created
+// and connected by the idle turns that follow showing it.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -15,12 +17,18 @@
 #include "irc/main_form.h"
 #include "irc/server_form.h"
 #include "irc/server_link.h"
+#include "irc/ui_services.h"
 #include "platform/event_loop.h"
+#include "ui/chat_window_view.h"
+#include "ui/connection_dialog.h"
+#include "ui/invite_dialog.h"
+#include "ui/main_window_view.h"
 #include "ui/qt_text.h"
 #include "ui/qt_translations.h"
 #include "ui/qt_ui_services.h"
 #include "ui/qt_window_factory.h"
 #include "ui/server_window_view.h"
+#include "ui/window_placement.h"
 
 namespace {
 
@@ -45,7 +53,9 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Murmel"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Murmel"));
+  // The main bar may be minimised or hidden behind others; the program ends
+  // when the user closes the bar, not when its last window closes.
+  QApplication::setQuitOnLastWindowClosed(false);
 
   InstallQtTranslations(app);
 
@@ -66,33 +76,70 @@ int main(int argc, char** argv) {
   TQtUIServices services;
   TQtWindowFactory windows;
   TMainForm mainForm;
+  TMainWindowView mainView(mainForm);
   std::map<TIRCServerLink*, std::unique_ptr<TServerWindowView>> views;
+
+  // Every top-level window of the links: server windows, then conversations.
+  auto ircWindows = [&] {
+    QList<QWidget*> all;
+    for (const auto& link : mainForm.Links())
+      if (auto it = views.find(link.get()); it != views.end() && !it->second->isHidden()) all.append(it->second.get());
+    all.append(ConversationWindows());
+    return all;
+  };
 
   mainForm.OnLinkCreated = [&](TIRCServerLink& link) {
     auto view = std::make_unique<TServerWindowView>(link.ServerWindow());
-    view->OnCloseRequested = [&] {
-      mainForm.CloseAll();
-      QApplication::quit();
-    };
     view->show();
     views[&link] = std::move(view);
   };
-  // A link that quits takes its server window along; the program ends with
-  // its last link.
-  mainForm.OnLinkClosing = [&](TIRCServerLink& link) {
-    views.erase(&link);
-    if (views.empty()) QApplication::quit();
-  };
+  // A link that quits takes its server window along.
+  mainForm.OnLinkClosing = [&](TIRCServerLink& link) { views.erase(&link); };
   mainForm.OnExit = [&] {
     mainForm.CloseAll();
     QApplication::quit();
   };
-  // Until the connection dialog exists, a missing nick is only reported.
-  mainForm.OnConnectionDialog = [](TIRCServerLink& link) {
-    link.ShowInServerWindow(20, "Nessun nick configurato: imposta FirstNick nella sezione [Server] di prefs.ini");
+  mainForm.OnMinimize = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->isWindow() && !w->inherits("QMenu")) w->showMinimized();
   };
+  mainForm.OnCascade = [&] { CascadeWindows(ircWindows()); };
+  mainForm.OnTile = [&](bool vertically) { TileWindows(ircWindows(), vertically); };
+  mainForm.OnConnectionDialog = [&](TConnectionValues& values, bool canConnect) {
+    return RunConnectionDialog(values, canConnect, &mainView);
+  };
+  mainForm.OnInviteDialog = [&](const std::string& nick, const std::string& channel) {
+    return AskInvitation(nick, channel, &mainView);
+  };
+  mainForm.OnOpenAddress = [](const std::string& address) {
+    QDesktopServices::openUrl(QUrl::fromUserInput(ToQString(address)));
+  };
+  mainForm.OnAbout = [&] {
+    QMessageBox::about(&mainView, ToQString("Informazioni sul programma"),
+                       ToQString("Murmel\nclient IRC per il desktop"));
+  };
+  auto unavailable = [](const char* what) {
+    return [what](auto&&...) { UIServices().InfoBox(std::string(what) + " non è ancora disponibile."); };
+  };
+  mainForm.OnPreferences = unavailable("La finestra delle opzioni");
+  mainForm.OnServerLinks = [unavailable] {
+    unavailable("La finestra dei collegamenti preferiti")();
+    return false;
+  };
+  mainForm.OnWebSearch = unavailable("La ricerca nel web");
+  mainForm.OnUpgrade = unavailable("L'aggiornamento del programma");
+  mainForm.OnFlashChanged = [&](bool on) {
+    if (on) QApplication::alert(&mainView, 0);
+  };
+  QObject::connect(&app, &QGuiApplication::applicationStateChanged, [&](Qt::ApplicationState state) {
+    mainForm.ApplicationActivated(state == Qt::ApplicationActive);
+  });
 
-  platform::SetIdleHook([&] { mainForm.IdleTurn(); });
+  platform::SetIdleHook([&] {
+    mainForm.IdleTurn();
+    mainView.RefreshEnabling();
+  });
+  mainView.show();
   mainForm.Shown();
   platform::WakeForIdle();
   const int rc = app.exec();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "irc/main_form.h"
+
 namespace {
 
 struct FormRegistry {
@@ -42,6 +44,9 @@ void TIRCFormBase::SetActive(bool active) {
   if (active) {
     r.active = this;
     SetFlashing(false);
+    // The link of the window the user turned to is the one the main bar's
+    // commands act on.
+    if (TMainForm* main = MainForm(); main && GetLink()) main->MakeCurrent(*GetLink());
   } else if (r.active == this) {
     r.active = nullptr;
   }

@@ -6,14 +6,20 @@
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
 #include "text/idle_queue.h"
+#include "text/irc_view.h"
 
 namespace {
 TMainForm* theMainForm = nullptr;
-}
+// Idle commands run per idle turn; the rest wait for the next one.
+constexpr int kIdleCommandsPerTurn = 16;
+}  // namespace
 
 TMainForm* MainForm() { return theMainForm; }
 
-TMainForm::TMainForm() { theMainForm = this; }
+TMainForm::TMainForm() {
+  theMainForm = this;
+  TIRCView::SetShowTimeStamps(GlobalData().Read(settings::ShowTimeStamps));
+}
 
 TMainForm::~TMainForm() {
   if (theMainForm == this) theMainForm = nullptr;
@@ -24,6 +30,13 @@ TIRCServerLink& TMainForm::AddLink(std::unique_ptr<TIRCServerLink> link) {
   TIRCServerLink& added = *links_.back();
   if (OnLinkCreated) OnLinkCreated(added);
   return added;
+}
+
+void TMainForm::MakeCurrent(const TLinkContext& link) {
+  auto it = std::find_if(links_.begin(), links_.end(),
+                         [&](const auto& l) { return static_cast<const TLinkContext*>(l.get()) == &link; });
+  if (it == links_.end() || it == links_.begin()) return;
+  std::rotate(links_.begin(), it, it + 1);
 }
 
 void TMainForm::CloseLink(TIRCServerLink& link) {
@@ -38,9 +51,18 @@ void TMainForm::CloseLink(TIRCServerLink& link) {
   });
 }
 
+void TMainForm::RunOnAllLinks(const std::string& command) {
+  // A command may close a link: walk a copy and skip the ones gone.
+  std::vector<std::pair<TIRCServerLink*, std::weak_ptr<int>>> links;
+  for (const auto& link : links_) links.emplace_back(link.get(), link->AliveToken());
+  for (auto& [link, alive] : links)
+    if (!alive.expired()) link->RunCommand("", command);
+}
+
 void TMainForm::NewConnection() {
-  if (TIRCServerLink* link = CurrentLink()) {
-    link->Connect();
+  TIRCServerLink* current = CurrentLink();
+  if (current && !current->Connected()) {
+    current->Connect();
     return;
   }
   auto link = std::make_unique<TIRCServerLink>();
@@ -55,8 +77,11 @@ void TMainForm::NewConnection() {
   link->SetUserName(d.userName);
   link->SetRealName(g.Read(settings::RealName));
   link->UpdateCaption();
-  AddLink(std::move(link));
+  TIRCServerLink& added = AddLink(std::move(link));
+  // A further connection is the one the user turns to now.
+  MakeCurrent(added);
   startupStep_ = 1;
+  platform::WakeForIdle();
 }
 
 void TMainForm::IdleTurn() {
@@ -68,12 +93,13 @@ void TMainForm::IdleTurn() {
     if (TIRCServerLink* link = CurrentLink()) {
       // The check for a configured nick reads it with an empty default.
       const bool noNick = GlobalData().IniPrefs.ReadString("Server", "FirstNick", "").empty();
-      if (noNick && OnConnectionDialog) OnConnectionDialog(*link);
+      if (noNick && OnConnectionDialog) OpenConnectionDialog();
       else link->Connect();
     }
   }
+  RebuildFavouritesIfNeeded();
   TCommandList& commands = IdleCommands();
-  commands.ExecutePending();
+  commands.ExecutePending(kIdleCommandsPerTurn);
   // The rest waits for the next idle turn, which must come even if nothing
   // else happens meanwhile.
   if (commands.HasPending() || startupStep_ != 0) platform::WakeForIdle();
@@ -82,4 +108,17 @@ void TMainForm::IdleTurn() {
 void TMainForm::CloseAll() {
   const std::string message = GlobalData().FastQuitMsg();
   for (auto& link : links_) link->Quit(message);
+}
+
+void TMainForm::StartFlashing() {
+  if (applicationActive_ || flashing_) return;
+  flashing_ = true;
+  if (OnFlashChanged) OnFlashChanged(true);
+}
+
+void TMainForm::ApplicationActivated(bool active) {
+  applicationActive_ = active;
+  if (!active || !flashing_) return;
+  flashing_ = false;
+  if (OnFlashChanged) OnFlashChanged(false);
 }

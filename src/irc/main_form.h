@@ -1,12 +1,39 @@
 #pragma once
 // The main window's behaviour: the ordered list of server links (the first
 // is the current one), the two-step start-up that creates the first link and
-// connects it, and the idle turn that runs deferred commands.
+// connects it, the idle turn that enables the menus and runs deferred
+// commands, every command of the buttons and menus, the favourites popup and
+// the taskbar flashing for private messages.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "irc/main_menu.h"
+
 class TIRCServerLink;
+class TLinkContext;
+
+// What the connection dialog shows and gives back.
+struct TConnectionValues {
+  std::string networkAndName;  // network "|" server name
+  std::string address;
+  std::string port;
+  std::string firstNick;
+  std::string secondNick;
+  std::string userName;
+  std::string realName;
+  std::string email;
+};
+enum class TConnectionResult { Cancel, Ok, Connect };
+
+// One item of the favourites popup.
+struct TFavouriteItem {
+  std::string caption;  // the channel or nick
+  std::string hint;     // name and description
+};
 
 class TMainForm {
  public:
@@ -22,8 +49,9 @@ class TMainForm {
   // What the application runs each time its event queue has drained.
   void IdleTurn();
 
-  // "Apri IRC": connects the current link, or creates the first one from the
-  // default server settings and connects it at the next idle turn.
+  // "Apri IRC": reconnects the current link when it is not connected;
+  // otherwise makes a new link from the default server settings, which
+  // becomes the current one and connects at the next idle turn.
   void NewConnection();
   // Quits every link with the quit message, first to last.
   void CloseAll();
@@ -31,6 +59,8 @@ class TMainForm {
   TIRCServerLink* CurrentLink() const { return links_.empty() ? nullptr : links_.front().get(); }
   const std::vector<std::unique_ptr<TIRCServerLink>>& Links() const { return links_; }
   int StartupStep() const { return startupStep_; }
+  // The user turned to one of the link's windows: it becomes the current link.
+  void MakeCurrent(const TLinkContext& link);
 
   // Appends a link to the list (after the view was told, OnLinkCreated).
   TIRCServerLink& AddLink(std::unique_ptr<TIRCServerLink> link);
@@ -38,25 +68,79 @@ class TMainForm {
   // (the call may come from inside one of the link's own windows) the view
   // is told, OnLinkClosing, and the link is freed.
   void CloseLink(TIRCServerLink& link);
+  // Runs a command line through every link's interpreter, in list order.
+  void RunOnAllLinks(const std::string& command);
 
-  // Window arrangements and the end of the program, carried out by the view.
+  // --- Buttons and menus ---------------------------------------------------
+  void Run(TMainItem item);
+  bool Enabled(TMainItem item) const;
+  // The CTCP reply radio items carry a mark when they match the setting.
+  bool Checked(TMainItem item) const;
+  // A favourite was clicked: a channel is joined, a nick gets a query.
+  void RunFavourite(const std::string& caption);
+  // The favourites popup of the current link's network, rebuilt only when
+  // that network changed or after the favourite links were edited.
+  const std::vector<TFavouriteItem>& Favourites() const { return favourites_; }
+  void FavouritesEdited() { favouritesNetwork_.reset(); }
+  // The author item shows only for the secret key combination.
+  static bool AuthorItemVisible(bool shift, bool ctrl, bool alt, bool scrollLock, bool capsLock, bool numLock);
+
+  // The simplified connection dialog for the current link, and what its
+  // answer does to the link.
+  void OpenConnectionDialog();
+  TConnectionValues ConnectionValuesOf(const TIRCServerLink* link) const;
+  void ApplyConnectionDialog(TIRCServerLink* link, const TConnectionValues& values, TConnectionResult result);
+
+  // --- Taskbar flashing ----------------------------------------------------
+  // A private message arrived: the taskbar entry flashes while the program
+  // is not the active one.
+  void StartFlashing();
+  void ApplicationActivated(bool active);
+  bool IsFlashing() const { return flashing_; }
+  std::function<void(bool flashing)> OnFlashChanged;
+
+  // --- What the view carries out -------------------------------------------
+  // Window arrangements and the end of the program.
   void Cascade() { if (OnCascade) OnCascade(); }
   void Tile(bool vertically) { if (OnTile) OnTile(vertically); }
   void Exit() { if (OnExit) OnExit(); }
   std::function<void()> OnCascade;
   std::function<void(bool vertically)> OnTile;
+  std::function<void()> OnArrangeIcons;
   std::function<void()> OnExit;
+  std::function<void()> OnMinimize;
 
   // The view makes a window for each new link here.
   std::function<void(TIRCServerLink&)> OnLinkCreated;
   // ... and drops it here, just before the link goes.
   std::function<void(TIRCServerLink&)> OnLinkClosing;
-  // Opened when no nick is configured at start-up.
-  std::function<void(TIRCServerLink&)> OnConnectionDialog;
+  // The simplified connection dialog; "connect" only offered when asked.
+  std::function<TConnectionResult(TConnectionValues& values, bool canConnect)> OnConnectionDialog;
+  // The invite dialog, prefilled; the nick and the channel on OK.
+  std::function<std::optional<std::pair<std::string, std::string>>(const std::string& nick,
+                                                                  const std::string& channel)>
+      OnInviteDialog;
+  // Dialogs of later parts of the program, and the desktop's shell.
+  std::function<void(bool protections)> OnPreferences;
+  std::function<bool()> OnServerLinks;  // true when confirmed
+  std::function<void()> OnAbout;
+  std::function<void()> OnAboutAuthor;
+  std::function<void()> OnUpgrade;
+  std::function<void()> OnWebSearch;
+  std::function<void(const std::string& address)> OnOpenAddress;
 
  private:
+  // Asks with the input query dialog; empty when cancelled or left empty.
+  std::string AskNick(const std::string& caption, const std::string& initial = "") const;
+  void RunOnCurrent(const std::string& command);
+  void RebuildFavouritesIfNeeded();
+
   std::vector<std::unique_ptr<TIRCServerLink>> links_;
   int startupStep_ = 0;
+  bool applicationActive_ = true;
+  bool flashing_ = false;
+  std::optional<std::string> favouritesNetwork_;
+  std::vector<TFavouriteItem> favourites_;
 };
 
 // The program's main window; none before it exists (and in most tests).

@@ -8,6 +8,7 @@
 #include "irc/ignored_traffic.h"
 #include "irc/irc_event.h"
 #include "irc/irc_texts.h"
+#include "irc/main_form.h"
 #include "irc/op_voice_requests.h"
 #include "irc/server_link.h"
 #include "platform/beep.h"
@@ -51,6 +52,9 @@ void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
     link_.ShowInServerWindow(category, FormatMessage(category, {sender + "!" + std::string(e.UserHost()), text}));
     return;
   }
+  // Somebody talks to the user privately: the taskbar says so while the
+  // program is in the background.
+  if (TMainForm* main = MainForm()) main->StartFlashing();
   targets.EnsureTarget(sender);
   targets.SetTargetTextIfEmpty(sender, std::string(e.UserHost()));
   targets.ShowInTarget(sender, category, FormatMessage(category, {sender, text}));

@@ -1,0 +1,294 @@
+// What the main bar's buttons and menu items do, when they may be chosen,
+// and the connection dialog's effect on a link.
+#include <sys/stat.h>
+
+#include "config/favourite_links.h"
+#include "config/global_data.h"
+#include "config/home.h"
+#include "config/names.h"
+#include "irc/chat_form.h"
+#include "irc/comm_list.h"
+#include "irc/irc_form_base.h"
+#include "irc/irc_texts.h"
+#include "irc/main_form.h"
+#include "irc/server_link.h"
+#include "irc/ui_services.h"
+#include "text/irc_string.h"
+#include "text/message_categories.h"
+
+namespace {
+
+constexpr const char* kNickPrompt = "Inserisci lo pseudonimo";
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string TMainForm::AskNick(const std::string& caption, const std::string& initial) const {
+  return UIServices().InputQuery(caption, kNickPrompt, initial).value_or("");
+}
+
+void TMainForm::RunOnCurrent(const std::string& command) {
+  if (TIRCServerLink* link = CurrentLink()) link->RunCommand("", command);
+}
+
+bool TMainForm::AuthorItemVisible(bool shift, bool ctrl, bool alt, bool scrollLock, bool capsLock, bool numLock) {
+  return shift && ctrl && alt && scrollLock && capsLock && !numLock;
+}
+
+bool TMainForm::Enabled(TMainItem item) const {
+  using I = TMainItem;
+  const TIRCServerLink* link = CurrentLink();
+  const bool connected = link && link->Connected();
+  switch (item) {
+    case I::FileDisconnect: return connected;
+    case I::FileDisconnectAll: return link != nullptr;
+    case I::CmdNick: case I::CmdWhois: case I::CmdInvite: case I::CmdJoin: case I::CmdQuery:
+    case I::CmdDCCConference: case I::CmdDCCSend: case I::CmdDCCChat: case I::CmdDCCWhiteBoard:
+    case I::CmdDCCMasterMind: case I::CmdCTCPPing: case I::CmdCTCPVersion: case I::CmdCTCPFinger:
+    case I::CmdCTCPTime: case I::CmdCTCPClientInfo: case I::CmdCTCPUserInfo: case I::CmdAway:
+    case I::CmdUnAway:
+      return connected;
+    default: return true;
+  }
+}
+
+bool TMainForm::Checked(TMainItem item) const {
+  const bool noReply = GlobalData().Read(settings::CtcpDontReply);
+  if (item == TMainItem::Tools_NoCtcpReply) return noReply;
+  if (item == TMainItem::Tools_EnableCtcpReply) return !noReply;
+  return false;
+}
+
+void TMainForm::Run(TMainItem item) {
+  using I = TMainItem;
+  TGlobalData& g = GlobalData();
+  TIRCServerLink* link = CurrentLink();
+  // Commands on a link: nothing without one, and nothing when the menu that
+  // holds them is disabled (a key may still reach them).
+  if (!Enabled(item)) return;
+  switch (item) {
+    case I::FileNewConnection: NewConnection(); return;
+    case I::FileDisconnect:
+      link->Quit(g.FastQuitMsg());
+      link->Reset();
+      return;
+    case I::FileDisconnectAll:
+      for (auto it = links_.rbegin(); it != links_.rend(); ++it) (*it)->Quit(g.FastQuitMsg());
+      return;
+    case I::FileExit: case I::CloseMainWindow: Exit(); return;
+    case I::MinimizeApplication: if (OnMinimize) OnMinimize(); return;
+    case I::ConnectionOpts: OpenConnectionDialog(); return;
+    case I::Options: if (OnPreferences) OnPreferences(false); return;
+    case I::Protections: if (OnPreferences) OnPreferences(true); return;
+    case I::CmdNick: {
+      const std::string nick = AskNick("Cambia pseudonimo", link->CurrentNick());
+      if (!nick.empty()) RunOnCurrent("/NICK " + nick);
+      return;
+    }
+    case I::CmdWhois: {
+      const std::string nick = AskNick("Chi è ?");
+      if (nick.empty()) return;
+      UIServices().OpenWhoisDialog(*link, nick);
+      link->Whois(nick, true);
+      return;
+    }
+    case I::CmdInvite: {
+      std::string nick, channel;
+      if (TIRCFormBase* active = ActiveIRCForm(); active && active->GetLink() == link) {
+        if (auto* window = dynamic_cast<TChatForm*>(active))
+          (window->IsChannelWindow() ? channel : nick) = window->Target();
+      }
+      if (!OnInviteDialog) return;
+      if (auto answer = OnInviteDialog(nick, channel)) RunOnCurrent("/INVITE " + answer->first + " " + answer->second);
+      return;
+    }
+    case I::CmdJoin: {
+      std::string channel = UIServices().InputQuery("Entra in canale", "Inserisci il canale", "").value_or("");
+      if (channel.empty()) return;
+      if (channel[0] != '!' && channel[0] != '#' && channel[0] != '&') channel = "#" + channel;
+      RunOnCurrent("/JOIN " + channel);
+      return;
+    }
+    case I::CmdQuery: {
+      const std::string nick = AskNick("Chiama");
+      if (!nick.empty()) RunOnCurrent("/QUERY " + nick);
+      return;
+    }
+    case I::CmdDCCConference: case I::CmdDCCChat: case I::CmdDCCWhiteBoard: case I::CmdDCCMasterMind: {
+      const char* caption = item == I::CmdDCCConference ? "Chat audio/video"
+                            : item == I::CmdDCCChat      ? "DCC Chat"
+                            : item == I::CmdDCCWhiteBoard ? "DCC White Board"
+                                                          : "DCC Game (Master Mind)";
+      const char* kind = item == I::CmdDCCConference ? "conference"
+                         : item == I::CmdDCCChat      ? "chat"
+                         : item == I::CmdDCCWhiteBoard ? "wboard"
+                                                       : "mmind";
+      if (auto nick = UIServices().InputQuery(caption, kNickPrompt, "")) UIServices().OfferDcc(*link, kind, *nick, "");
+      return;
+    }
+    // The file and the nick are both chosen in the file dialog of the offer.
+    case I::CmdDCCSend: UIServices().OfferDcc(*link, "send", "", ""); return;
+    case I::CmdCTCPPing: case I::CmdCTCPVersion: case I::CmdCTCPFinger: case I::CmdCTCPTime:
+    case I::CmdCTCPClientInfo: case I::CmdCTCPUserInfo: {
+      static const struct {
+        I item;
+        const char* caption;
+        const char* keyword;
+      } kCtcp[] = {{I::CmdCTCPPing, "CTCP Ping", "PING"},
+                   {I::CmdCTCPVersion, "CTCP Version", "VERSION"},
+                   {I::CmdCTCPFinger, "CTCP Finger", "FINGER"},
+                   {I::CmdCTCPTime, "CTCP Time", "TIME"},
+                   {I::CmdCTCPClientInfo, "CTCP Client info", "CLIENTINFO"},
+                   {I::CmdCTCPUserInfo, "CTCP User info", "USERINFO"}};
+      for (const auto& c : kCtcp) {
+        if (c.item != item) continue;
+        const std::string nick = AskNick(c.caption);
+        if (nick.empty()) return;
+        if (item == I::CmdCTCPPing) link->SendCtcpPing(nick);
+        else link->SendCtcp(nick, c.keyword);
+      }
+      return;
+    }
+    case I::CmdAway: {
+      const std::string fallback = g.Read(settings::AwayMsg);
+      auto message = UIServices().InputQuery("Imposta lo stato di AWAY", "Messaggio di away", fallback);
+      if (!message) return;
+      if (message->empty()) *message = fallback;
+      for (const auto& l : links_)
+        if (l->Connected()) l->RunCommand("", "/AWAY " + *message);
+      return;
+    }
+    case I::CmdUnAway:
+      for (const auto& l : links_)
+        if (l->Connected()) l->RunCommand("", "/AWAY");
+      return;
+    case I::View_ServerList:
+      if (OnServerLinks && OnServerLinks()) FavouritesEdited();
+      return;
+    case I::Users: case I::UserListButton:
+      UIServices().OpenUserList("", "");
+      // People may have joined or left the notify list.
+      for (const auto& l : links_)
+        if (l->Connected()) l->PollNotifyList();
+      return;
+    case I::Tools_EnableCtcpReply: g.Write(settings::CtcpDontReply, false); return;
+    case I::Tools_NoCtcpReply: g.Write(settings::CtcpDontReply, true); return;
+    case I::WindowCascade: Cascade(); return;
+    case I::WindowTileHorizontal: Tile(false); return;
+    case I::WindowTileVertical: Tile(true); return;
+    case I::WindowArrangeIcons: if (OnArrangeIcons) OnArrangeIcons(); return;
+    case I::HELP_Summary: {
+      const std::string help = HomeFolder() + "Murmel.chm";
+      if (!FileExists(help)) UIServices().InfoBox("La guida non è installata: manca il file " + help + ".");
+      else if (OnOpenAddress) OnOpenAddress(help);
+      return;
+    }
+    case I::HELP_GoToWeb: case I::HELP_GoToWeb2: {
+      const std::string address = g.IniWeb.ReadString("Web", item == I::HELP_GoToWeb ? "GoTo" : "GoTo2", "");
+      if (!address.empty() && OnOpenAddress) OnOpenAddress(address);
+      return;
+    }
+    case I::HELP_Upgrade: if (OnUpgrade) OnUpgrade(); return;
+    case I::About: if (OnAbout) OnAbout(); return;
+    case I::AboutTheAuthor: if (OnAboutAuthor) OnAboutAuthor(); return;
+    case I::SearchWeb: if (OnWebSearch) OnWebSearch(); return;
+  }
+}
+
+void TMainForm::RunFavourite(const std::string& caption) {
+  TIRCServerLink* link = CurrentLink();
+  if (!link || caption.empty()) return;
+  const bool channel = caption[0] == '#' || caption[0] == '&';
+  link->RunCommand(caption, (channel ? "/JOIN " : "/QUERY ") + caption);
+}
+
+void TMainForm::RebuildFavouritesIfNeeded() {
+  const TIRCServerLink* link = CurrentLink();
+  const std::string network = link ? link->NetworkName() : "";
+  if (favouritesNetwork_ && SameName(*favouritesNetwork_, network)) return;
+  favouritesNetwork_ = network;
+  favourites_.clear();
+  for (const TFavouriteLink& f : FavouriteLinks(network))
+    favourites_.push_back({f.target, f.name + " " + f.description});
+}
+
+TConnectionValues TMainForm::ConnectionValuesOf(const TIRCServerLink* link) const {
+  const TGlobalData& g = GlobalData();
+  TConnectionValues v;
+  if (link) {
+    v.networkAndName = link->NetworkName() + "|" + link->ServerName();
+    v.address = link->ServerAddress();
+    v.port = std::to_string(link->ServerPort());
+    v.firstNick = link->FirstNick();
+    v.secondNick = link->SecondNick();
+    v.userName = link->UserName();
+    v.realName = link->RealName();
+  } else {
+    const TServerDefaults d = g.ServerDefaults();
+    v.networkAndName = d.net + "|" + d.name;
+    v.address = d.address;
+    v.port = d.port;
+    v.firstNick = g.Read(settings::FirstNick);
+    v.secondNick = g.Read(settings::SecondNick);
+    v.userName = d.userName;
+    v.realName = g.Read(settings::RealName);
+  }
+  v.email = g.Read(settings::UserEMail);
+  return v;
+}
+
+void TMainForm::OpenConnectionDialog() {
+  if (!OnConnectionDialog) return;
+  TIRCServerLink* link = CurrentLink();
+  TConnectionValues values = ConnectionValuesOf(link);
+  const TConnectionResult result = OnConnectionDialog(values, link != nullptr);
+  ApplyConnectionDialog(link, values, result);
+}
+
+void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionValues& v, TConnectionResult result) {
+  if (result == TConnectionResult::Cancel) return;
+  TGlobalData& g = GlobalData();
+  const std::size_t bar = v.networkAndName.find('|');
+  const std::string network = v.networkAndName.substr(0, bar);
+  const std::string name = bar == std::string::npos ? "" : v.networkAndName.substr(bar + 1);
+  // The dialog's values are the connection settings from now on.
+  g.Write(settings::Net, network);
+  g.Write(settings::Name, name);
+  g.Write(settings::Address, v.address);
+  g.Write(settings::Port, v.port);
+  g.Write(settings::FirstNick, v.firstNick);
+  g.Write(settings::SecondNick, v.secondNick);
+  g.Write(settings::UserName, Trimmed(v.userName));
+  g.Write(settings::RealName, v.realName);
+  g.Write(settings::UserEMail, v.email);
+  if (!link) return;
+  if (result == TConnectionResult::Connect && link->Connected()) {
+    link->Quit(g.FastQuitMsg());
+    link->Targets().RemoveChannelTargets();
+  }
+  if (link->Connected()) return;  // OK while connected leaves the link alone
+  link->SetNetworkName(network);
+  link->SetServerName(name);
+  link->SetServerAddress(v.address);
+  int port = 0;
+  bool valid = !v.port.empty() && v.port.size() <= 5;
+  for (char c : v.port) valid = valid && c >= '0' && c <= '9';
+  if (valid) port = std::stoi(v.port);
+  if (valid && port > 0 && port <= 65535) link->SetServerPort(port);
+  link->SetFirstNick(v.firstNick);
+  link->SetSecondNick(v.secondNick);
+  link->SetUserName(Trimmed(v.userName));
+  link->SetRealName(v.realName);
+  link->UpdateCaption();
+  if (result == TConnectionResult::Connect) link->Connect();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The main bar: a frameless skinned strip at the top-left corner of the
+// screen, dragged by its top 16 pixels, with minimise and close at the
+// right end, the nine buttons whose popups hold the program's menus, and
+// the search field. It builds its widgets from the main menu tables and
+// hands every choice to TMainForm.
+#include <QWidget>
+#include <map>
+
+#include "irc/main_menu.h"
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class TMainForm;
+
+class TMainWindowView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TMainWindowView(TMainForm& form);
+  ~TMainWindowView() override;
+
+  // Enables buttons and items as the behaviour says (each idle turn).
+  void RefreshEnabling();
+
+  QMenu* Menu(const char* name) const;
+  QAction* Action(TMainItem item) const;
+  QToolButton* Button(const char* name) const;
+  QLineEdit* SearchField() const { return findEdit_; }
+
+  // The height of the strip that drags the bar.
+  static constexpr int kDragStrip = 16;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildFavourites();
+  void PopUp(QMenu* menu, QToolButton* button);
+  void RememberGeometry();
+
+  TMainForm& form_;
+  std::map<std::string, QMenu*> menus_;
+  std::map<TMainItem, QAction*> actions_;
+  std::map<std::string, QToolButton*> buttons_;
+  QMenu* favourites_ = nullptr;
+  QLineEdit* findEdit_ = nullptr;
+  QPoint dragFrom_;
+  bool dragging_ = false;
+};

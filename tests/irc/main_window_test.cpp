@@ -1,0 +1,240 @@
+// The main bar's commands: what each asks and what it runs on which links,
+// the start-up without a nick, the connection dialog's effect on a link,
+// and the taskbar flashing for private messages.
+#include <gtest/gtest.h>
+
+#include "config/global_data.h"
+#include "irc/main_form.h"
+#include "irc/server_link.h"
+#include "support/link_fixture.h"
+
+namespace {
+
+TRecordingUIServices& Dialogs() { return RecordedUIServices(); }
+
+}  // namespace
+
+class MainWindowTest : public LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    main.AddLink(std::move(owned));
+  }
+  TMainForm main;
+};
+
+TEST_F(MainWindowTest, JoiningAsksForTheChannelAndPutsAHashInFrontOfABareName) {
+  const struct {
+    std::optional<std::string> answer;
+    const char* sent;  // nullptr: nothing
+  } cases[] = {
+      {"piazza", "JOIN #piazza"}, {"#piazza", "JOIN #piazza"}, {"&locale", "JOIN &locale"},
+      {"!ABCDEnuovo", "JOIN !ABCDEnuovo"}, {"", nullptr}, {std::nullopt, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.value_or("(annullato)"));
+    Dialogs().Reset();
+    Dialogs().answers.push_back(c.answer);
+    const std::size_t mark = SentMark();
+    main.Run(TMainItem::CmdJoin);
+    ASSERT_EQ(Dialogs().questions, std::vector<std::string>{"Entra in canale|Inserisci il canale|"});
+    const std::vector<std::string> sent = SentSince(mark);
+    if (c.sent) EXPECT_EQ(sent, std::vector<std::string>{c.sent});
+    else EXPECT_TRUE(sent.empty());
+  }
+}
+
+TEST_F(MainWindowTest, NickQueryAndCtcpAskForANickAndActOnTheCurrentLink) {
+  const struct {
+    TMainItem item;
+    const char* question;
+    const char* sent;
+  } cases[] = {
+      {TMainItem::CmdNick, "Cambia pseudonimo|Inserisci lo pseudonimo|me", "NICK anna"},
+      {TMainItem::CmdCTCPVersion, "CTCP Version|Inserisci lo pseudonimo|", "PRIVMSG anna :\x01VERSION\x01"},
+      {TMainItem::CmdCTCPTime, "CTCP Time|Inserisci lo pseudonimo|", "PRIVMSG anna :\x01TIME\x01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    Dialogs().Reset();
+    Dialogs().answers.push_back("anna");
+    const std::size_t mark = SentMark();
+    main.Run(c.item);
+    EXPECT_EQ(Dialogs().questions, std::vector<std::string>{c.question});
+    EXPECT_EQ(SentSince(mark), std::vector<std::string>{c.sent});
+  }
+  Dialogs().Reset();
+  Dialogs().answers.push_back("anna");
+  main.Run(TMainItem::CmdQuery);
+  EXPECT_NE(Window("anna"), nullptr);
+}
+
+TEST_F(MainWindowTest, AwayGoesToEveryConnectedLinkAndAnEmptyMessageTakesTheSetting) {
+  FakeIrcServer second;
+  auto other = std::make_unique<TIRCServerLink>();
+  ASSERT_TRUE(RegisterLink(*other, second));
+  main.AddLink(std::move(other));
+  main.AddLink(std::make_unique<TIRCServerLink>());  // never connected: gets nothing, and nothing breaks
+  GlobalData().Write(settings::AwayMsg, "A pranzo");
+
+  Dialogs().answers.push_back("");
+  main.Run(TMainItem::CmdAway);
+  EXPECT_EQ(Dialogs().questions, std::vector<std::string>{"Imposta lo stato di AWAY|Messaggio di away|A pranzo"});
+  EXPECT_TRUE(Sent("AWAY :A pranzo"));
+  EXPECT_TRUE(second.WaitForLine("AWAY :A pranzo", 3000));
+
+  main.Run(TMainItem::CmdUnAway);
+  EXPECT_TRUE(Sent("AWAY"));
+  EXPECT_TRUE(second.WaitForLine("AWAY", 3000));
+
+  const std::size_t mark = SentMark();
+  Dialogs().answers.push_back(std::nullopt);  // cancelled: nobody goes away
+  main.Run(TMainItem::CmdAway);
+  EXPECT_TRUE(SentSince(mark).empty());
+}
+
+TEST_F(MainWindowTest, ClosingTheMainWindowQuitsEveryLink) {
+  FakeIrcServer second;
+  auto other = std::make_unique<TIRCServerLink>();
+  ASSERT_TRUE(RegisterLink(*other, second));
+  main.AddLink(std::move(other));
+  main.CloseAll();
+  EXPECT_TRUE(Sent("QUIT"));
+  EXPECT_TRUE(second.WaitForLine("QUIT", 3000));
+  for (const auto& l : main.Links()) EXPECT_FALSE(l->Connected());
+}
+
+TEST_F(MainWindowTest, CommandsNeedAConnectedCurrentLink) {
+  EXPECT_TRUE(main.Enabled(TMainItem::CmdJoin));
+  EXPECT_TRUE(main.Enabled(TMainItem::FileDisconnect));
+  main.Run(TMainItem::FileDisconnect);
+  EXPECT_TRUE(Sent("QUIT"));
+  EXPECT_FALSE(link.Connected());
+  for (TMainItem item : {TMainItem::CmdJoin, TMainItem::CmdNick, TMainItem::CmdAway, TMainItem::FileDisconnect})
+    EXPECT_FALSE(main.Enabled(item));
+  EXPECT_TRUE(main.Enabled(TMainItem::FileNewConnection));  // reconnects
+  EXPECT_TRUE(main.Enabled(TMainItem::FileDisconnectAll));
+  Dialogs().Reset();
+  main.Run(TMainItem::CmdJoin);
+  EXPECT_TRUE(Dialogs().questions.empty());
+}
+
+TEST_F(MainWindowTest, TheCtcpReplyItemsFollowTheSetting) {
+  main.Run(TMainItem::Tools_NoCtcpReply);
+  EXPECT_TRUE(GlobalData().Read(settings::CtcpDontReply));
+  EXPECT_TRUE(main.Checked(TMainItem::Tools_NoCtcpReply));
+  EXPECT_FALSE(main.Checked(TMainItem::Tools_EnableCtcpReply));
+  main.Run(TMainItem::Tools_EnableCtcpReply);
+  EXPECT_FALSE(GlobalData().Read(settings::CtcpDontReply));
+  EXPECT_TRUE(main.Checked(TMainItem::Tools_EnableCtcpReply));
+}
+
+TEST_F(MainWindowTest, AFavouriteChannelIsJoinedAndAFavouriteNickGetsAQuery) {
+  TIniManager& table = GlobalData().IniSrv;
+  table.WriteString("Nets", "Count", "1");
+  table.WriteString("Nets", "Net1", "TESTNET");  // the link's network, in another letter case
+  table.WriteString("TESTNET", "CountLinks", "3");
+  table.WriteString("TESTNET", "Link1", "Piazza|#piazza|Si chiacchiera|1");
+  table.WriteString("TESTNET", "Link2", "Anna|anna|amica|0");
+  table.WriteString("TESTNET", "Link3", "rotto|senza");
+  main.IdleTurn();
+  ASSERT_EQ(main.Favourites().size(), 2u);  // the entry without its separators is skipped
+  EXPECT_EQ(main.Favourites()[0].caption, "#piazza");
+  EXPECT_EQ(main.Favourites()[0].hint, "Piazza Si chiacchiera");
+  const std::size_t mark = SentMark();
+  main.RunFavourite("#piazza");
+  EXPECT_EQ(SentSince(mark), std::vector<std::string>{"JOIN #piazza"});
+  main.RunFavourite("anna");
+  EXPECT_NE(Window("anna"), nullptr);
+}
+
+TEST_F(MainWindowTest, ThePrivateMessageOfAStrangerFlashesOnlyWhileTheProgramIsInTheBackground) {
+  std::vector<bool> flashes;
+  main.OnFlashChanged = [&](bool on) { flashes.push_back(on); };
+  Recv(":anna!a@h PRIVMSG me :ciao");
+  EXPECT_TRUE(flashes.empty());
+  main.ApplicationActivated(false);
+  Recv(":anna!a@h PRIVMSG me :ci sei?");
+  EXPECT_TRUE(main.IsFlashing());
+  main.ApplicationActivated(true);
+  EXPECT_FALSE(main.IsFlashing());
+  EXPECT_EQ(flashes, (std::vector<bool>{true, false}));
+}
+
+// The connection dialog acts on the current link.
+TEST_F(MainWindowTest, ConnectingFromTheDialogWhileConnectedQuitsFirstAndTakesTheNewIdentity) {
+  JoinChannel("#piazza");
+  FakeIrcServer next;
+  TConnectionValues seen;
+  bool canConnect = false;
+  main.OnConnectionDialog = [&](TConnectionValues& values, bool connectable) {
+    seen = values;
+    canConnect = connectable;
+    values.firstNick = "Nuovo";
+    values.userName = "  nuovo ";
+    values.port = next.Port();
+    return TConnectionResult::Connect;
+  };
+  main.Run(TMainItem::ConnectionOpts);
+  EXPECT_TRUE(canConnect);
+  EXPECT_EQ(seen.address, link.ServerAddress());
+  EXPECT_EQ(seen.firstNick, "me");
+  EXPECT_TRUE(Sent("QUIT"));
+  EXPECT_EQ(Window("#piazza"), nullptr);
+  EXPECT_EQ(GlobalData().Read(settings::FirstNick), "Nuovo");
+  EXPECT_EQ(GlobalData().Read(settings::UserName), "nuovo");
+  EXPECT_TRUE(next.WaitForLine("NICK Nuovo", 3000));
+  EXPECT_TRUE(next.WaitForLine("USER nuovo", 3000));
+}
+
+TEST_F(MainWindowTest, OkWhileConnectedStoresTheSettingsButLeavesTheLinkAlone) {
+  std::string port = "6667";
+  main.OnConnectionDialog = [&](TConnectionValues& values, bool) {
+    values.firstNick = "Altro";
+    values.port = port;
+    return TConnectionResult::Ok;
+  };
+  const std::string before = link.FirstNick();
+  const int connectedPort = link.ServerPort();
+  main.Run(TMainItem::ConnectionOpts);
+  EXPECT_TRUE(link.Connected());
+  EXPECT_EQ(link.FirstNick(), before);
+  EXPECT_EQ(link.ServerPort(), connectedPort);
+  EXPECT_EQ(GlobalData().Read(settings::FirstNick), "Altro");
+
+  // Disconnected, OK takes the values, except a port that is not a number.
+  main.Run(TMainItem::FileDisconnect);
+  main.Run(TMainItem::ConnectionOpts);
+  EXPECT_EQ(link.FirstNick(), "Altro");
+  EXPECT_EQ(link.ServerPort(), 6667);
+  port = "porta";
+  main.Run(TMainItem::ConnectionOpts);
+  EXPECT_EQ(link.ServerPort(), 6667);
+  EXPECT_FALSE(link.Connected());
+}
+
+// Start-up: the bar is shown, the first idle turn makes the link, the
+// second connects it, unless no nick is configured.
+TEST(MainWindowStartup, WithoutANickTheSimplifiedDialogOpensInsteadOfAConnection) {
+  TempHome home;
+  home.WriteFile("prefs.ini", "[Server]\nFirstNick=\n");
+  RecreateGlobalData();
+  TMainForm main;
+  int dialogs = 0;
+  bool canConnect = false;
+  main.OnConnectionDialog = [&](TConnectionValues&, bool connectable) {
+    ++dialogs;
+    canConnect = connectable;
+    return TConnectionResult::Cancel;
+  };
+  main.Shown();
+  main.IdleTurn();
+  ASSERT_NE(main.CurrentLink(), nullptr);
+  EXPECT_EQ(dialogs, 0);
+  main.IdleTurn();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(canConnect);
+  EXPECT_FALSE(main.CurrentLink()->Connected());
+  EXPECT_FALSE(main.CurrentLink()->Registering());
+  EXPECT_EQ(main.StartupStep(), 0);
+}
