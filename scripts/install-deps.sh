@@ -6,8 +6,12 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libcurl4-openssl-dev libgif-dev)
 if [ "${1:-run}" = test ]; then
   # clang and its sanitizer and libFuzzer runtimes build the tests, the
-  # benchmarks and the fuzz targets; python3 runs the include-graph check.
-  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux clang libclang-rt-14-dev python3)
+  # benchmarks and the fuzz targets; python3 runs the include-graph check
+  # and the other people of the desktop session, which runs on a virtual
+  # display (xvfb) under a window manager (openbox), typed into by xdotool
+  # and photographed by imagemagick.
+  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux clang libclang-rt-14-dev python3
+             xvfb xdotool imagemagick openbox)
 fi
 
 missing=()

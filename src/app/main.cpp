@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
   mainForm.OnLinkClosing = [&](TIRCServerLink& link) { views.erase(&link); };
   mainForm.OnExit = [&] {
     mainForm.CloseAll();
-    QApplication::quit();
+    // Not quit(): that would first offer every window a close, and a channel
+    // window would part, a server window would only minimise.
+    QCoreApplication::exit(0);
   };
   mainForm.OnMinimize = [&] {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# A whole desktop session: an ngircd on loopback, the program on a virtual
+# X display under a window manager, and two other people (irc_people.py).
+# The user joins #piazza from the server window, gives anna voice, answers
+# her in the channel and in the private window she opened, and closes the
+# main bar. Screenshots of the main bar, the server window, the channel
+# window and the query window are saved to OUTPUT_DIR.
+# Usage: desktop_session.sh MURMEL_BINARY OUTPUT_DIR
+set -euo pipefail
+murmel=$(realpath "$1")
+out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+for tool in Xvfb xdotool import ngircd python3 openbox; do
+  command -v "$tool" >/dev/null || { echo "manca il programma $tool" >&2; exit 1; }
+done
+
+work=$(mktemp -d /tmp/murmel-e2e.XXXXXX)
+pids=()
+failed=1
+cleanup() {
+  if [ "$failed" = 1 ]; then
+    import -display "${DISPLAY:-:0}" -window root "$out/failure.png" 2>/dev/null || true
+    echo "--- murmel.log"; tail -n 40 "$work/murmel.log" 2>/dev/null || true
+    echo "--- people.log"; tail -n 40 "$work/people.log" 2>/dev/null || true
+    echo "--- progress"; cat "$work/progress" 2>/dev/null || true
+  fi
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+cat >"$work/ngircd.conf" <<CONF
+[Global]
+Name = irc.murmel.test
+Info = Murmel desktop session
+Listen = 127.0.0.1
+Ports = $port
+PidFile = $work/ngircd.pid
+MotdPhrase = Benvenuti sul server di prova
+ServerUID = 65534
+ServerGID = 65534
+[Limits]
+MaxNickLength = 30
+MaxConnectionsIP = 0
+[Options]
+PAM = no
+Ident = no
+DNS = no
+CONF
+chmod 755 "$work"
+ngircd -n -f "$work/ngircd.conf" >"$work/ngircd.log" 2>&1 &
+pids+=($!)
+
+number=
+for n in $(seq 71 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then number=$n; break; fi
+done
+[ -n "$number" ] || { echo "nessun display libero" >&2; exit 1; }
+Xvfb ":$number" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$number"
+unset QT_QPA_PLATFORM
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+
+home="$work/home"
+mkdir -p "$home"
+printf '[Server]\nAddress=127.0.0.1\nPort=%s\n' "$port" >"$home/Orb.dll"
+printf '[Server]\nFirstNick=Murmelino\nSecondNick=Murmelino2\n' >"$home/prefs.ini"
+"$murmel" --home "$home" >"$work/murmel.log" 2>&1 &
+murmel_pid=$!
+pids+=($murmel_pid)
+python3 "$here/irc_people.py" "$port" "$work/progress" "$work/people.log" Murmelino &
+pids+=($!)
+
+# Waits up to 60 s for a visible window whose title matches; prints its id.
+window() {
+  local id
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "finestra \"$1\" mai apparsa" >&2
+  return 1
+}
+progress() {
+  for _ in $(seq 900); do
+    grep -qx "$1" "$work/progress" 2>/dev/null && return 0
+    kill -0 "$murmel_pid" 2>/dev/null || { echo "Murmel è terminato" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "passo \"$1\" mai raggiunto" >&2
+  return 1
+}
+type_into() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+  sleep 0.3
+  xdotool type --delay 15 "$2"
+  xdotool key Return
+}
+
+server=$(window "^Murmelino su ")
+progress registered
+type_into "$server" "/join #piazza"
+channel=$(window "^#piazza - ")
+progress joined
+type_into "$channel" "/voice anna"
+progress voiced
+progress talked
+query=$(window "^anna - ")
+# The private window opened by anna must not have taken the keyboard.
+[ "$(xdotool getactivewindow)" = "$channel" ] || { echo "la finestra privata ha preso la tastiera" >&2; exit 1; }
+type_into "$channel" "Ciao anna, benvenuta!"
+progress answered-in-channel
+type_into "$query" "grazie del messaggio"
+progress answered-privately
+sleep 0.5
+
+bar=$(window "^Murmel$")
+import -window root "$out/desktop.png"
+import -window "$bar" "$out/main-bar.png"
+import -window "$server" "$out/server-window.png"
+import -window "$channel" "$out/channel-window.png"
+xdotool windowactivate --sync "$query" >/dev/null 2>&1 || true
+sleep 0.3
+import -window "$query" "$out/query-window.png"
+
+# Closing the bar says goodbye on the link and ends the program.
+eval "$(xdotool getwindowgeometry --shell "$bar")"
+xdotool mousemove --window "$bar" $((WIDTH - 12)) 7 click 1
+for _ in $(seq 300); do kill -0 "$murmel_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$murmel_pid" 2>/dev/null; then echo "Murmel non è terminato chiudendo la barra" >&2; exit 1; fi
+status=0
+wait "$murmel_pid" || status=$?
+[ "$status" = 0 ] || { echo "Murmel è uscito con $status" >&2; exit 1; }
+for _ in $(seq 50); do grep -q ":Murmelino!.* QUIT" "$work/people.log" && break; sleep 0.1; done
+grep -q ":Murmelino!.* QUIT" "$work/people.log" || { echo "nessun QUIT alla chiusura" >&2; exit 1; }
+if grep -E "ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer" "$work/murmel.log"; then exit 1; fi
+for shot in desktop main-bar server-window channel-window query-window; do
+  [ -s "$out/$shot.png" ] || { echo "manca $shot.png" >&2; exit 1; }
+done
+failed=0
+echo "sessione completa; schermate in $out"

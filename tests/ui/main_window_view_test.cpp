@@ -1,0 +1,82 @@
+// The main bar and the simplified connection dialog, driven offscreen.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "irc/main_form.h"
+#include "ui/connection_dialog.h"
+#include "ui/main_window_view.h"
+#include "ui/window_placement.h"
+
+namespace {
+
+void Type(QWidget* target, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &press);
+  }
+}
+
+}  // namespace
+
+TEST(ConnectionDialogView, NickFieldsRefuseADigitFirstAndTheUserNameRefusesSpaces) {
+  TConnectionValues values;
+  TSimplifiedConnectionForm dialog(values, false, nullptr);
+  Type(dialog.FirstNick(), "1anna2");
+  EXPECT_EQ(dialog.FirstNick()->text(), "anna2");
+  auto* userName = dialog.findChildren<QLineEdit*>()[2];
+  Type(userName, "an na~");
+  EXPECT_EQ(dialog.Values().userName, "anna~");
+  // Without a link there is nothing to connect.
+  EXPECT_FALSE(dialog.ConnectButton()->isEnabled());
+  dialog.OkButton()->click();
+  EXPECT_EQ(dialog.Result(), TConnectionResult::Ok);
+  EXPECT_EQ(dialog.Values().firstNick, "anna2");
+}
+
+TEST(MainWindowView, WithoutAConnectionOnlyTheConnectionCommandsAreOffered) {
+  TMainForm form;
+  TMainWindowView bar(form);
+  bar.RefreshEnabling();
+  for (const char* name : {"SB__Comandi", "SB__Canale", "SB__Chiama", "SB__Preferiti"})
+    EXPECT_FALSE(bar.Button(name)->isEnabled()) << name;
+  for (const char* name : {"SB__Server", "SB__Impostazioni", "SB__Avanzato", "SB__Amici", "SB__Aiuti"})
+    EXPECT_TRUE(bar.Button(name)->isEnabled()) << name;
+  EXPECT_TRUE(bar.Action(TMainItem::FileNewConnection)->isEnabled());
+  EXPECT_FALSE(bar.Action(TMainItem::FileDisconnect)->isEnabled());
+  EXPECT_FALSE(bar.Action(TMainItem::CmdJoin)->isEnabled());
+  EXPECT_FALSE(bar.Action(TMainItem::FileDisconnectAll)->isVisible());
+  EXPECT_EQ(bar.Action(TMainItem::FileNewConnection)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+}
+
+TEST(MainWindowView, TheBarSitsAtTheTopLeftAndWindowsOpenBelowIt) {
+  TMainForm form;
+  TMainWindowView bar(form);
+  bar.show();
+  const QRect area = AvailableScreenArea();
+  EXPECT_EQ(bar.frameGeometry().topLeft(), area.topLeft());
+  const QRect server = ServerWindowGeometry();
+  EXPECT_GT(server.top(), bar.frameGeometry().bottom());
+  EXPECT_EQ(server.left(), bar.frameGeometry().left());
+  for (int n = 0; n < 12; ++n) {
+    const QRect conversation = ConversationWindowGeometry(n);
+    EXPECT_GT(conversation.top(), bar.frameGeometry().bottom()) << n;
+    EXPECT_TRUE(area.contains(conversation)) << n;  // the input line stays on the screen
+  }
+}
+
+TEST(MainWindowView, ClosingTheBarEndsTheProgramThroughTheBehaviour) {
+  TMainForm form;
+  int exits = 0;
+  form.OnExit = [&] { ++exits; };
+  TMainWindowView bar(form);
+  bar.show();
+  bar.close();
+  EXPECT_EQ(exits, 1);
+}
