@@ -1,5 +1,6 @@
 #include "ui/channel_window_view.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -108,9 +109,19 @@ TChannelWindowView::TChannelWindowView(TChannelForm& form)
 
   auto* status = new QStatusBar(this);
   status->setSizeGripEnabled(false);
+  // The bar keeps the desktop's colours, not the window frame's green (the
+  // roles are set one by one: a palette left as inherited would take the
+  // frame's).
+  QPalette desktop = QApplication::palette();
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Text})
+    desktop.setColor(role, QApplication::palette().color(role));
+  status->setPalette(desktop);
+  status->setAutoFillBackground(true);
   for (int i = 0; i < 4; ++i) {
     status_[i] = new QLabel(this);
     status_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    status_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_[i]->setContentsMargins(3, 0, 3, 0);
     status->addWidget(status_[i]);
   }
   hint_ = new TFormattedLabel(this);

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,7 +32,7 @@ TOpToolsPanel::TOpToolsPanel(const std::vector<TOpToolButton>& buttons, QWidget*
   small.setBold(true);
   title->setFont(small);
   close_ = new QToolButton(caption_);
-  close_->setText(QStringLiteral("×"));
+  close_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
   close_->setToolTip(ToQString("Chiudi"));
   close_->setAutoRaise(true);
   close_->setFixedSize(16, 16);
