@@ -1,6 +1,7 @@
 #include "irc/channel_form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "config/global_data.h"
 #include "config/mask.h"
@@ -43,7 +44,8 @@ bool HasAllLetters(const std::string& modes, const std::string& letters) {
 
 TChannelForm::TChannelForm(TLinkContext& link)
     : TChUserForm(link),
-      opToolsManual_(GlobalData().Read(settings::OPToolsNoShow)) {
+      opToolsManual_(GlobalData().Read(settings::OPToolsNoShow)),
+      opToolsOnTop_(GlobalData().Read(settings::OPToolsOnTop)) {
   hintTimer_.SetEnabled(false);
   hintTimer_.SetInterval(5000);
   hintTimer_.SetOnTimer([this](TTimerEx& timer) {
@@ -119,7 +121,10 @@ void TChannelForm::ApplyOwnModes(const std::string& modeString) {
     const std::size_t v = ownModes_.find('v');
     if (v != std::string::npos) ownModes_.erase(v, 1);
   }
-  if (!opToolsManual_) opToolsVisible_ = HasOwnModes("o");
+  if (!opToolsManual_ && opToolsVisible_ != HasOwnModes("o")) {
+    opToolsVisible_ = !opToolsVisible_;
+    if (OnOpToolsChanged) OnOpToolsChanged();
+  }
   UpdateStatusBar();
 }
 
@@ -159,6 +164,34 @@ void TChannelForm::ShowHintFor(const std::string& text, int ms) {
 void TChannelForm::ToggleOpTools() {
   opToolsManual_ = opToolsVisible_;  // hidden by hand stays hidden; shown again follows op status
   opToolsVisible_ = !opToolsVisible_;
+  if (OnOpToolsChanged) OnOpToolsChanged();
+}
+
+void TChannelForm::MoveOpTools() {
+  opToolsOnTop_ = !opToolsOnTop_;
+  if (OnOpToolsChanged) OnOpToolsChanged();
+}
+
+void TChannelForm::ClearViews() {
+  joinPartView_.Clear();
+  View().Clear();
+}
+
+void TChannelForm::ApplyChannelOptions(const TChannelOptionsResult& o) {
+  if (o.topic != o.topicAtOpening) SendText("/TOPIC " + Target() + " " + o.topic);
+  if (!HasOwnModes("o")) return;
+  std::string modes;
+  const std::pair<bool, char> flags[] = {{o.inviteOnly, 'i'}, {o.limited, 'l'},   {o.privateCh, 'p'},
+                                         {o.secret, 's'},     {o.keyAccess, 'k'}, {o.moderated, 'm'},
+                                         {o.noExternalMsgs, 'n'}, {o.opTopic, 't'}};
+  for (const auto& [on, letter] : flags) {
+    modes += on ? '+' : '-';
+    modes += letter;
+  }
+  std::string line = "/MODE " + Target() + " " + modes;
+  if (o.limited) line += " " + o.limitNum;
+  if (o.keyAccess) line += " " + o.key;
+  SendText(line);
 }
 
 bool TChannelForm::Matches(const TChannelUser& user, const std::string& nickMask,

@@ -9,6 +9,23 @@
 #include "irc/irc_user_list.h"
 #include "text/timers.h"
 
+// What the channel options dialog hands back on OK: the topic as it was when
+// the dialog opened and as edited, the eight mode boxes, the limit and key.
+struct TChannelOptionsResult {
+  std::string topicAtOpening;
+  std::string topic;
+  bool inviteOnly = false;      // i
+  bool limited = false;         // l
+  bool privateCh = false;       // p
+  bool secret = false;          // s
+  bool keyAccess = false;       // k
+  bool moderated = false;       // m
+  bool noExternalMsgs = false;  // n
+  bool opTopic = false;         // t
+  std::string limitNum;
+  std::string key;
+};
+
 class TChannelForm : public TChUserForm {
  public:
   explicit TChannelForm(TLinkContext& link);
@@ -54,6 +71,19 @@ class TChannelForm : public TChUserForm {
   bool OpToolsVisible() const { return opToolsVisible_; }
   bool OpToolsManual() const { return opToolsManual_; }
   void ToggleOpTools();
+  // Whether the panel sits at the top of the nick list instead of the bottom;
+  // a double click on its caption moves it.
+  bool OpToolsOnTop() const { return opToolsOnTop_; }
+  void MoveOpTools();
+  // The panel was shown, hidden or moved.
+  std::function<void()> OnOpToolsChanged;
+
+  // Empties the conversation and the join/part view.
+  void ClearViews();
+
+  // The channel options dialog closed with OK: a changed topic is set, and an
+  // op sets every mode the dialog shows in one command.
+  void ApplyChannelOptions(const TChannelOptionsResult& options);
 
   // The separate view of joins, parts and quits, and whether it shows.
   TIRCView& JoinPartView() { return joinPartView_; }
@@ -83,6 +113,7 @@ class TChannelForm : public TChUserForm {
   std::string ownModes_;
   bool opToolsManual_;
   bool opToolsVisible_ = false;
+  bool opToolsOnTop_;
   std::string status_[5];
   TTimerEx hintTimer_;
 };

@@ -1,19 +1,63 @@
 #include "ui/channel_window_view.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
-#include <QListView>
+#include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include "config/global_data.h"
 #include "irc/channel_form.h"
-#include "text/formatting.h"
+#include "irc/channel_menus.h"
+#include "ui/formatted_label.h"
 #include "ui/irc_view_widget.h"
-#include "ui/nick_list_model.h"
+#include "ui/nick_list_widget.h"
+#include "ui/op_tools_panel.h"
 #include "ui/qt_text.h"
 #include "ui/window_fonts.h"
 
-TChannelWindowView::TChannelWindowView(TChannelForm& form) : TChatWindowView(form, 2), channel_(&form) {
+namespace {
+
+QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// `alive` answers whether the behaviour class is still there to act.
+void FillMenu(QMenu* menu, const std::vector<TChannelMenuItem>& items, const std::function<bool()>& alive) {
+  for (const TChannelMenuItem& item : items) {
+    if (!item.visible) continue;
+    if (item.caption.empty()) {
+      menu->addSeparator();
+      continue;
+    }
+    if (!item.items.empty()) {
+      QMenu* sub = menu->addMenu(ToQString(item.caption));
+      sub->setEnabled(item.enabled);
+      FillMenu(sub, item.items, alive);
+      continue;
+    }
+    QAction* action = menu->addAction(ToQString(item.caption));
+    action->setObjectName(ToQString(item.name));
+    action->setEnabled(item.enabled);
+    action->setCheckable(item.checkable);
+    action->setChecked(item.checked);
+    if (item.isDefault) {
+      QFont bold = action->font();
+      bold.setBold(true);
+      action->setFont(bold);
+    }
+    // The channel may have gone while the menu was open.
+    const std::function<void()> run = item.action;
+    QObject::connect(action, &QAction::triggered, menu, [run, alive] {
+      if (run && alive()) run();
+    });
+  }
+}
+
+}  // namespace
+
+TChannelWindowView::TChannelWindowView(TChannelForm& form)
+    : TChatWindowView(form, 2), channel_(&form), menus_(TChannelMenus::For(form)) {
   auto* split = new QSplitter(Qt::Horizontal, this);
   auto* left = new QSplitter(Qt::Vertical, split);
   joinPartView_ = new TIRCViewWidget(form.JoinPartView(), left);
@@ -23,34 +67,78 @@ TChannelWindowView::TChannelWindowView(TChannelForm& form) : TChatWindowView(for
   left->addWidget(joinPartView_);
   left->addWidget(view_);
   left->setStretchFactor(1, 3);
-  nickList_ = new QListView(split);
-  nickModel_ = new TNickListModel(form.UserList(), nickList_);
-  nickList_->setModel(nickModel_);
-  nickList_->setUniformItemSizes(true);
+
+  nickPanel_ = new QWidget(split);
+  nickPanelLayout_ = new QVBoxLayout(nickPanel_);
+  nickPanelLayout_->setContentsMargins(0, 0, 0, 0);
+  nickPanelLayout_->setSpacing(2);
+  form.UserList().SetItemsHeight(15);
+  nickList_ = new TNickListWidget(form.UserList(), nickPanel_);
   nickList_->setFont(WindowFont(4));
+  nickList_->SetBackground(Rgb(GlobalData().WindowColor(4)));
   nickList_->setMinimumWidth(120);
+  nickPanelLayout_->addWidget(nickList_, 1);
+  if (menus_) {
+    opTools_ = new TOpToolsPanel(menus_->OpToolButtons(), nickPanel_);
+    opTools_->OnClose = [this] {
+      if (channel_) channel_->ToggleOpTools();
+    };
+    opTools_->OnCaptionDoubleClick = [this] {
+      if (channel_) channel_->MoveOpTools();
+    };
+    nickPanelLayout_->addWidget(opTools_);
+  }
   split->addWidget(left);
-  split->addWidget(nickList_);
+  split->addWidget(nickPanel_);
   split->setStretchFactor(0, 4);
   split->setStretchFactor(1, 1);
-  connect(nickList_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
-    if (!channel_ || index.row() >= channel_->UserList().Count()) return;
-    channel_->SendText("/QUERY " + channel_->UserList().Item(index.row()).Nick);
-  });
+
+  nickList_->OnDoubleClick = [this] {
+    if (menus_) menus_->Query();
+  };
+  nickList_->OnPopup = [this](const QPoint& at) { Popup(MakeUsersMenu(), at); };
+  view_->OnDoubleClick = [this] {
+    if (menus_) menus_->Options();
+  };
+  for (TIRCViewWidget* conversation : {view_, joinPartView_}) {
+    conversation->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(conversation, &QWidget::customContextMenuRequested, this, [this, conversation](const QPoint& at) {
+      Popup(MakeChannelMenu(), conversation->viewport()->mapToGlobal(at));
+    });
+  }
 
   auto* status = new QStatusBar(this);
   status->setSizeGripEnabled(false);
-  for (int i = 0; i < 5; ++i) {
+  // The bar keeps the desktop's colours, not the window frame's green (the
+  // roles are set one by one: a palette left as inherited would take the
+  // frame's).
+  QPalette desktop = QApplication::palette();
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Text})
+    desktop.setColor(role, QApplication::palette().color(role));
+  status->setPalette(desktop);
+  status->setAutoFillBackground(true);
+  for (int i = 0; i < 4; ++i) {
     status_[i] = new QLabel(this);
-    status->addWidget(status_[i], i == 4 ? 1 : 0);
+    status_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    status_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_[i]->setContentsMargins(3, 0, 3, 0);
+    status->addWidget(status_[i]);
   }
+  hint_ = new TFormattedLabel(this);
+  hint_->setObjectName(QStringLiteral("StatusPanel4"));
+  status->addWidget(hint_, 1);
+
   Build(split, status);
+  // Esc and Page Up/Down work from the nick list too.
+  nickList_->installEventFilter(this);
   channel_->OnStatusChanged = [this] {
     RefreshStatus();
     RefreshJoinPartPanel();
   };
+  channel_->OnOpToolsChanged = [this] { RefreshOpTools(); };
   RefreshStatus();
   RefreshJoinPartPanel();
+  RefreshOpTools();
 }
 
 TChannelWindowView::~TChannelWindowView() { TChannelWindowView::Detach(); }
@@ -58,18 +146,51 @@ TChannelWindowView::~TChannelWindowView() { TChannelWindowView::Detach(); }
 void TChannelWindowView::Detach() {
   if (!channel_) return;
   channel_->OnStatusChanged = nullptr;
+  channel_->OnOpToolsChanged = nullptr;
   delete joinPartView_;
   joinPartView_ = nullptr;
-  nickModel_->Detach();
+  nickList_->Detach();
+  // The buttons act on the behaviour class; they go with it.
+  delete opTools_;
+  opTools_ = nullptr;
+  menus_.reset();
   channel_ = nullptr;
   TChatWindowView::Detach();
 }
 
 void TChannelWindowView::RefreshStatus() {
   if (!channel_) return;
-  for (int i = 0; i < 5; ++i) status_[i]->setText(ToQString(StripFormatting(channel_->StatusText(i))));
+  for (int i = 0; i < 4; ++i) status_[i]->setText(ToQString(channel_->StatusText(i)));
+  hint_->SetText(channel_->StatusText(4));
 }
 
 void TChannelWindowView::RefreshJoinPartPanel() {
   if (channel_ && joinPartView_) joinPartView_->setVisible(channel_->JoinPartPanelVisible());
+}
+
+void TChannelWindowView::RefreshOpTools() {
+  if (!channel_ || !opTools_) return;
+  const int at = nickPanelLayout_->indexOf(opTools_);
+  const int wanted = channel_->OpToolsOnTop() ? 0 : nickPanelLayout_->count() - 1;
+  if (at != wanted) {
+    nickPanelLayout_->removeWidget(opTools_);
+    nickPanelLayout_->insertWidget(channel_->OpToolsOnTop() ? 0 : -1, opTools_);
+  }
+  opTools_->setVisible(channel_->OpToolsVisible());
+}
+
+QMenu* TChannelWindowView::MakeMenu(const std::vector<TChannelMenuItem>& items) {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<TChannelWindowView> self(this);
+  FillMenu(menu, items, [self] { return self && self->channel_; });
+  return menu;
+}
+
+QMenu* TChannelWindowView::MakeUsersMenu() { return menus_ ? MakeMenu(menus_->UsersPopup()) : nullptr; }
+
+QMenu* TChannelWindowView::MakeChannelMenu() { return menus_ ? MakeMenu(menus_->ChannelPopup()) : nullptr; }
+
+void TChannelWindowView::Popup(QMenu* menu, const QPoint& globalPos) {
+  if (menu) menu->popup(globalPos);
 }

@@ -1,12 +1,22 @@
 #pragma once
 // The channel window: the conversation with the join/part view above it,
-// the nick list beside it, and the status bar.
+// the painted nick list beside it with the operator tools panel, the status
+// bar (four text panels and the hint drawn with its formatting codes), and
+// the popup menus the behaviour describes.
+#include <memory>
+#include <vector>
+
 #include "ui/chat_window_view.h"
 
 class QLabel;
-class QListView;
+class QMenu;
+class QVBoxLayout;
 class TChannelForm;
-class TNickListModel;
+class TChannelMenus;
+class TFormattedLabel;
+class TNickListWidget;
+class TOpToolsPanel;
+struct TChannelMenuItem;
 
 class TChannelWindowView : public TChatWindowView {
   Q_OBJECT
@@ -15,13 +25,28 @@ class TChannelWindowView : public TChatWindowView {
   ~TChannelWindowView() override;
   void Detach() override;
 
+  TNickListWidget* NickList() const { return nickList_; }
+  TOpToolsPanel* OpTools() const { return opTools_; }
+
+  // The popups, built from the behaviour's items as they are now; the caller
+  // shows them. Null once the window is detached.
+  QMenu* MakeUsersMenu();
+  QMenu* MakeChannelMenu();
+
  private:
   void RefreshStatus();
   void RefreshJoinPartPanel();
+  void RefreshOpTools();
+  void Popup(QMenu* menu, const QPoint& globalPos);
+  QMenu* MakeMenu(const std::vector<TChannelMenuItem>& items);
 
   TChannelForm* channel_;
+  std::unique_ptr<TChannelMenus> menus_;
   TIRCViewWidget* joinPartView_ = nullptr;
-  QListView* nickList_ = nullptr;
-  TNickListModel* nickModel_ = nullptr;
-  QLabel* status_[5] = {};
+  QWidget* nickPanel_ = nullptr;
+  QVBoxLayout* nickPanelLayout_ = nullptr;
+  TNickListWidget* nickList_ = nullptr;
+  TOpToolsPanel* opTools_ = nullptr;
+  QLabel* status_[4] = {};
+  TFormattedLabel* hint_ = nullptr;
 };

@@ -22,6 +22,39 @@ constexpr int kLinesPerNotch = 3;
 
 }  // namespace
 
+void PaintViewPage(QPainter& painter, const TViewPage& page, const TQtFontMetrics& metrics) {
+  const TLineLayout widths(metrics);
+  const int cell = widths.CellHeight();
+  const int ascent = metrics.Ascent();
+  for (const TPaintedLine& line : page.lines) {
+    for (const TFillRect& f : line.fills) painter.fillRect(f.x, f.y, f.width, f.height, Rgb(f.color));
+    for (const TTextRun& run : line.runs) {
+      std::uint32_t color = run.selected ? run.background : run.color;
+      std::uint32_t background = run.selected ? run.color : run.background;
+      if (background != page.background) painter.fillRect(run.x, run.y, run.width, cell, Rgb(background));
+      QFont font = metrics.Font(run.bold);
+      font.setUnderline(run.underline);
+      painter.setFont(font);
+      painter.setPen(Rgb(color));
+      QString text = ToQString(run.text);
+      // The view placed every character; when Qt would draw the run at
+      // another width, the characters are drawn one by one where they belong.
+      if (QFontMetrics(font).horizontalAdvance(text) == run.width) {
+        painter.drawText(run.x, run.y + ascent, text);
+      } else {
+        int x = run.x;
+        const std::string_view all(run.text);
+        for (std::size_t i = 0, next = 0; i < all.size(); i = next) {
+          next = utf8::Next(all, i);
+          const std::string_view character = all.substr(i, next - i);
+          painter.drawText(x, run.y + ascent, ToQString(character));
+          x += widths.Width(character, run.bold);
+        }
+      }
+    }
+  }
+}
+
 TIRCViewWidget::TIRCViewWidget(TIRCView& view, QWidget* parent) : QAbstractScrollArea(parent), view_(view) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -94,36 +127,7 @@ void TIRCViewWidget::paintEvent(QPaintEvent*) {
   TViewPage page = view_.Layout();
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), Rgb(page.background));
-  const TLineLayout widths(*metrics_);
-  const int cell = widths.CellHeight();
-  const int ascent = metrics_->Ascent();
-  for (const TPaintedLine& line : page.lines) {
-    for (const TFillRect& f : line.fills) painter.fillRect(f.x, f.y, f.width, f.height, Rgb(f.color));
-    for (const TTextRun& run : line.runs) {
-      std::uint32_t color = run.selected ? run.background : run.color;
-      std::uint32_t background = run.selected ? run.color : run.background;
-      if (background != page.background) painter.fillRect(run.x, run.y, run.width, cell, Rgb(background));
-      QFont font = metrics_->Font(run.bold);
-      font.setUnderline(run.underline);
-      painter.setFont(font);
-      painter.setPen(Rgb(color));
-      QString text = ToQString(run.text);
-      // The view placed every character; when Qt would draw the run at
-      // another width, the characters are drawn one by one where they belong.
-      if (QFontMetrics(font).horizontalAdvance(text) == run.width) {
-        painter.drawText(run.x, run.y + ascent, text);
-      } else {
-        int x = run.x;
-        const std::string_view all(run.text);
-        for (std::size_t i = 0, next = 0; i < all.size(); i = next) {
-          next = utf8::Next(all, i);
-          const std::string_view character = all.substr(i, next - i);
-          painter.drawText(x, run.y + ascent, ToQString(character));
-          x += widths.Width(character, run.bold);
-        }
-      }
-    }
-  }
+  PaintViewPage(painter, page, *metrics_);
 }
 
 void TIRCViewWidget::mousePressEvent(QMouseEvent* event) {

@@ -13,6 +13,13 @@
 #include "text/irc_view.h"
 #include "ui/qt_text_metrics.h"
 
+class QPainter;
+
+// Draws a page a text view laid out (the runs and fills; not the
+// background) with the font the view was measured in. The status bar's hint
+// is drawn by it too.
+void PaintViewPage(QPainter& painter, const TViewPage& page, const TQtFontMetrics& metrics);
+
 class TIRCViewWidget : public QAbstractScrollArea {
   Q_OBJECT
  public:

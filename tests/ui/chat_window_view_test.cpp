@@ -1,6 +1,5 @@
 // The Qt windows of channels and queries, driven offscreen.
 #include <QApplication>
-#include <QListView>
 #include <QKeyEvent>
 
 #include "irc/comm_list.h"
@@ -9,6 +8,7 @@
 #include "support/link_fixture.h"
 #include "ui/chat_window_view.h"
 #include "ui/irc_edit.h"
+#include "ui/nick_list_widget.h"
 #include "ui/qt_window_factory.h"
 
 namespace {
@@ -46,11 +46,8 @@ TEST_F(ChatWindowViewTest, AChannelWindowShowsTheChannelAndItsMembers) {
   Recv(":bob!b@h JOIN :#piazza");
   TChatWindowView* window = WindowTitled("#piazza - Si chiacchiera");
   ASSERT_NE(window, nullptr);
-  auto* list = window->findChild<QListView*>();
-  ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->model()->rowCount(), 2);
-  EXPECT_EQ(list->model()->index(0, 0).data().toString(), "@me");
-  EXPECT_EQ(list->model()->index(1, 0).data().toString(), "bob");
+  EXPECT_NE(window->findChild<TNickListWidget*>(), nullptr);
+  EXPECT_EQ(Names(*Channel("#piazza")), "@me bob");
 }
 
 TEST_F(ChatWindowViewTest, ClosingAChannelWindowPartsAndReleasesIt) {

@@ -1,0 +1,153 @@
+// The channel window's Qt side, driven offscreen: the painted nick list and
+// its popup, the operator tools panel and the status bar.
+#include <QApplication>
+#include <QImage>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "config/global_data.h"
+#include "support/link_fixture.h"
+#include "ui/channel_window_view.h"
+#include "ui/formatted_label.h"
+#include "ui/nick_list_widget.h"
+#include "ui/op_tools_panel.h"
+#include "ui/qt_window_factory.h"
+
+class ChannelWindowViewTest : public LinkFixture {
+ protected:
+  // "#c" with the user and anna, bob (voiced) and carla; the window laid out
+  // at a usual size.
+  TChannelWindowView* Room(bool op) {
+    TChannelForm* w = JoinChannel("#c", op);
+    Recv(":anna!a@anna.example JOIN :#c");
+    Recv(":bob!b@bob.example JOIN :#c");
+    Recv(":carla!c@carla.example JOIN :#c");
+    Recv(":127.0.0.1 MODE #c +v bob");
+    EXPECT_TRUE(w->IsUserVoiced("bob"));
+    channel = w;
+    TChannelWindowView* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* v = qobject_cast<TChannelWindowView*>(top); v && v->isVisible() && v->windowTitle() == "#c - ")
+        window = v;
+    if (window) {
+      window->resize(640, 400);
+      QApplication::processEvents();
+    }
+    return window;
+  }
+
+  static void Press(TNickListWidget* list, int row, Qt::MouseButton button) {
+    const QPoint at = list->RowRect(row).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), button, button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), button, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &release);
+  }
+
+  static QString Panel(TChannelWindowView* window, int i) {
+    auto* label = window->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+    return label ? label->text() : QString("(none)");
+  }
+
+  TQtWindowFactory factory;
+  TChannelForm* channel = nullptr;
+};
+
+TEST_F(ChannelWindowViewTest, ARightClickOnTheSelectedNickOffersOppaWhichOpsThem) {
+  TChannelWindowView* window = Room(true);
+  ASSERT_NE(window, nullptr);
+  TNickListWidget* list = window->NickList();
+  const int anna = channel->UserList().IndexOf("anna");
+  ASSERT_FALSE(list->RowRect(anna).isEmpty());
+
+  Press(list, anna, Qt::LeftButton);
+  Press(list, anna + 1, Qt::RightButton);  // the right button keeps the selection
+  ASSERT_EQ(channel->UserList().SelCount(), 1);
+  ASSERT_EQ(channel->UserList().SelectedItem(0)->Nick, "anna");
+
+  const QPoint at = list->RowRect(anna).center();
+  QContextMenuEvent popup(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &popup);
+  QMenu* menu = nullptr;
+  for (QMenu* m : window->findChildren<QMenu*>())
+    if (m->isVisible()) menu = m;
+  ASSERT_NE(menu, nullptr);
+  auto* oppa = menu->findChild<QAction*>("USER_Op");
+  ASSERT_NE(oppa, nullptr);
+  EXPECT_EQ(oppa->text(), "Oppa");
+  EXPECT_TRUE(oppa->isEnabled());
+  EXPECT_TRUE(menu->findChild<QAction*>("USER_Query")->font().bold());
+  EXPECT_EQ(menu->findChild<QAction*>("DCC_InitiateWBoard"), nullptr);  // hidden items are left out
+  oppa->trigger();
+  menu->close();
+  EXPECT_TRUE(Sent("MODE #c +o anna"));
+}
+
+TEST_F(ChannelWindowViewTest, TypingALetterInTheListSelectsTheNextNickWithIt) {
+  TChannelWindowView* window = Room(false);
+  ASSERT_NE(window, nullptr);
+  QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+  QApplication::sendEvent(window->NickList(), &c);
+  ASSERT_EQ(channel->UserList().SelCount(), 1);
+  EXPECT_EQ(channel->UserList().SelectedItem(0)->Nick, "carla");
+}
+
+TEST_F(ChannelWindowViewTest, OperatorToolsAppearWithOpAndTheirButtonsAct) {
+  GlobalData().Write(settings::OPToolsNoShow, false);
+  TChannelWindowView* window = Room(false);
+  ASSERT_NE(window, nullptr);
+  TOpToolsPanel* tools = window->OpTools();
+  ASSERT_NE(tools, nullptr);
+  EXPECT_FALSE(tools->isVisible());
+
+  Recv(":127.0.0.1 MODE #c +o me");
+  QApplication::processEvents();
+  ASSERT_TRUE(tools->isVisible());
+  EXPECT_GT(tools->geometry().top(), window->NickList()->geometry().top());  // under the list
+
+  channel->UserList().MousePress(channel->UserList().IndexOf("carla"), true);
+  auto* kick = tools->findChild<QPushButton*>("CHN_Kick");
+  ASSERT_NE(kick, nullptr);
+  EXPECT_EQ(kick->text(), "Kick");
+  kick->click();
+  EXPECT_TRUE(Sent("KICK #c carla :Pedata veloce!"));
+
+  QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(tools->CaptionBar(), &twice);
+  QApplication::processEvents();
+  EXPECT_LT(tools->geometry().top(), window->NickList()->geometry().top());  // moved on top
+
+  tools->CloseButton()->click();
+  EXPECT_FALSE(tools->isVisible());
+  EXPECT_TRUE(channel->OpToolsManual());
+}
+
+TEST_F(ChannelWindowViewTest, TheStatusBarShowsModesMembersOpsAndTheHint) {
+  TChannelWindowView* window = Room(true);
+  ASSERT_NE(window, nullptr);
+  Recv(":127.0.0.1 MODE #c -v bob");
+  Recv(":bob!b@bob.example PART #c");
+  Recv(":127.0.0.1 MODE #c +nt");
+  EXPECT_EQ(Panel(window, 0), "Stato canale: nt");
+  EXPECT_EQ(Panel(window, 1), "me : o");
+  EXPECT_EQ(Panel(window, 2), "Persone: 3");
+  EXPECT_EQ(Panel(window, 3), "Ops: 1");
+
+  channel->ShowHint("\x02" "grassetto\x0F normale");
+  auto* hint = window->findChild<TFormattedLabel*>("StatusPanel4");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->Text(), "\x02" "grassetto\x0F normale");
+  // The hint is painted by the label itself: dark text on the bar's background.
+  const QImage painted = hint->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < painted.height(); ++y)
+    for (int x = 0; x < painted.width(); ++x) dark += qGray(painted.pixel(x, y)) < 80;
+  EXPECT_GT(dark, 20);
+}
