@@ -26,6 +26,9 @@ cleanup() {
     echo "--- murmel.log"; tail -n 40 "$work/murmel.log" 2>/dev/null || true
     echo "--- people.log"; tail -n 40 "$work/people.log" 2>/dev/null || true
     echo "--- progress"; cat "$work/progress" 2>/dev/null || true
+    echo "--- windows"
+    for w in $(xdotool search --name . 2>/dev/null); do echo "$w $(xdotool getwindowname "$w" 2>/dev/null)"; done
+    kill -0 "${murmel_pid:-0}" 2>/dev/null && echo "(Murmel è ancora in esecuzione)"
   fi
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait 2>/dev/null || true
@@ -56,18 +59,17 @@ chmod 755 "$work"
 ngircd -n -f "$work/ngircd.conf" >"$work/ngircd.log" 2>&1 &
 pids+=($!)
 
-number=
-for n in $(seq 71 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then number=$n; break; fi
-done
-[ -n "$number" ] || { echo "nessun display libero" >&2; exit 1; }
-Xvfb ":$number" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number when it is ready.
+Xvfb -displayfd 5 -screen 0 1280x900x24 -nolisten tcp 5>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-export DISPLAY=":$number"
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb non è partito" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 unset QT_QPA_PLATFORM
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
+# Windows mapped before the window manager is up may end up unmanaged.
+for _ in $(seq 100); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.1; done
 
 home="$work/home"
 mkdir -p "$home"
@@ -85,6 +87,7 @@ window() {
   for _ in $(seq 600); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$murmel_pid" 2>/dev/null || { echo "Murmel è terminato" >&2; return 1; }
     sleep 0.1
   done
   echo "finestra \"$1\" mai apparsa" >&2
@@ -125,12 +128,16 @@ sleep 0.5
 
 bar=$(window "^Murmel$")
 import -window root "$out/desktop.png"
-import -window "$bar" "$out/main-bar.png"
-import -window "$server" "$out/server-window.png"
-import -window "$channel" "$out/channel-window.png"
-xdotool windowactivate --sync "$query" >/dev/null 2>&1 || true
-sleep 0.3
-import -window "$query" "$out/query-window.png"
+# Each window in front of the others for its own picture.
+shoot() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowraise "$1"
+  sleep 0.4
+  import -window "$1" "$out/$2.png"
+}
+shoot "$bar" main-bar
+shoot "$server" server-window
+shoot "$channel" channel-window
+shoot "$query" query-window
 
 # Closing the bar says goodbye on the link and ends the program.
 eval "$(xdotool getwindowgeometry --shell "$bar")"
