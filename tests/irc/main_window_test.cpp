@@ -238,3 +238,33 @@ TEST(MainWindowStartup, WithoutANickTheSimplifiedDialogOpensInsteadOfAConnection
   EXPECT_FALSE(main.CurrentLink()->Registering());
   EXPECT_EQ(main.StartupStep(), 0);
 }
+
+// Several links at once: "Apri IRC" while connected opens a further one,
+// which becomes the current link; turning to a window of another link makes
+// that one current.
+TEST_F(MainWindowTest, AFurtherConnectionBecomesCurrentAndWindowsChooseTheCurrentLink) {
+  FakeIrcServer second;
+  GlobalData().IniWeb.WriteString("Server", "Address", "127.0.0.1");
+  GlobalData().IniWeb.WriteString("Server", "Port", second.Port());
+  GlobalData().Write(settings::FirstNick, "secondo");
+  main.Run(TMainItem::FileNewConnection);
+  ASSERT_EQ(main.Links().size(), 2u);
+  TIRCServerLink* added = main.CurrentLink();
+  ASSERT_NE(added, &link);
+  main.IdleTurn();
+  EXPECT_TRUE(second.WaitForLine("NICK secondo", 3000));
+
+  link.ServerWindow().SetActive(true);
+  EXPECT_EQ(main.CurrentLink(), &link);
+  added->ServerWindow().SetActive(true);
+  EXPECT_EQ(main.CurrentLink(), added);
+  link.ServerWindow().SetActive(true);
+
+  // After a disconnect, "Apri IRC" reconnects the current link instead.
+  main.Run(TMainItem::FileDisconnect);
+  EXPECT_FALSE(link.Connected());
+  const std::size_t before = server.Lines().size();
+  main.Run(TMainItem::FileNewConnection);
+  EXPECT_EQ(main.Links().size(), 2u);
+  EXPECT_GE(server.WaitForLineAt("NICK me", before, 3000), 0);
+}
