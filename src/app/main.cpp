@@ -69,11 +69,7 @@ int main(int argc, char** argv) {
   std::map<TIRCServerLink*, std::unique_ptr<TServerWindowView>> views;
 
   mainForm.OnLinkCreated = [&](TIRCServerLink& link) {
-    auto view = std::make_unique<TServerWindowView>(link.ServerWindow());
-    view->OnCloseRequested = [&] {
-      mainForm.CloseAll();
-      QApplication::quit();
-    };
+    auto view = std::make_unique<TServerWindowView>(link);
     view->show();
     views[&link] = std::move(view);
   };
