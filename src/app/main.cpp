@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   };
 
   mainForm.OnLinkCreated = [&](TIRCServerLink& link) {
-    auto view = std::make_unique<TServerWindowView>(link.ServerWindow());
+    auto view = std::make_unique<TServerWindowView>(link);
     view->show();
     views[&link] = std::move(view);
   };

@@ -1,5 +1,6 @@
 #include "irc/server_form.h"
 
+#include "config/global_data.h"
 #include "config/names.h"
 #include "irc/irc_event.h"
 #include "irc/irc_texts.h"
@@ -26,13 +27,42 @@ void TServerForm::ConfirmInput(const std::string& typed) {
     return;
   }
   if (typed.empty()) return;
-  // A command word typed without its slash runs as that slash command.
-  const std::string command = typed[0] == '/' ? typed : "/" + typed;
-  if (IRCUpperCase(command.substr(0, 6)) == "/CLEAR") {
+  SendText(typed[0] == '/' ? typed : "/" + typed);
+}
+
+void TServerForm::SendText(const std::string& text) {
+  if (IRCUpperCase(text.substr(0, 6)) == "/CLEAR") {
     Clear();
     return;
   }
-  link_.RunCommand("", command);
+  link_.RunCommand("", text);
+}
+
+void TServerForm::SetAway() {
+  if (link_.Connected()) link_.RunCommand("", "/AWAY " + GlobalData().Read(settings::AwayMsg));
+}
+
+void TServerForm::UnsetAway() {
+  if (link_.Connected()) link_.RunCommand("", "/AWAY");
+}
+
+std::vector<TPopupItem> TServerForm::ServerPopupItems() const {
+  std::vector<TPopupItem> items;
+  for (const auto& [name, caption] : {std::pair{"Settings", "Impostazioni..."},
+                                      std::pair{"SetAway", "Imposta lo stato di Away"},
+                                      std::pair{"UnsetAway", "Annulla lo stato di Away"}}) {
+    TPopupItem item;
+    item.name = name;
+    item.caption = caption;
+    items.push_back(std::move(item));
+  }
+  items[0].isDefault = true;
+  return items;
+}
+
+void TServerForm::RunServerPopup(std::string_view name) {
+  if (name == "SetAway") SetAway();
+  else if (name == "UnsetAway") UnsetAway();
 }
 
 bool TServerForm::AddNotifyUser(const std::string& nick, const std::string& address) {

@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "irc/irc_form_base.h"
+#include "irc/popup_items.h"
 #include "irc/irc_user_list.h"
 #include "text/irc_view.h"
 
@@ -33,8 +35,21 @@ class TServerForm : public TIRCFormBase {
   void SetStatusText(int panel, const std::string& text);
   const std::string& StatusText(int panel) const { return status_[panel == 1 ? 1 : 0]; }
 
-  // The input line "Comandi diretti al server:".
+  // The input line "Comandi diretti al server:": offline it only says so;
+  // a command word typed without its slash runs as that slash command.
   void ConfirmInput(const std::string& typed);
+  // "/CLEAR" (any case, whatever follows) empties the view; anything else
+  // runs as a command typed with no target.
+  void SendText(const std::string& text);
+
+  // Away with the message of the settings, and back; only while connected.
+  void SetAway();
+  void UnsetAway();
+
+  // The popup of the view: "Impostazioni..." (nothing bound yet) and the
+  // two away items.
+  std::vector<TPopupItem> ServerPopupItems() const;
+  void RunServerPopup(std::string_view name);
 
   // Events cut from one received chunk: handed to the link later, in order,
   // one at a time, after the receive step has finished.

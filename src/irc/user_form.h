@@ -1,6 +1,9 @@
 #pragma once
 // The query window's behaviour: the private conversation with one nick.
+#include <memory>
+
 #include "irc/chat_form.h"
+#include "irc/whois_panel.h"
 
 class TUserForm : public TChUserForm {
  public:
@@ -11,8 +14,17 @@ class TUserForm : public TChUserForm {
   // The partner changed nick: the window follows (caption and log name).
   bool RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) override;
 
+  // The who-is panel. Its waiter holds it weakly: a window closed while a
+  // request runs leaves the waiter nothing to fill, and it gives up.
+  TWhoisPanel& WhoisPanel() { return *whois_; }
+  const TWhoisPanel& WhoisPanel() const { return *whois_; }
+  std::weak_ptr<TWhoisPanel> WhoisPanelRef() const { return whois_; }
+
  protected:
   bool AutoLogWanted() const override;
   void LineArrived(bool active, bool highlighted) override;
   std::string PrepareText(const std::string& text) override;
+
+ private:
+  std::shared_ptr<TWhoisPanel> whois_ = std::make_shared<TWhoisPanel>();
 };

@@ -9,6 +9,7 @@
 
 #include "config/global_data.h"
 #include "irc/chat_form.h"
+#include "ui/color_chooser_dialog.h"
 #include "ui/irc_edit.h"
 #include "ui/irc_view_widget.h"
 #include "ui/qt_text.h"
@@ -93,11 +94,17 @@ void TChatWindowView::Build(QWidget* body, QWidget* statusBar) {
   input_->setFocus();
 }
 
-// The colour chooser comes with the query window's work; meanwhile the
-// button inserts the colour code alone, as Ctrl+K does.
+// "Scegli i colori" opens over the button; on OK the colour code goes in at
+// the caret. A selection (the text the preview showed) is kept and the code
+// goes in front of it, so that it is that text that takes the colours.
 void TChatWindowView::ChooseColors() {
-  input_->InsertText("\x03");
-  input_->setFocus();
+  TColorChooserDialog dialog(FromQString(input_->selectedText()), this);
+  dialog.PlaceAbove(colorButton_);
+  if (dialog.exec() == QDialog::Accepted && input_) {
+    if (input_->hasSelectedText()) input_->setCursorPosition(input_->selectionStart());
+    input_->InsertText(dialog.Chooser().Code());
+  }
+  if (input_) input_->setFocus();
 }
 
 TChatWindowView::~TChatWindowView() {

@@ -1,25 +1,35 @@
 #include "ui/server_window_view.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "config/global_data.h"
 #include "irc/server_form.h"
+#include "irc/server_link.h"
+#include "irc/server_menus.h"
 #include "text/formatting.h"
 #include "ui/irc_edit.h"
 #include "ui/irc_view_widget.h"
 #include "ui/nick_list_model.h"
+#include "ui/popup_menu.h"
 #include "ui/qt_text.h"
 #include "ui/window_fonts.h"
+#include "ui/window_placement.h"
 
-TServerWindowView::TServerWindowView(TServerForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
+    : QWidget(parent), form_(link.ServerWindow()), notifyMenu_(std::make_unique<TNotifyMenu>(link)) {
+  TServerForm& form = form_;
+  setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setMinimumSize(200, 150);
-  resize(760, 460);
+  setGeometry(ServerWindowGeometry());
   setAutoFillBackground(true);
   QPalette frame = palette();
   frame.setColor(QPalette::Window, QColor(0, 84, 0));
@@ -30,14 +40,27 @@ TServerWindowView::TServerWindowView(TServerForm& form, QWidget* parent) : QWidg
   lines_->SetViewFont(WindowFont(0));
   lines_->SetBackground(GlobalData().WindowColor(0));
 
-  // "Amici connessi": the friends of the notify list who are online.
+  // "Amici connessi": the friends of the notify list who are online, under
+  // a caption bar as wide as the list.
   auto* friendsTitle = new QLabel(ToQString("Amici connessi"), this);
   friendsTitle->setAlignment(Qt::AlignCenter);
+  friendsTitle->setFixedWidth(120);
+  friendsTitle->setAutoFillBackground(true);
+  QPalette bar = friendsTitle->palette();
+  bar.setColor(QPalette::Window, QColor(0, 0, 128));
+  bar.setColor(QPalette::WindowText, Qt::white);
+  friendsTitle->setPalette(bar);
+  QFont barFont = friendsTitle->font();
+  barFont.setBold(true);
+  friendsTitle->setFont(barFont);
   friends_ = new QListView(this);
   friendsModel_ = new TNickListModel(form.NotifyList(), friends_);
   friends_->setModel(friendsModel_);
   friends_->setFixedWidth(120);
+  friends_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  friends_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   auto* friendsPanel = new QVBoxLayout;
+  friendsPanel->setSpacing(0);
   friendsPanel->addWidget(friendsTitle);
   friendsPanel->addWidget(friends_, 1);
 
@@ -70,6 +93,24 @@ TServerWindowView::TServerWindowView(TServerForm& form, QWidget* parent) : QWidg
   layout->addWidget(status);
 
   input_->OnTextConfirmed = [this](const std::string& typed) { form_.ConfirmInput(typed); };
+
+  lines_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lines_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu* popup = MakeServerPopup();
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->popup(lines_->mapToGlobal(at));
+  });
+  friends_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(friends_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu* popup = MakeFriendsPopup();
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->popup(friends_->viewport()->mapToGlobal(at));
+  });
+  connect(friends_, &QAbstractItemView::doubleClicked, this, [this] { notifyMenu_->WhoIs(SelectedFriends()); });
+  // Page Up and Page Down reach the view from the input line and the list.
+  input_->installEventFilter(this);
+  friends_->installEventFilter(this);
+  lines_->installEventFilter(this);
   form_.OnCaptionChanged = [this] { Refresh(); };
   form_.OnStatusChanged = [this] { Refresh(); };
   form_.OnFlashChanged = [this](bool on) {
@@ -86,6 +127,43 @@ TServerWindowView::~TServerWindowView() {
   friendsModel_->Detach();
 }
 
+QMenu* TServerWindowView::MakeServerPopup() {
+  return BuildPopupMenu(
+      form_.ServerPopupItems(), [this](const std::string& name) { form_.RunServerPopup(name); }, this);
+}
+
+QMenu* TServerWindowView::MakeFriendsPopup() {
+  return BuildPopupMenu(
+      notifyMenu_->Items(), [this](const std::string& name) { notifyMenu_->Run(name, SelectedFriends()); }, this);
+}
+
+std::vector<std::string> TServerWindowView::SelectedFriends() const {
+  std::vector<std::string> nicks;
+  QModelIndexList rows = friends_->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  const TIRCUserList& list = form_.NotifyList();
+  for (const QModelIndex& row : rows)
+    if (row.row() < list.Count()) nicks.push_back(list.Item(row.row()).Nick);
+  return nicks;
+}
+
+// The window sees the keys first, wherever the keyboard is inside it.
+bool TServerWindowView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+      showMinimized();
+      return true;
+    }
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+      if (key == Qt::Key_PageUp) lines_->View().PageUp();
+      else lines_->View().PageDown();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void TServerWindowView::Refresh() {
   setWindowTitle(ToQString(form_.Caption()));
   connectionPanel_->setText(ToQString(StripFormatting(form_.StatusText(0))));
@@ -100,10 +178,8 @@ void TServerWindowView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-// The server window lives as long as its link: closing it minimises it,
-// unless the application wants to end instead.
+// The server window lives as long as its link: closing it minimises it.
 void TServerWindowView::closeEvent(QCloseEvent* event) {
   event->ignore();
-  if (OnCloseRequested) OnCloseRequested();
-  else showMinimized();
+  showMinimized();
 }

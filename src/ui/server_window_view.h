@@ -1,28 +1,41 @@
 #pragma once
-// A plain window for one link's server window: the lines it shows, the
-// caption and status bar the link keeps, and the input line for commands
-// typed to the server.
+// The server window of one link: the lines it shows, the caption and status
+// bar the link keeps, the input line for commands typed to the server, and
+// "Amici connessi", the friends of the notify list who are online. It lives
+// as long as its link: closing it, or Esc, only minimises it. Page Up and
+// Page Down scroll the view wherever the keyboard is in the window.
 #include <QWidget>
-#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QListView;
+class QMenu;
 class TIRCEdit;
+class TIRCServerLink;
 class TIRCViewWidget;
 class TNickListModel;
+class TNotifyMenu;
 class TServerForm;
 
 class TServerWindowView : public QWidget {
   Q_OBJECT
  public:
-  explicit TServerWindowView(TServerForm& form, QWidget* parent = nullptr);
+  explicit TServerWindowView(TIRCServerLink& link, QWidget* parent = nullptr);
   ~TServerWindowView() override;
 
-  // While the server windows are the program's only windows, closing one
-  // ends the program; the application decides.
-  std::function<void()> OnCloseRequested;
+  TIRCViewWidget* LinesView() const { return lines_; }
+  QListView* FriendsList() const { return friends_; }
+  TIRCEdit* Input() const { return input_; }
+  // The popups as they would open now (the caller owns them).
+  QMenu* MakeServerPopup();
+  QMenu* MakeFriendsPopup();
+  // The friends selected in the list, top to bottom.
+  std::vector<std::string> SelectedFriends() const;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -30,6 +43,7 @@ class TServerWindowView : public QWidget {
   void Refresh();
 
   TServerForm& form_;
+  std::unique_ptr<TNotifyMenu> notifyMenu_;
   TIRCViewWidget* lines_;
   TIRCEdit* input_;
   QListView* friends_;

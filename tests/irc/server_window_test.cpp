@@ -1,0 +1,75 @@
+// The server window: what typed lines do, the popup of its notify list and
+// the away items of its view's popup.
+#include "config/global_data.h"
+#include "irc/server_menus.h"
+#include "irc/user_form.h"
+#include "support/link_fixture.h"
+
+class ServerWindowTest : public LinkFixture {
+ protected:
+  TServerForm& Form() { return link.ServerWindow(); }
+};
+
+TEST_F(ServerWindowTest, ClearInAnyCaseEmptiesTheViewAndSendsNothing) {
+  for (const char* typed : {"/CLEAR", "CLEAR", "/Clear", "cLeAr", "/clearall"}) {
+    Form().AddLine(0, "una riga");
+    const std::size_t mark = SentMark();
+    Form().ConfirmInput(typed);
+    EXPECT_EQ(Form().View().Count(), 0) << typed;
+    EXPECT_EQ(SentSince(mark), std::vector<std::string>{}) << typed;
+  }
+  // "/CLEA" is not it: it runs as a command (unknown, so nothing goes out),
+  // and the view keeps its lines.
+  Form().AddLine(0, "una riga");
+  Form().ConfirmInput("/CLEA");
+  EXPECT_GT(Form().View().Count(), 0);
+}
+
+TEST_F(ServerWindowTest, NotifyPopupActsOncePerSelectedFriend) {
+  GlobalData().Write(settings::WhoIsInDialogWnd, true);
+  TNotifyMenu menu(link);
+  const std::vector<std::string> friends = {"anna", "bob"};
+
+  std::size_t mark = SentMark();
+  menu.WhoIs(friends);
+  // Not quiet: the who-is dialog opens as the setting wants.
+  EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"WHOIS anna", "WHOIS bob"}));
+  EXPECT_EQ(RecordedUIServices().whoisDialogs, friends);
+
+  menu.Run("NotifyQuery", friends);
+  EXPECT_NE(dynamic_cast<TUserForm*>(Window("anna")), nullptr);
+  EXPECT_NE(dynamic_cast<TUserForm*>(Window("bob")), nullptr);
+
+  mark = SentMark();
+  menu.Run("NotifyCtcpClientInfo", friends);
+  EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"PRIVMSG anna :\x01" "CLIENTINFO\x01",
+                                                        "PRIVMSG bob :\x01" "CLIENTINFO\x01"}));
+
+  menu.Run("NotifyDCCConf", {"anna"});
+  menu.Run("NotifyDCCSend", {"bob"});
+  menu.Run("NotifyDCCGame", {"bob"});  // hidden: cannot be picked
+  EXPECT_EQ(RecordedUIServices().dccOffers, (std::vector<std::string>{"conference anna", "send bob"}));
+
+  for (const TPopupItem& item : menu.Items()) {
+    const bool hidden = item.name == "NotifyDCCWBoard" || item.name == "NotifyDCCGame";
+    EXPECT_EQ(item.visible, !hidden) << item.name;
+    EXPECT_TRUE(item.enabled) << item.name;
+    EXPECT_EQ(item.isDefault, item.name == "NotifyWhoIs") << item.name;
+  }
+}
+
+TEST_F(ServerWindowTest, AwayItemsUseTheAwayMessageOnlyWhileConnected) {
+  GlobalData().Write(settings::AwayMsg, "In pausa caffè");
+  std::size_t mark = SentMark();
+  Form().RunServerPopup("SetAway");
+  Form().RunServerPopup("UnsetAway");
+  Form().RunServerPopup("Settings");
+  EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"AWAY :In pausa caffè", "AWAY"}));
+
+  link.Reset();
+  const int lines = Form().View().Count();
+  Form().RunServerPopup("SetAway");
+  Form().RunServerPopup("UnsetAway");
+  // Offline the items do nothing, not even the "not connected" line of typed commands.
+  EXPECT_EQ(Form().View().Count(), lines);
+}
