@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "irc/main_form.h"
-
 namespace {
 
 struct FormRegistry {
@@ -39,14 +37,17 @@ void TIRCFormBase::SetNewsLevel(int level) {
   }
 }
 
+std::function<void(TIRCFormBase&)>& TIRCFormBase::ActivationListener() {
+  static std::function<void(TIRCFormBase&)> listener;
+  return listener;
+}
+
 void TIRCFormBase::SetActive(bool active) {
   FormRegistry& r = Registry();
   if (active) {
     r.active = this;
     SetFlashing(false);
-    // The link of the window the user turned to is the one the main bar's
-    // commands act on.
-    if (TMainForm* main = MainForm(); main && GetLink()) main->MakeCurrent(*GetLink());
+    if (ActivationListener()) ActivationListener()(*this);
   } else if (r.active == this) {
     r.active = nullptr;
   }

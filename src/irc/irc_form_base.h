@@ -39,6 +39,10 @@ class TIRCFormBase {
   // the level stays.
   void SetActive(bool active);
 
+  // Told whenever the user turns to any IRC window (the main window makes
+  // that window's link the current one).
+  static std::function<void(TIRCFormBase&)>& ActivationListener();
+
   // The view flashes the taskbar entry while this says so.
   std::function<void(bool flashing)> OnFlashChanged;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/global_data.h"
+#include "irc/irc_form_base.h"
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
 #include "text/idle_queue.h"
@@ -18,11 +19,18 @@ TMainForm* MainForm() { return theMainForm; }
 
 TMainForm::TMainForm() {
   theMainForm = this;
+  // The link of the window the user turned to is the one the main bar's
+  // commands act on.
+  TIRCFormBase::ActivationListener() = [this](TIRCFormBase& form) {
+    if (TLinkContext* link = form.GetLink()) MakeCurrent(*link);
+  };
   TIRCView::SetShowTimeStamps(GlobalData().Read(settings::ShowTimeStamps));
 }
 
 TMainForm::~TMainForm() {
-  if (theMainForm == this) theMainForm = nullptr;
+  if (theMainForm != this) return;
+  theMainForm = nullptr;
+  TIRCFormBase::ActivationListener() = nullptr;
 }
 
 TIRCServerLink& TMainForm::AddLink(std::unique_ptr<TIRCServerLink> link) {
