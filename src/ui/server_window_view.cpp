@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -18,7 +17,7 @@
 #include "text/formatting.h"
 #include "ui/irc_edit.h"
 #include "ui/irc_view_widget.h"
-#include "ui/nick_list_model.h"
+#include "ui/nick_list_widget.h"
 #include "ui/popup_menu.h"
 #include "ui/qt_text.h"
 #include "ui/window_fonts.h"
@@ -53,12 +52,10 @@ TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
   QFont barFont = friendsTitle->font();
   barFont.setBold(true);
   friendsTitle->setFont(barFont);
-  friends_ = new QListView(this);
-  friendsModel_ = new TNickListModel(form.NotifyList(), friends_);
-  friends_->setModel(friendsModel_);
+  friends_ = new TNickListWidget(form.NotifyList(), this);
   friends_->setFixedWidth(120);
-  friends_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  friends_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  friends_->setFont(WindowFont(1));
+  friends_->SetBackground(QColor::fromRgb(GlobalData().WindowColor(1)));
   auto* friendsPanel = new QVBoxLayout;
   friendsPanel->setSpacing(0);
   friendsPanel->addWidget(friendsTitle);
@@ -100,13 +97,12 @@ TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->popup(lines_->mapToGlobal(at));
   });
-  friends_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(friends_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+  friends_->OnPopup = [this](const QPoint& at) {
     QMenu* popup = MakeFriendsPopup();
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->popup(friends_->viewport()->mapToGlobal(at));
-  });
-  connect(friends_, &QAbstractItemView::doubleClicked, this, [this] { notifyMenu_->WhoIs(SelectedFriends()); });
+    popup->popup(at);
+  };
+  friends_->OnDoubleClick = [this] { notifyMenu_->WhoIs(SelectedFriends()); };
   // Page Up and Page Down reach the view from the input line and the list.
   input_->installEventFilter(this);
   friends_->installEventFilter(this);
@@ -124,7 +120,7 @@ TServerWindowView::~TServerWindowView() {
   form_.OnCaptionChanged = nullptr;
   form_.OnStatusChanged = nullptr;
   form_.OnFlashChanged = nullptr;
-  friendsModel_->Detach();
+  friends_->Detach();
 }
 
 QMenu* TServerWindowView::MakeServerPopup() {
@@ -139,11 +135,9 @@ QMenu* TServerWindowView::MakeFriendsPopup() {
 
 std::vector<std::string> TServerWindowView::SelectedFriends() const {
   std::vector<std::string> nicks;
-  QModelIndexList rows = friends_->selectionModel()->selectedRows();
-  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   const TIRCUserList& list = form_.NotifyList();
-  for (const QModelIndex& row : rows)
-    if (row.row() < list.Count()) nicks.push_back(list.Item(row.row()).Nick);
+  for (int n = 0; n < list.SelCount(); ++n)
+    if (const TChannelUser* user = list.SelectedItem(n)) nicks.push_back(user->Nick);
   return nicks;
 }
 

@@ -10,12 +10,11 @@
 #include <vector>
 
 class QLabel;
-class QListView;
 class QMenu;
 class TIRCEdit;
 class TIRCServerLink;
 class TIRCViewWidget;
-class TNickListModel;
+class TNickListWidget;
 class TNotifyMenu;
 class TServerForm;
 
@@ -26,7 +25,7 @@ class TServerWindowView : public QWidget {
   ~TServerWindowView() override;
 
   TIRCViewWidget* LinesView() const { return lines_; }
-  QListView* FriendsList() const { return friends_; }
+  TNickListWidget* FriendsList() const { return friends_; }
   TIRCEdit* Input() const { return input_; }
   // The popups as they would open now (the caller owns them).
   QMenu* MakeServerPopup();
@@ -46,8 +45,7 @@ class TServerWindowView : public QWidget {
   std::unique_ptr<TNotifyMenu> notifyMenu_;
   TIRCViewWidget* lines_;
   TIRCEdit* input_;
-  QListView* friends_;
-  TNickListModel* friendsModel_;
+  TNickListWidget* friends_;
   QLabel* connectionPanel_;
   QLabel* lagPanel_;
 };

@@ -79,7 +79,6 @@ TEST_F(QueryWindowViewTest, TheWhoIsPanelFillsFromTheRepliesAndShowsAtTheEnd) {
   EXPECT_FALSE(panel->IrcOp()->isHidden());
   EXPECT_EQ(window->windowTitle(), "anna - ann@host.it");
   window->show();
-  window->grab().save("/tmp/w/query.png");
   // The hide button of the caption strip puts it away.
   panel->HideButton()->click();
   EXPECT_TRUE(panel->isHidden());
@@ -137,7 +136,6 @@ TEST_F(QueryWindowViewTest, TheColourChooserInsertsTheChosenCode) {
     EXPECT_EQ(dialog->frameGeometry().bottom() + 1, button.top());
     Click(dialog->ForegroundRow(), dialog->ForegroundRow()->CellCenter(4));
     Click(dialog->BackgroundRow(), dialog->BackgroundRow()->CellCenter(1));
-    dialog->grab().save("/tmp/w/chooser.png");
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
       if (b->text() == "OK") b->click();
   });

@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QListView>
+#include <QMouseEvent>
 #include <QMenu>
 
 #include "irc/server_form.h"
 #include "support/link_fixture.h"
 #include "ui/irc_edit.h"
 #include "ui/irc_view_widget.h"
+#include "ui/nick_list_widget.h"
 #include "ui/server_window_view.h"
 #include "ui/window_placement.h"
 
@@ -55,18 +56,22 @@ TEST_F(ServerWindowViewTest, KeysFromAnywhereInTheWindow) {
   EXPECT_TRUE(window->isMinimized());
 }
 
-TEST_F(ServerWindowViewTest, TheFriendsPopupOpensAQueryForEachSelectedFriend) {
+TEST_F(ServerWindowViewTest, TheFriendsPopupOpensAQueryWithTheClickedFriend) {
   link.ServerWindow().AddNotifyUser("anna", "a@h");
   link.ServerWindow().AddNotifyUser("bob", "b@h");
-  QListView* list = window->FriendsList();
-  list->selectAll();
-  EXPECT_EQ(window->SelectedFriends(), (std::vector<std::string>{"anna", "bob"}));
+  window->resize(700, 400);
+  TNickListWidget* list = window->FriendsList();
+  const QPoint onBob = list->RowRect(1).center();
+  QMouseEvent press(QEvent::MouseButtonPress, onBob, list->viewport()->mapToGlobal(onBob), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &press);
+  EXPECT_EQ(window->SelectedFriends(), (std::vector<std::string>{"bob"}));
   std::unique_ptr<QMenu> popup(window->MakeFriendsPopup());
   QAction* query = popup->findChild<QAction*>("NotifyQuery");
   ASSERT_NE(query, nullptr);
   EXPECT_EQ(query->text(), "Personale (query)");
   query->trigger();
-  EXPECT_NE(Window("anna"), nullptr);
+  EXPECT_EQ(Window("anna"), nullptr);
   EXPECT_NE(Window("bob"), nullptr);
 }
 
@@ -78,6 +83,4 @@ TEST_F(ServerWindowViewTest, TheViewPopupSetsAndUnsetsAway) {
   popup->findChild<QAction*>("UnsetAway")->trigger();
   EXPECT_EQ(SentSince(mark), std::vector<std::string>{"AWAY"});
   EXPECT_EQ(popup->findChild<QAction*>("Settings")->text(), "Impostazioni...");
-  window->resize(700, 400);
-  window->grab().save("/tmp/w/server.png");
 }
