@@ -80,3 +80,33 @@ TEST(MainWindowView, ClosingTheBarEndsTheProgramThroughTheBehaviour) {
   bar.close();
   EXPECT_EQ(exits, 1);
 }
+
+// CASCADE and TILE arrange the program's top-level windows on the screen.
+TEST(MainWindowView, TilingPutsTheWindowsSideBySideBelowTheBarAndCascadingStaggersThem) {
+  TMainForm form;
+  TMainWindowView bar(form);
+  bar.show();
+  std::vector<std::unique_ptr<QWidget>> owned;
+  QList<QWidget*> windows;
+  for (int i = 0; i < 3; ++i) {
+    owned.push_back(std::make_unique<QWidget>());
+    owned.back()->show();
+    windows.append(owned.back().get());
+  }
+  const QRect area = AvailableScreenArea();
+  for (bool vertically : {true, false}) {
+    SCOPED_TRACE(vertically ? "vertically" : "horizontally");
+    TileWindows(windows, vertically);
+    for (int i = 0; i < 3; ++i) {
+      const QRect r = windows[i]->geometry();
+      EXPECT_TRUE(area.contains(r)) << i;
+      EXPECT_GT(r.top(), bar.frameGeometry().bottom()) << i;
+      for (int j = i + 1; j < 3; ++j) EXPECT_FALSE(r.intersects(windows[j]->geometry())) << i << " " << j;
+    }
+  }
+  CascadeWindows(windows);
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_GT(windows[i]->geometry().left(), windows[i - 1]->geometry().left());
+    EXPECT_GT(windows[i]->geometry().top(), windows[i - 1]->geometry().top());
+  }
+}
