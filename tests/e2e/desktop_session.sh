@@ -74,7 +74,7 @@ for _ in $(seq 100); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.1;
 home="$work/home"
 mkdir -p "$home"
 printf '[Server]\nAddress=127.0.0.1\nPort=%s\n' "$port" >"$home/Orb.dll"
-printf '[Server]\nFirstNick=Murmelino\nSecondNick=Murmelino2\n' >"$home/prefs.ini"
+printf '[Server]\nFirstNick=Murmelino\nSecondNick=Murmelino2\n[Channels]\nOPToolsNoShow=0\n' >"$home/prefs.ini"
 "$murmel" --home "$home" >"$work/murmel.log" 2>&1 &
 murmel_pid=$!
 pids+=($murmel_pid)
