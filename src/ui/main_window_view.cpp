@@ -83,6 +83,10 @@ TMainWindowView::TMainWindowView(TMainForm& form) : form_(form) {
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setMinimumWidth(76);
+    // Light captions on the dark skin; a disabled button fades.
+    button->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; padding: 2px; }"
+                                         "QToolButton:hover { background: rgba(255, 255, 255, 50); }"
+                                         "QToolButton:disabled { color: rgba(255, 255, 255, 110); }"));
     button->setFocusPolicy(Qt::NoFocus);
     const std::string popup = b.popup;
     const TMainItem item = b.item;
