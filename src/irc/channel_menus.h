@@ -1,8 +1,7 @@
 #pragma once
-// The channel window's popup menus and operator tool buttons as plain data:
-// each item with its caption, whether it is enabled, shown, ticked or the
-// default, and what it does. The menus are built afresh each time one opens,
-// so enabling reflects the selection and the user's op status of that moment.
+// The channel window's popup menus and operator tool buttons. The menus are
+// built afresh each time one opens, so enabling reflects the selection and
+// the user's op status of that moment.
 // Every action on members runs once per selected member, in list order, and
 // slash commands go through the window's SendText, hence through the command
 // interpreter like anything the user types.
@@ -11,20 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "irc/popup_items.h"
+
 class TChannelForm;
 class TIRCServerLink;
-
-struct TChannelMenuItem {
-  std::string name;     // USER_Op, CHN_Options...
-  std::string caption;  // "" for a separator
-  bool enabled = true;
-  bool visible = true;
-  bool checkable = false;
-  bool checked = false;
-  bool isDefault = false;
-  std::vector<TChannelMenuItem> items;  // a submenu when not empty
-  std::function<void()> action;
-};
 
 // A button of the operator tools panel.
 struct TOpToolButton {
@@ -42,9 +31,9 @@ class TChannelMenus {
   static std::unique_ptr<TChannelMenus> For(TChannelForm& form);
 
   // The nick list popup.
-  std::vector<TChannelMenuItem> UsersPopup();
+  std::vector<TPopupItem> UsersPopup();
   // The popup of the conversation and of the join/part view.
-  std::vector<TChannelMenuItem> ChannelPopup();
+  std::vector<TPopupItem> ChannelPopup();
   // The operator tools: "Opzioni", "Op", "Deop", "+Voice", "DeVoice", "Kick", "Ban".
   std::vector<TOpToolButton> OpToolButtons();
 
@@ -54,9 +43,6 @@ class TChannelMenus {
   void Query();
   void AddToList();
   void Ignore();
-  void Ping();
-  void Ctcp(const std::string& keyword);
-  void OfferDcc(const std::string& kind);
   void Op();
   void Deop();
   void Voice();
@@ -73,11 +59,9 @@ class TChannelMenus {
  private:
   // Runs the action for every selected member, in list order.
   void ForEachSelected(const std::function<void(const std::string& nick, const std::string& address)>& action);
+  std::vector<std::string> SelectedNicks();
   void SendEach(const std::string& before, const std::string& after);
 
   TChannelForm& form_;
   TIRCServerLink& link_;
 };
-
-// The item of that name, also inside submenus; null when there is none.
-const TChannelMenuItem* FindMenuItem(const std::vector<TChannelMenuItem>& items, const std::string& name);

@@ -1,7 +1,39 @@
 #include "irc/nick_actions.h"
 
+#include <span>
+
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
+
+namespace {
+
+struct TNickActionRow {
+  TNickAction action;
+  const char* name;
+  const char* notifyName;
+  const char* caption;
+  const char* queryCaption;
+};
+
+std::vector<TPopupItem> Items(TIRCServerLink& link, std::span<const TNickActionRow> rows, TNickPopup popup,
+                              const TNickSource& nicks, bool enabled) {
+  std::vector<TPopupItem> items;
+  for (const TNickActionRow& row : rows) {
+    const TNickAction action = row.action;
+    TPopupItem item = PopupItem(
+        popup == TNickPopup::NotifyList ? row.notifyName : row.name,
+        popup == TNickPopup::Query ? row.queryCaption : row.caption,
+        [&link, action, nicks] {
+          for (const std::string& nick : nicks()) RunNickAction(link, action, nick);
+        },
+        enabled);
+    item.visible = action != TNickAction::DccWBoard && action != TNickAction::DccMMind;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+}  // namespace
 
 void RunNickAction(TIRCServerLink& link, TNickAction action, const std::string& nick) {
   switch (action) {
@@ -17,4 +49,27 @@ void RunNickAction(TIRCServerLink& link, TNickAction action, const std::string& 
     case TNickAction::DccMMind: UIServices().OfferDcc(link, "mmind", nick, ""); return;
     case TNickAction::DccConference: UIServices().OfferDcc(link, "conference", nick, ""); return;
   }
+}
+
+TPopupItem CtcpSubmenu(TIRCServerLink& link, TNickPopup popup, const TNickSource& nicks, bool enabled) {
+  static constexpr TNickActionRow kRows[] = {
+      {TNickAction::CtcpPing, "CTCP_Ping", "NotifyCtcpPing", "Ping", "Ping"},
+      {TNickAction::CtcpVersion, "CTCP_Version", "NotifyCtcpVersion", "Version", "Version"},
+      {TNickAction::CtcpFinger, "CTCP_Finger", "NotifyCtcpFinger", "Finger", "Finger"},
+      {TNickAction::CtcpTime, "CTCP_Time", "NotifyCtcpTime", "Time", "Time"},
+      {TNickAction::CtcpClientInfo, "CTCP_ClientInfo", "NotifyCtcpClientInfo", "Client info", "Client Info"},
+      {TNickAction::CtcpUserInfo, "CTCP_UserInfo", "NotifyCtcpUserInfo", "User info", "User Info"},
+  };
+  return PopupSubmenu("CTCP", "CTCP", Items(link, kRows, popup, nicks, enabled), enabled);
+}
+
+TPopupItem DccSubmenu(TIRCServerLink& link, TNickPopup popup, const TNickSource& nicks) {
+  static constexpr TNickActionRow kRows[] = {
+      {TNickAction::DccSend, "DCC_SendFile", "NotifyDCCSend", "Spedisci file...", "Spedisci file..."},
+      {TNickAction::DccChat, "DCC_InitiateChat", "NotifyDCCChat", "Richiedi comunicazione", "Richiedi comunicazione"},
+      {TNickAction::DccWBoard, "DCC_InitiateWBoard", "NotifyDCCWBoard", "Richiedi lavagna", "Richiedi lavagna"},
+      {TNickAction::DccMMind, "DCC_InitiateMMind", "NotifyDCCGame", "Gioca a Master Mind", "Gioca a Master Mind"},
+      {TNickAction::DccConference, "DCC_InitiateConf", "NotifyDCCConf", "Chat Audio/Video", "Chat Audio/Video"},
+  };
+  return PopupSubmenu("DCC", "DCC", Items(link, kRows, popup, nicks, true));
 }

@@ -1,8 +1,12 @@
 #pragma once
-// What the CTCP and DCC submenus of the popups about one person do (the
-// query window's and the notify list's): the same requests and offers,
-// whichever window asks.
+// The CTCP requests and DCC offers about people, whichever popup asks (the
+// channel's nick list, the query window, the notify list): the same lines
+// and the same offers. Each popup names and captions the items its own way.
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "irc/popup_items.h"
 
 class TIRCServerLink;
 
@@ -21,3 +25,17 @@ enum class TNickAction {
 };
 
 void RunNickAction(TIRCServerLink& link, TNickAction action, const std::string& nick);
+
+// The popups offering the actions. The notify list names its items its own
+// way, and the query window writes "Client Info" and "User Info".
+enum class TNickPopup { NickList, Query, NotifyList };
+
+// The people an item acts on, asked when the item is picked.
+using TNickSource = std::function<std::vector<std::string>()>;
+
+// The "CTCP" and "DCC" submenus: each item runs its action once for every
+// person, in order. The whiteboard and the Master Mind game have no
+// counterpart on the other side any more: their items stay, hidden, so the
+// menus keep their shape.
+TPopupItem CtcpSubmenu(TIRCServerLink& link, TNickPopup popup, const TNickSource& nicks, bool enabled = true);
+TPopupItem DccSubmenu(TIRCServerLink& link, TNickPopup popup, const TNickSource& nicks);

@@ -46,23 +46,11 @@ void TServerForm::UnsetAway() {
   if (link_.Connected()) link_.RunCommand("", "/AWAY");
 }
 
-std::vector<TPopupItem> TServerForm::ServerPopupItems() const {
-  std::vector<TPopupItem> items;
-  for (const auto& [name, caption] : {std::pair{"Settings", "Impostazioni..."},
-                                      std::pair{"SetAway", "Imposta lo stato di Away"},
-                                      std::pair{"UnsetAway", "Annulla lo stato di Away"}}) {
-    TPopupItem item;
-    item.name = name;
-    item.caption = caption;
-    items.push_back(std::move(item));
-  }
-  items[0].isDefault = true;
-  return items;
-}
-
-void TServerForm::RunServerPopup(std::string_view name) {
-  if (name == "SetAway") SetAway();
-  else if (name == "UnsetAway") UnsetAway();
+std::vector<TPopupItem> TServerForm::ServerPopupItems() {
+  TPopupItem settings = PopupItem("Settings", "Impostazioni...", nullptr);
+  settings.isDefault = true;
+  return {std::move(settings), PopupItem("SetAway", "Imposta lo stato di Away", [this] { SetAway(); }),
+          PopupItem("UnsetAway", "Annulla lo stato di Away", [this] { UnsetAway(); })};
 }
 
 bool TServerForm::AddNotifyUser(const std::string& nick, const std::string& address) {

@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "irc/irc_form_base.h"
@@ -48,8 +47,7 @@ class TServerForm : public TIRCFormBase {
 
   // The popup of the view: "Impostazioni..." (nothing bound yet) and the
   // two away items.
-  std::vector<TPopupItem> ServerPopupItems() const;
-  void RunServerPopup(std::string_view name);
+  std::vector<TPopupItem> ServerPopupItems();
 
   // Events cut from one received chunk: handed to the link later, in order,
   // one at a time, after the receive step has finished.

@@ -1,9 +1,8 @@
 #pragma once
 // The popup of the server window's notify list ("Amici connessi"): who-is,
-// a private conversation, CTCP and DCC, each done once for every selected
-// friend. All items are always enabled.
+// a private conversation, CTCP and DCC, each done once for every friend
+// selected when the popup opened. All items are always enabled.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "irc/popup_items.h"
@@ -14,12 +13,12 @@ class TNotifyMenu {
  public:
   explicit TNotifyMenu(TIRCServerLink& link);
 
-  std::vector<TPopupItem> Items() const;
-  // Runs the item with that name for each nick, in order; an unknown or
-  // hidden name does nothing.
-  void Run(std::string_view name, const std::vector<std::string>& nicks);
+  // The items acting on `nicks`, in order.
+  std::vector<TPopupItem> Items(const std::vector<std::string>& nicks);
   // "Chi è ?", also what a double click on the list does.
-  void WhoIs(const std::vector<std::string>& nicks) { Run("NotifyWhoIs", nicks); }
+  void WhoIs(const std::vector<std::string>& nicks);
+  // "Personale (query)".
+  void Query(const std::vector<std::string>& nicks);
 
  private:
   TIRCServerLink& link_;

@@ -15,44 +15,13 @@
 #include "ui/irc_view_widget.h"
 #include "ui/nick_list_widget.h"
 #include "ui/op_tools_panel.h"
+#include "ui/popup_menu.h"
 #include "ui/qt_text.h"
 #include "ui/window_fonts.h"
 
 namespace {
 
 QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-
-// `alive` answers whether the behaviour class is still there to act.
-void FillMenu(QMenu* menu, const std::vector<TChannelMenuItem>& items, const std::function<bool()>& alive) {
-  for (const TChannelMenuItem& item : items) {
-    if (!item.visible) continue;
-    if (item.caption.empty()) {
-      menu->addSeparator();
-      continue;
-    }
-    if (!item.items.empty()) {
-      QMenu* sub = menu->addMenu(ToQString(item.caption));
-      sub->setEnabled(item.enabled);
-      FillMenu(sub, item.items, alive);
-      continue;
-    }
-    QAction* action = menu->addAction(ToQString(item.caption));
-    action->setObjectName(ToQString(item.name));
-    action->setEnabled(item.enabled);
-    action->setCheckable(item.checkable);
-    action->setChecked(item.checked);
-    if (item.isDefault) {
-      QFont bold = action->font();
-      bold.setBold(true);
-      action->setFont(bold);
-    }
-    // The channel may have gone while the menu was open.
-    const std::function<void()> run = item.action;
-    QObject::connect(action, &QAction::triggered, menu, [run, alive] {
-      if (run && alive()) run();
-    });
-  }
-}
 
 }  // namespace
 
@@ -179,11 +148,11 @@ void TChannelWindowView::RefreshOpTools() {
   opTools_->setVisible(channel_->OpToolsVisible());
 }
 
-QMenu* TChannelWindowView::MakeMenu(const std::vector<TChannelMenuItem>& items) {
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
+QMenu* TChannelWindowView::MakeMenu(const std::vector<TPopupItem>& items) {
+  // The channel may have gone while the menu was open.
   QPointer<TChannelWindowView> self(this);
-  FillMenu(menu, items, [self] { return self && self->channel_; });
+  QMenu* menu = BuildPopupMenu(items, this, [self] { return self && self->channel_; });
+  menu->setAttribute(Qt::WA_DeleteOnClose);
   return menu;
 }
 

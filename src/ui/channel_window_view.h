@@ -16,7 +16,7 @@ class TChannelMenus;
 class TFormattedLabel;
 class TNickListWidget;
 class TOpToolsPanel;
-struct TChannelMenuItem;
+struct TPopupItem;
 
 class TChannelWindowView : public TChatWindowView {
   Q_OBJECT
@@ -38,7 +38,7 @@ class TChannelWindowView : public TChatWindowView {
   void RefreshJoinPartPanel();
   void RefreshOpTools();
   void Popup(QMenu* menu, const QPoint& globalPos);
-  QMenu* MakeMenu(const std::vector<TChannelMenuItem>& items);
+  QMenu* MakeMenu(const std::vector<TPopupItem>& items);
 
   TChannelForm* channel_;
   std::unique_ptr<TChannelMenus> menus_;

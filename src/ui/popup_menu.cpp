@@ -1,23 +1,25 @@
 #include "ui/popup_menu.h"
 
-#include <map>
-
 #include "ui/qt_text.h"
 
-QMenu* BuildPopupMenu(const std::vector<TPopupItem>& items, std::function<void(const std::string& name)> run,
-                      QWidget* parent) {
-  auto* menu = new QMenu(parent);
-  std::map<std::string, QMenu*> submenus;
+namespace {
+
+void Fill(QMenu* menu, const std::vector<TPopupItem>& items, const std::function<bool()>& alive) {
   for (const TPopupItem& item : items) {
-    QMenu* into = menu;
-    if (!item.submenu.empty()) {
-      QMenu*& sub = submenus[item.submenu];
-      if (!sub) sub = menu->addMenu(ToQString(item.submenu));
-      into = sub;
+    if (!item.visible) continue;
+    if (item.caption.empty()) {
+      menu->addSeparator();
+      continue;
     }
-    QAction* action = into->addAction(ToQString(item.caption));
-    action->setObjectName(QString::fromStdString(item.name));
-    action->setVisible(item.visible);
+    if (!item.items.empty()) {
+      QMenu* sub = menu->addMenu(ToQString(item.caption));
+      sub->setObjectName(ToQString(item.name));
+      sub->setEnabled(item.enabled);
+      Fill(sub, item.items, alive);
+      continue;
+    }
+    QAction* action = menu->addAction(ToQString(item.caption));
+    action->setObjectName(ToQString(item.name));
     action->setEnabled(item.enabled);
     action->setCheckable(item.checkable);
     action->setChecked(item.checked);
@@ -26,8 +28,17 @@ QMenu* BuildPopupMenu(const std::vector<TPopupItem>& items, std::function<void(c
       bold.setBold(true);
       action->setFont(bold);
     }
-    const std::string name = item.name;
-    QObject::connect(action, &QAction::triggered, menu, [run, name] { run(name); });
+    const std::function<void()> run = item.action;
+    QObject::connect(action, &QAction::triggered, menu, [run, alive] {
+      if (run && alive()) run();
+    });
   }
+}
+
+}  // namespace
+
+QMenu* BuildPopupMenu(const std::vector<TPopupItem>& items, QWidget* parent, std::function<bool()> alive) {
+  auto* menu = new QMenu(parent);
+  Fill(menu, items, alive);
   return menu;
 }

@@ -1,16 +1,18 @@
 #include "ui/query_window_view.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "irc/query_menus.h"
 #include "irc/user_form.h"
+#include "irc/window_link.h"
 #include "ui/irc_view_widget.h"
 #include "ui/popup_menu.h"
 #include "ui/whois_panel_view.h"
 
-TQueryWindowView::TQueryWindowView(TUserForm& form)
-    : TChatWindowView(form, 5), query_(&form), menu_(std::make_unique<TQueryMenu>(ServerLinkOf(form), form)) {
+TQueryWindowView::TQueryWindowView(TUserForm& form) : TChatWindowView(form, 5), query_(&form) {
+  if (TIRCServerLink* link = ServerLinkOf(form)) menu_ = std::make_unique<TQueryMenu>(*link, form);
   auto* body = new QWidget(this);
   whois_ = new TWhoisPanelView(form.WhoisPanel(), body);
   auto* layout = new QVBoxLayout(body);
@@ -36,12 +38,9 @@ TQueryWindowView::~TQueryWindowView() { TQueryWindowView::Detach(); }
 
 QMenu* TQueryWindowView::MakePopup() {
   // The items are read when the popup opens ("Logging" checked while logging).
-  return BuildPopupMenu(
-      menu_ ? menu_->Items() : std::vector<TPopupItem>{},
-      [this](const std::string& name) {
-        if (menu_) menu_->Run(name);
-      },
-      this);
+  QPointer<TQueryWindowView> self(this);
+  return BuildPopupMenu(menu_ ? menu_->Items() : std::vector<TPopupItem>{}, this,
+                        [self] { return self && self->menu_; });
 }
 
 void TQueryWindowView::Detach() {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -124,13 +125,14 @@ TServerWindowView::~TServerWindowView() {
 }
 
 QMenu* TServerWindowView::MakeServerPopup() {
-  return BuildPopupMenu(
-      form_.ServerPopupItems(), [this](const std::string& name) { form_.RunServerPopup(name); }, this);
+  QPointer<TServerWindowView> self(this);
+  return BuildPopupMenu(form_.ServerPopupItems(), this, [self] { return !self.isNull(); });
 }
 
+// The items act on the friends selected as the popup opens.
 QMenu* TServerWindowView::MakeFriendsPopup() {
-  return BuildPopupMenu(
-      notifyMenu_->Items(), [this](const std::string& name) { notifyMenu_->Run(name, SelectedFriends()); }, this);
+  QPointer<TServerWindowView> self(this);
+  return BuildPopupMenu(notifyMenu_->Items(SelectedFriends()), this, [self] { return !self.isNull(); });
 }
 
 std::vector<std::string> TServerWindowView::SelectedFriends() const {

@@ -40,8 +40,8 @@ class ChannelWindowTest : public LinkFixture {
 
   // Runs the popup item and answers exactly the lines the link wrote for it.
   std::vector<std::string> Choose(const std::string& name) {
-    const std::vector<TChannelMenuItem> popup = menus->UsersPopup();
-    const TChannelMenuItem* item = FindMenuItem(popup, name);
+    const std::vector<TPopupItem> popup = menus->UsersPopup();
+    const TPopupItem* item = FindPopupItem(popup, name);
     EXPECT_NE(item, nullptr) << name;
     if (!item) return {};
     const std::size_t mark = SentMark();
@@ -67,21 +67,21 @@ TEST_F(ChannelWindowTest, MemberItemsNeedASelectionAndOperatorItemsNeedOp) {
     SCOPED_TRACE(std::string(c.op ? "op" : "not op") + (c.selection ? ", selected" : ", nothing selected"));
     TChannelForm& w = Room(c.op, c.selection);
     ASSERT_EQ(w.UserList().SelCount(), c.selection ? 1 : 0);
-    const std::vector<TChannelMenuItem> popup = menus->UsersPopup();
+    const std::vector<TPopupItem> popup = menus->UsersPopup();
     for (const char* name : memberItems) {
-      ASSERT_NE(FindMenuItem(popup, name), nullptr) << name;
-      EXPECT_EQ(FindMenuItem(popup, name)->enabled, c.selection) << name;
+      ASSERT_NE(FindPopupItem(popup, name), nullptr) << name;
+      EXPECT_EQ(FindPopupItem(popup, name)->enabled, c.selection) << name;
     }
     for (const char* name : opItems) {
-      ASSERT_NE(FindMenuItem(popup, name), nullptr) << name;
-      EXPECT_EQ(FindMenuItem(popup, name)->enabled, c.selection && c.op) << name;
+      ASSERT_NE(FindPopupItem(popup, name), nullptr) << name;
+      EXPECT_EQ(FindPopupItem(popup, name)->enabled, c.selection && c.op) << name;
     }
-    EXPECT_TRUE(FindMenuItem(popup, "USER_Ignore")->enabled);
-    EXPECT_TRUE(FindMenuItem(popup, "DCC_InitiateChat")->enabled);
-    EXPECT_TRUE(FindMenuItem(popup, "USER_Query")->isDefault);
-    EXPECT_FALSE(FindMenuItem(popup, "DCC_InitiateWBoard")->visible);
-    EXPECT_FALSE(FindMenuItem(popup, "DCC_InitiateMMind")->visible);
-    EXPECT_TRUE(FindMenuItem(popup, "DCC_InitiateConf")->visible);
+    EXPECT_TRUE(FindPopupItem(popup, "USER_Ignore")->enabled);
+    EXPECT_TRUE(FindPopupItem(popup, "DCC_InitiateChat")->enabled);
+    EXPECT_TRUE(FindPopupItem(popup, "USER_Query")->isDefault);
+    EXPECT_FALSE(FindPopupItem(popup, "DCC_InitiateWBoard")->visible);
+    EXPECT_FALSE(FindPopupItem(popup, "DCC_InitiateMMind")->visible);
+    EXPECT_TRUE(FindPopupItem(popup, "DCC_InitiateConf")->visible);
     w.Close();
     Recv(":me!user@127.0.0.1 PART #c");
   }
@@ -212,7 +212,7 @@ TEST_F(ChannelWindowTest, ConversationPopupFollowsOpStatusToolsAndLogging) {
   GlobalData().WriteLogPath(home.Path() + "logs/");
   GlobalData().Write(settings::OPToolsNoShow, false);
   TChannelForm& w = Room(false);
-  auto item = [&](const char* name) { return *FindMenuItem(menus->ChannelPopup(), name); };
+  auto item = [&](const char* name) { return *FindPopupItem(menus->ChannelPopup(), name); };
   EXPECT_TRUE(item("CHN_Options").isDefault);
   EXPECT_FALSE(item("CHN_OpTools").enabled);
   EXPECT_FALSE(item("ChnLogging").checked);
@@ -240,7 +240,7 @@ TEST_F(ChannelWindowTest, ClearingTheWindowEmptiesBothViews) {
   Recv(":anna!a@anna.example PRIVMSG #c :ciao");
   ASSERT_GT(w.View().Count(), 0);
   ASSERT_GT(w.JoinPartView().Count(), 0);
-  FindMenuItem(menus->ChannelPopup(), "CHN_Clear")->action();
+  FindPopupItem(menus->ChannelPopup(), "CHN_Clear")->action();
   EXPECT_EQ(w.View().Count(), 0);
   EXPECT_EQ(w.JoinPartView().Count(), 0);
 }

@@ -27,6 +27,15 @@ std::string ReadWhole(const std::string& path) {
 
 class QueryWindowTest : public LinkFixture {
  protected:
+  // Picks the popup item of that name, as the user would.
+  static void Choose(TQueryMenu& menu, const std::string& name) {
+    const std::vector<TPopupItem> items = menu.Items();
+    const TPopupItem* item = FindPopupItem(items, name);
+    ASSERT_NE(item, nullptr) << name;
+    ASSERT_TRUE(item->action) << name;
+    item->action();
+  }
+
   // A query the user opened: nothing is known about the partner yet.
   TUserForm& Open(const std::string& nick) {
     ExecuteCommand(link, "", "/QUERY " + nick);
@@ -165,7 +174,7 @@ TEST_F(QueryWindowTest, PopupItemsReachThePartner) {
   for (const auto& c : cases) {
     RecordedUIServices().Reset();
     const std::size_t mark = SentMark();
-    menu.Run(c.item);
+    Choose(menu, c.item);
     if (c.sent) EXPECT_TRUE(SentAfter(mark, c.sent)) << c.item;
     else EXPECT_EQ(SentSince(mark), std::vector<std::string>{}) << c.item;
     EXPECT_EQ(RecordedUIServices().dccOffers, c.offer ? std::vector<std::string>{c.offer} : std::vector<std::string>{})
@@ -177,8 +186,8 @@ TEST_F(QueryWindowTest, PopupShapeFollowsTheWindow) {
   TUserForm& anna = Open("anna");
   TQueryMenu menu(link, anna);
   auto item = [&](const std::string& name) {
-    for (const TPopupItem& i : menu.Items())
-      if (i.name == name) return i;
+    const std::vector<TPopupItem> items = menu.Items();
+    if (const TPopupItem* found = FindPopupItem(items, name)) return *found;
     ADD_FAILURE() << name;
     return TPopupItem{};
   };
@@ -186,23 +195,22 @@ TEST_F(QueryWindowTest, PopupShapeFollowsTheWindow) {
   EXPECT_EQ(item("MENU_WhoIs").caption, "Chi è ?");
   EXPECT_FALSE(item("DCC_InitiateWBoard").visible);
   EXPECT_FALSE(item("DCC_InitiateMMind").visible);
-  EXPECT_EQ(item("CTCP_ClientInfo").submenu, "CTCP");
+  EXPECT_EQ(item("CTCP").caption, "CTCP");
+  EXPECT_NE(FindPopupItem(item("CTCP").items, "CTCP_ClientInfo"), nullptr);
   EXPECT_FALSE(item("MENU_Logging").checked);
-  menu.Run("MENU_Logging");
+  Choose(menu, "MENU_Logging");
   EXPECT_TRUE(anna.IsLogging());
   EXPECT_TRUE(item("MENU_Logging").checked);
-  menu.Run("MENU_Logging");
+  Choose(menu, "MENU_Logging");
   EXPECT_FALSE(anna.IsLogging());
-  // Hidden items cannot be picked.
-  menu.Run("DCC_InitiateMMind");
-  EXPECT_TRUE(RecordedUIServices().dccOffers.empty());
 }
 
 TEST_F(QueryWindowTest, IgnoreAddsThePartnerToTheIgnoredEntry) {
   SetUsersList(std::make_unique<TIRCUsersList>());
   Recv(":anna!a@h PRIVMSG me :ciao");
   auto& anna = static_cast<TUserForm&>(*Window("anna"));
-  TQueryMenu(link, anna).Run("MENU_Ignore");
+  TQueryMenu menu(link, anna);
+  Choose(menu, "MENU_Ignore");
   const int index = UsersList().IndexOfName("Ignorati");
   ASSERT_GE(index, 0);
   EXPECT_EQ(UsersList().At(index)->Masks, std::vector<std::string>{"anna!*@*"});

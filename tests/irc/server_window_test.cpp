@@ -8,6 +8,13 @@
 class ServerWindowTest : public LinkFixture {
  protected:
   TServerForm& Form() { return link.ServerWindow(); }
+
+  // Picks the item of that name out of a popup just built, as the user would.
+  static void Choose(const std::vector<TPopupItem>& items, const std::string& name) {
+    const TPopupItem* item = FindPopupItem(items, name);
+    ASSERT_NE(item, nullptr) << name;
+    if (item->action) item->action();
+  }
 };
 
 TEST_F(ServerWindowTest, ClearInAnyCaseEmptiesTheViewAndSendsNothing) {
@@ -36,40 +43,41 @@ TEST_F(ServerWindowTest, NotifyPopupActsOncePerSelectedFriend) {
   EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"WHOIS anna", "WHOIS bob"}));
   EXPECT_EQ(RecordedUIServices().whoisDialogs, friends);
 
-  menu.Run("NotifyQuery", friends);
+  Choose(menu.Items(friends), "NotifyQuery");
   EXPECT_NE(dynamic_cast<TUserForm*>(Window("anna")), nullptr);
   EXPECT_NE(dynamic_cast<TUserForm*>(Window("bob")), nullptr);
 
   mark = SentMark();
-  menu.Run("NotifyCtcpClientInfo", friends);
+  Choose(menu.Items(friends), "NotifyCtcpClientInfo");
   EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"PRIVMSG anna :\x01" "CLIENTINFO\x01",
                                                         "PRIVMSG bob :\x01" "CLIENTINFO\x01"}));
 
-  menu.Run("NotifyDCCConf", {"anna"});
-  menu.Run("NotifyDCCSend", {"bob"});
-  menu.Run("NotifyDCCGame", {"bob"});  // hidden: cannot be picked
+  Choose(menu.Items({"anna"}), "NotifyDCCConf");
+  Choose(menu.Items({"bob"}), "NotifyDCCSend");
   EXPECT_EQ(RecordedUIServices().dccOffers, (std::vector<std::string>{"conference anna", "send bob"}));
 
-  for (const TPopupItem& item : menu.Items()) {
+  // Every item, also inside the submenus.
+  std::vector<TPopupItem> items = menu.Items(friends);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TPopupItem item = items[i];  // a copy: the list grows below
     const bool hidden = item.name == "NotifyDCCWBoard" || item.name == "NotifyDCCGame";
     EXPECT_EQ(item.visible, !hidden) << item.name;
     EXPECT_TRUE(item.enabled) << item.name;
     EXPECT_EQ(item.isDefault, item.name == "NotifyWhoIs") << item.name;
+    items.insert(items.end(), item.items.begin(), item.items.end());
   }
+  EXPECT_NE(FindPopupItem(items, "NotifyDCCGame"), nullptr);
 }
 
 TEST_F(ServerWindowTest, AwayItemsUseTheAwayMessageOnlyWhileConnected) {
   GlobalData().Write(settings::AwayMsg, "In pausa caffè");
   std::size_t mark = SentMark();
-  Form().RunServerPopup("SetAway");
-  Form().RunServerPopup("UnsetAway");
-  Form().RunServerPopup("Settings");
+  for (const char* name : {"SetAway", "UnsetAway", "Settings"}) Choose(Form().ServerPopupItems(), name);
   EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"AWAY :In pausa caffè", "AWAY"}));
 
   link.Reset();
   const int lines = Form().View().Count();
-  Form().RunServerPopup("SetAway");
-  Form().RunServerPopup("UnsetAway");
+  for (const char* name : {"SetAway", "UnsetAway"}) Choose(Form().ServerPopupItems(), name);
   // Offline the items do nothing, not even the "not connected" line of typed commands.
   EXPECT_EQ(Form().View().Count(), lines);
 }

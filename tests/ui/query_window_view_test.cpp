@@ -106,12 +106,26 @@ TEST_F(QueryWindowViewTest, ThePopupShowsTheLoggingStateAndHidesTheGames) {
   auto* form = static_cast<TUserForm*>(Window("anna"));
   std::unique_ptr<QMenu> popup(window->MakePopup());
   EXPECT_FALSE(popup->findChild<QAction*>("MENU_Logging")->isChecked());
-  EXPECT_FALSE(popup->findChild<QAction*>("DCC_InitiateMMind")->isVisible());
+  EXPECT_EQ(popup->findChild<QAction*>("DCC_InitiateMMind"), nullptr);  // hidden items are left out
   popup->findChild<QAction*>("MENU_Logging")->trigger();
   EXPECT_TRUE(form->IsLogging());
   popup.reset(window->MakePopup());
   EXPECT_TRUE(popup->findChild<QAction*>("MENU_Logging")->isChecked());
   form->StopLogging();
+}
+
+// A popup still open when the window lets go of its conversation acts on
+// nothing any more.
+TEST_F(QueryWindowViewTest, APopupOutlivingTheWindowsBehaviourDoesNothing) {
+  TQueryWindowView* window = Open("anna");
+  ASSERT_NE(window, nullptr);
+  std::unique_ptr<QMenu> popup(window->MakePopup());
+  QAction* whois = popup->findChild<QAction*>("MENU_WhoIs");
+  ASSERT_NE(whois, nullptr);
+  window->Detach();
+  const std::size_t mark = SentMark();
+  whois->trigger();
+  EXPECT_EQ(SentSince(mark), std::vector<std::string>{});
 }
 
 TEST_F(QueryWindowViewTest, TheColourChooserInsertsTheChosenCode) {
