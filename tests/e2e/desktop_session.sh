@@ -69,7 +69,9 @@ unset QT_QPA_PLATFORM
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 # Windows mapped before the window manager is up may end up unmanaged.
-for _ in $(seq 100); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.1; done
+wm_up=
+for _ in $(seq 300); do xdotool get_desktop >/dev/null 2>&1 && { wm_up=1; break; }; sleep 0.1; done
+[ -n "$wm_up" ] || { echo "il window manager non è partito" >&2; cat "$work/openbox.log" >&2; exit 1; }
 
 home="$work/home"
 mkdir -p "$home"
@@ -119,7 +121,12 @@ progress voiced
 progress talked
 query=$(window "^anna - ")
 # The private window opened by anna must not have taken the keyboard.
-[ "$(xdotool getactivewindow)" = "$channel" ] || { echo "la finestra privata ha preso la tastiera" >&2; exit 1; }
+active=
+for _ in $(seq 50); do
+  active=$(xdotool getactivewindow 2>/dev/null) && break
+  sleep 0.1
+done
+[ "$active" = "$channel" ] || { echo "la finestra privata ha preso la tastiera ($active)" >&2; exit 1; }
 type_into "$channel" "Ciao anna, benvenuta!"
 progress answered-in-channel
 type_into "$query" "grazie del messaggio"
