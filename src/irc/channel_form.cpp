@@ -141,14 +141,20 @@ bool TChannelForm::HasChannelModes(const std::string& letters) const {
 }
 
 void TChannelForm::UpdateStatusBar() {
-  // Every member change passes here (a NAMES burst, a netsplit): plain
-  // concatenation of the panels' captions, no template to fill.
-  using namespace irc_texts;
-  status_[0] = kChannelModes + channelModes_;
-  status_[1] = Link().CurrentNick() + kOwnModesSeparator + ownModes_;
-  status_[2] = kMembers + std::to_string(users_.Count());
-  status_[3] = kOps + std::to_string(users_.OpCount());
+  statusStale_ = true;
   if (OnStatusChanged) OnStatusChanged();
+}
+
+const std::string& TChannelForm::StatusText(int panel) const {
+  if (statusStale_ && panel < 4) {
+    using namespace irc_texts;
+    status_[0] = kChannelModes + channelModes_;
+    status_[1] = Link().CurrentNick() + kOwnModesSeparator + ownModes_;
+    status_[2] = kMembers + std::to_string(users_.Count());
+    status_[3] = kOps + std::to_string(users_.OpCount());
+    statusStale_ = false;
+  }
+  return status_[panel];
 }
 
 void TChannelForm::ShowHintFor(const std::string& text, int ms) {

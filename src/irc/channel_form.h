@@ -60,7 +60,10 @@ class TChannelForm : public TChUserForm {
   bool HasChannelModes(const std::string& letters) const override;
 
   // Panels 0-3 as the window keeps them; panel 4 holds the hint.
-  const std::string& StatusText(int panel) const { return status_[panel]; }
+  const std::string& StatusText(int panel) const;
+  // Every member change calls this: it only marks the panels stale and tells
+  // the window, which reads them once when it next refreshes, so a NAMES
+  // burst or a netsplit composes them once, not once a member.
   void UpdateStatusBar();
   void ShowHint(const std::string& text) override { ShowHintFor(text, 5000); }
   void ShowHintFor(const std::string& text, int ms);
@@ -114,7 +117,8 @@ class TChannelForm : public TChUserForm {
   bool opToolsManual_;
   bool opToolsVisible_ = false;
   bool opToolsOnTop_;
-  std::string status_[5];
+  mutable std::string status_[5];
+  mutable bool statusStale_ = true;
   TTimerEx hintTimer_;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,12 @@
 #include "text/font_metrics.h"
 #include "text/irc_string.h"
 
-// A piece of one row drawn in one style; colours are 0xRRGGBB.
+// A piece of one row drawn in one style and at once; colours are 0xRRGGBB.
+// x and width are in the font's fractional pixels.
 struct TTextRun {
-  int x = 0;
+  double x = 0;
   int y = 0;  // top of the row
-  int width = 0;
+  double width = 0;
   std::string text;  // UTF-8, whole characters
   std::uint32_t color = 0;
   std::uint32_t background = 0;
@@ -31,9 +33,9 @@ struct TTextRun {
 // end of a row that wraps, and the indent after it, take the background in
 // force at the break).
 struct TFillRect {
-  int x = 0;
+  double x = 0;
   int y = 0;
-  int width = 0;
+  double width = 0;
   int height = 0;
   std::uint32_t color = 0;
 };
@@ -105,8 +107,12 @@ class TIRCView {
   int PaneHeight() const { return height_; }
 
   // Lays out the lines that fit in the pane, from the position upwards.
-  // While selecting this also collects the selected text.
+  // While selecting this also collects the selected text. A line laid out
+  // for the last page and unchanged since (same pane width, font, colours,
+  // time stamps, no selection) is taken as it was, not arranged again.
   TViewPage Layout();
+  // Lines arranged afresh by Layout() so far (the others came laid out).
+  long long ArrangedLines() const { return arranged_; }
 
   // The left button: a press (not a double click) starts selecting, moves
   // drag the end, the release answers the text for the clipboard ("" when
@@ -128,8 +134,25 @@ class TIRCView {
  private:
   void ApplyPosition(int position);
   void Changed();
+  // One line laid out with its top at the given y; while selecting, the
+  // selected characters are marked and their text collected.
+  TPaintedLine ArrangeLine(int index, class TLineLayout& layout, int top, bool select);
+
+  // A line as the last page showed it, with its top at 0, and what it was
+  // laid out for.
+  struct TLaidOut {
+    int width = 0;
+    bool stamps = false;
+    unsigned generation = 0;
+    TPaintedLine painted;
+  };
 
   std::deque<TIRCString> lines_;
+  // Beside lines_, one slot a line; filled only for the lines of the last page.
+  std::deque<std::unique_ptr<TLaidOut>> laidOut_;
+  // Bumped when the font or the background changes every line's look.
+  unsigned generation_ = 0;
+  long long arranged_ = 0;
   int position_ = -1;
   const TFontMetrics* metrics_ = nullptr;
   int width_ = 0;

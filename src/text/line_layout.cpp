@@ -1,6 +1,7 @@
 #include "text/line_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "text/utf8.h"
 
@@ -28,13 +29,16 @@ int Cells(char32_t c) {
   return 1;
 }
 
-int FixedCells(std::string_view text) {
+// Sums of fractional advances carry rounding noise far below a pixel.
+constexpr double kSlack = 1e-6;
+
+}  // namespace
+
+int FixedPitchCells(std::string_view text) {
   int cells = 0;
   for (std::size_t pos = 0; pos < text.size();) cells += Cells(utf8::Decode(text, pos));
   return cells;
 }
-
-}  // namespace
 
 TLineLayout::TLineLayout(const TFontMetrics& metrics)
     : metrics_(metrics), cellWidth_(0), cellHeight_(metrics.LineHeight()) {
@@ -42,9 +46,9 @@ TLineLayout::TLineLayout(const TFontMetrics& metrics)
   if (cellHeight_ < 1) cellHeight_ = 1;
 }
 
-int TLineLayout::Width(std::string_view text, bool bold) const {
+double TLineLayout::Width(std::string_view text, bool bold) const {
   if (text.empty()) return 0;
-  if (metrics_.FixedPitch()) return FixedCells(text) * metrics_.AverageCharWidth(bold);
+  if (metrics_.FixedPitch()) return FixedPitchCells(text) * metrics_.AverageCharWidth(bold);
   return metrics_.MeasureText(text, bold) + (bold ? metrics_.Overhang() : 0);
 }
 
@@ -63,14 +67,19 @@ void TLineLayout::MarkBold(std::string_view plain, const TAttributeList& attribu
       else if (attributes[a].Kind == akPlain) bold = false;
     }
     places_[i].bold = bold;
-    places_[i].width = Width(plain.substr(i, next - i), bold);
+    const std::string_view character = plain.substr(i, next - i);
+    places_[i].width = Width(character, bold);
+    // A fixed-pitch font gives every character its cells; one whose glyph
+    // advances otherwise cannot share a run with its neighbours.
+    if (metrics_.FixedPitch())
+      places_[i].alone = std::abs(metrics_.MeasureText(character, bold) - places_[i].width) > kSlack;
     for (std::size_t k = i + 1; k < next; ++k) places_[k].bold = bold;
     i = next;
   }
 }
 
-int TLineLayout::RunWidth(std::string_view plain, std::size_t from, std::size_t to) const {
-  int width = 0;
+double TLineLayout::RunWidth(std::string_view plain, std::size_t from, std::size_t to) const {
+  double width = 0;
   std::size_t start = from;
   for (std::size_t i = from; i < to;) {
     const std::size_t next = std::min(Next(i), to);
@@ -106,7 +115,7 @@ void TLineLayout::PlaceByCharacter(std::size_t from, std::size_t to) {
     const std::size_t next = std::min(Next(i), to);
     // A row always takes at least one character, so a pane narrower than a
     // character still ends.
-    if (x_ + places_[i].width > right_ && x_ > rowStart_) NewRow();
+    if (x_ + places_[i].width > right_ + kSlack && x_ > rowStart_ + kSlack) NewRow();
     PlaceWhole(i, next);
     i = next;
   }
@@ -123,7 +132,7 @@ void TLineLayout::Arrange(std::string_view plain, const TAttributeList& attribut
 
   // Measured as if bold throughout: a line that fits then never wraps,
   // whatever its bold parts.
-  if (kMargin + Width(plain, true) <= right_) {
+  if (kMargin + Width(plain, true) <= right_ + kSlack) {
     PlaceWhole(0, plain.size());
     return;
   }
@@ -135,10 +144,10 @@ void TLineLayout::Arrange(std::string_view plain, const TAttributeList& attribut
     if (utf8::CharCount(plain.substr(start, end - start)) <= 2) {
       PlaceByCharacter(start, end);
     } else {
-      int width = RunWidth(plain, start, end);
-      if (x_ + width <= right_) {
+      const double width = RunWidth(plain, start, end);
+      if (x_ + width <= right_ + kSlack) {
         PlaceWhole(start, end);
-      } else if (kMargin + Indent() + width > right_) {
+      } else if (kMargin + Indent() + width > right_ + kSlack) {
         // Wider than a whole row: the only word that is broken.
         PlaceByCharacter(start, end);
       } else {

@@ -17,6 +17,7 @@
 #include "ui/op_tools_panel.h"
 #include "ui/popup_menu.h"
 #include "ui/qt_text.h"
+#include "ui/repaint_pacer.h"
 #include "ui/window_fonts.h"
 
 namespace {
@@ -100,8 +101,11 @@ TChannelWindowView::TChannelWindowView(TChannelForm& form)
   Build(split, status);
   // Esc and Page Up/Down work from the nick list too.
   nickList_->installEventFilter(this);
+  // Members come and go by the thousand in a big channel: the panels'
+  // labels are set once a turn of the event loop, however many changed.
+  statusRefresh_ = new TRepaintPacer(0, [this] { RefreshStatus(); }, this);
   channel_->OnStatusChanged = [this] {
-    RefreshStatus();
+    statusRefresh_->Request();
     RefreshJoinPartPanel();
   };
   channel_->OnOpToolsChanged = [this] { RefreshOpTools(); };

@@ -16,6 +16,7 @@ class TChannelMenus;
 class TFormattedLabel;
 class TNickListWidget;
 class TOpToolsPanel;
+class TRepaintPacer;
 struct TPopupItem;
 
 class TChannelWindowView : public TChatWindowView {
@@ -49,4 +50,5 @@ class TChannelWindowView : public TChatWindowView {
   TOpToolsPanel* opTools_ = nullptr;
   QLabel* status_[4] = {};
   TFormattedLabel* hint_ = nullptr;
+  TRepaintPacer* statusRefresh_ = nullptr;
 };

@@ -23,6 +23,7 @@ void TFormattedLabel::ApplyFont() {
   auto metrics = std::make_unique<TQtFontMetrics>(font());
   line_.SetMetrics(metrics.get());
   metrics_ = std::move(metrics);
+  shapes_.Clear();
 }
 
 void TFormattedLabel::changeEvent(QEvent* event) {
@@ -56,5 +57,5 @@ void TFormattedLabel::paintEvent(QPaintEvent*) {
   // the row sits at the bottom of the pane, so it is moved to the top.
   painter.setClipRect(rect());
   if (!page.lines.empty()) painter.translate(0, -page.lines.front().top);
-  PaintViewPage(painter, page, *metrics_);
+  PaintViewPage(painter, page, *metrics_, shapes_);
 }

@@ -8,6 +8,7 @@
 
 #include "text/irc_view.h"
 #include "ui/qt_text_metrics.h"
+#include "ui/shaped_run_cache.h"
 
 class TFormattedLabel : public QWidget {
   Q_OBJECT
@@ -31,4 +32,5 @@ class TFormattedLabel : public QWidget {
   // exactly as in the conversation.
   TIRCView line_;
   std::unique_ptr<TQtFontMetrics> metrics_;
+  TShapedRunCache shapes_{64};
 };

@@ -8,10 +8,12 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "text/line_layout.h"
 #include "text/utf8.h"
 #include "ui/qt_text.h"
+#include "ui/repaint_pacer.h"
 
 namespace {
 
@@ -22,32 +24,33 @@ constexpr int kLinesPerNotch = 3;
 
 }  // namespace
 
-void PaintViewPage(QPainter& painter, const TViewPage& page, const TQtFontMetrics& metrics) {
+void PaintViewPage(QPainter& painter, const TViewPage& page, const TQtFontMetrics& metrics, TShapedRunCache& shapes) {
   const TLineLayout widths(metrics);
   const int cell = widths.CellHeight();
   const int ascent = metrics.Ascent();
   for (const TPaintedLine& line : page.lines) {
-    for (const TFillRect& f : line.fills) painter.fillRect(f.x, f.y, f.width, f.height, Rgb(f.color));
+    for (const TFillRect& f : line.fills) painter.fillRect(QRectF(f.x, f.y, f.width, f.height), Rgb(f.color));
     for (const TTextRun& run : line.runs) {
       std::uint32_t color = run.selected ? run.background : run.color;
       std::uint32_t background = run.selected ? run.color : run.background;
-      if (background != page.background) painter.fillRect(run.x, run.y, run.width, cell, Rgb(background));
-      QFont font = metrics.Font(run.bold);
-      font.setUnderline(run.underline);
-      painter.setFont(font);
+      if (background != page.background) painter.fillRect(QRectF(run.x, run.y, run.width, cell), Rgb(background));
       painter.setPen(Rgb(color));
-      QString text = ToQString(run.text);
-      // The view placed every character; when Qt would draw the run at
-      // another width, the characters are drawn one by one where they belong.
-      if (QFontMetrics(font).horizontalAdvance(text) == run.width) {
-        painter.drawText(run.x, run.y + ascent, text);
+      const QPointF baseline(run.x, run.y + ascent);
+      const TShapedRunCache::TShaped& shaped = shapes.Get(run.text, metrics.Font(run.bold), run.bold, run.underline);
+      // The view placed the run at the advances Qt gave for its characters;
+      // Qt draws it at that width unless the font joins or reorders them
+      // (ligatures, joined scripts), and then each character goes where the
+      // view put it.
+      if (std::abs(shaped.width - run.width) < 0.01) {
+        for (const QGlyphRun& glyphs : shaped.glyphs) painter.drawGlyphRun(baseline, glyphs);
       } else {
-        int x = run.x;
+        double x = run.x;
         const std::string_view all(run.text);
         for (std::size_t i = 0, next = 0; i < all.size(); i = next) {
           next = utf8::Next(all, i);
-          const std::string_view character = all.substr(i, next - i);
-          painter.drawText(x, run.y + ascent, ToQString(character));
+          const std::string character(all.substr(i, next - i));
+          const TShapedRunCache::TShaped& one = shapes.Get(character, metrics.Font(run.bold), run.bold, run.underline);
+          for (const QGlyphRun& glyphs : one.glyphs) painter.drawGlyphRun(QPointF(x, baseline.y()), glyphs);
           x += widths.Width(character, run.bold);
         }
       }
@@ -68,9 +71,13 @@ TIRCViewWidget::TIRCViewWidget(TIRCView& view, QWidget* parent) : QAbstractScrol
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TIRCViewWidget::ScrollBarAction);
 
   SetViewFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // A flood stores lines far faster than a screen shows them: the scroll bar
+  // follows every line (cheap, and what a click on it acts on), the pane is
+  // repainted once a frame.
+  repaint_ = new TRepaintPacer(TRepaintPacer::kFrameMs, [this] { viewport()->update(); }, this);
   view_.OnChanged = [this] {
     SyncScrollBar();
-    viewport()->update();
+    repaint_->Request();
   };
   SyncScrollBar();
 }
@@ -84,6 +91,7 @@ void TIRCViewWidget::SetViewFont(const QFont& font) {
   auto metrics = std::make_unique<TQtFontMetrics>(font);
   view_.SetMetrics(metrics.get());
   metrics_ = std::move(metrics);
+  shapes_.Clear();
   setFont(font);
   viewport()->update();
 }
@@ -127,7 +135,7 @@ void TIRCViewWidget::paintEvent(QPaintEvent*) {
   TViewPage page = view_.Layout();
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), Rgb(page.background));
-  PaintViewPage(painter, page, *metrics_);
+  PaintViewPage(painter, page, *metrics_, shapes_);
 }
 
 void TIRCViewWidget::mousePressEvent(QMouseEvent* event) {

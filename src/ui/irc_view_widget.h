@@ -12,13 +12,15 @@
 
 #include "text/irc_view.h"
 #include "ui/qt_text_metrics.h"
+#include "ui/shaped_run_cache.h"
 
 class QPainter;
+class TRepaintPacer;
 
 // Draws a page a text view laid out (the runs and fills; not the
-// background) with the font the view was measured in. The status bar's hint
-// is drawn by it too.
-void PaintViewPage(QPainter& painter, const TViewPage& page, const TQtFontMetrics& metrics);
+// background) with the font the view was measured in, every run at once
+// from the glyphs kept for it. The status bar's hint is drawn by it too.
+void PaintViewPage(QPainter& painter, const TViewPage& page, const TQtFontMetrics& metrics, TShapedRunCache& shapes);
 
 class TIRCViewWidget : public QAbstractScrollArea {
   Q_OBJECT
@@ -32,6 +34,8 @@ class TIRCViewWidget : public QAbstractScrollArea {
   void SetViewFont(const QFont& font);
   void SetBackground(std::uint32_t rgb);
   const TQtFontMetrics& Metrics() const { return *metrics_; }
+  // Runs Qt shaped for this view so far (a repaint of an unchanged page adds none).
+  long long ShapedRuns() const { return shapes_.Shaped(); }
 
   // A double click with the left button (query windows open the who-is).
   std::function<void()> OnDoubleClick;
@@ -52,6 +56,8 @@ class TIRCViewWidget : public QAbstractScrollArea {
 
   TIRCView& view_;
   std::unique_ptr<TQtFontMetrics> metrics_;
+  TShapedRunCache shapes_;
+  TRepaintPacer* repaint_ = nullptr;
   bool syncing_ = false;
   int wheelRest_ = 0;
 };

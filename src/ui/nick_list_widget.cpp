@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include "ui/qt_text.h"
+#include "ui/repaint_pacer.h"
 
 namespace {
 
@@ -26,10 +27,14 @@ TNickListWidget::TNickListWidget(TIRCUserList& list, QWidget* parent) : QAbstrac
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TNickListWidget::ScrollBarAction);
-  list_->OnChanged = [this] {
+  // A member joining, leaving or renamed in a big channel changes the list;
+  // what the widget does about it is the scroll range and the visible rows,
+  // once a frame however many changes came.
+  refresh_ = new TRepaintPacer(TRepaintPacer::kFrameMs, [this] {
     SyncScrollBar();
     viewport()->update();
-  };
+  }, this);
+  list_->OnChanged = [this] { refresh_->Request(); };
   list_->OnRowChanged = [this](int row) { viewport()->update(RowRect(row)); };
   SyncScrollBar();
 }

@@ -3,13 +3,16 @@
 // icon cell (op, voice, or the plain icon on a moderated channel), the
 // display text, the selection in the highlight colours and the focus
 // rectangle. Only the visible rows are painted, a changed row alone is
-// repainted, and the scroll bar, the mouse and typed characters become calls
-// on the list, which holds every rule.
+// repainted, a changed list is taken once a frame (scroll range and visible
+// rows), and the scroll bar, the mouse and typed characters become calls on
+// the list, which holds every rule.
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <functional>
 
 #include "irc/irc_user_list.h"
+
+class TRepaintPacer;
 
 class TNickListWidget : public QAbstractScrollArea {
   Q_OBJECT
@@ -44,6 +47,7 @@ class TNickListWidget : public QAbstractScrollArea {
   void PaintIcon(QPainter& painter, const QRect& cell, TIRCUserList::TRowIcon icon) const;
 
   TIRCUserList* list_;
+  TRepaintPacer* refresh_ = nullptr;
   QColor background_ = Qt::white;
   bool syncing_ = false;
   int wheelRest_ = 0;

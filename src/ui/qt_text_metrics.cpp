@@ -1,6 +1,7 @@
 #include "ui/qt_text_metrics.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <algorithm>
 
 #include "text/utf8.h"
@@ -29,26 +30,29 @@ TQtFontMetrics::TQtFontMetrics(const QFont& font)
       normalMetrics_(normal_),
       boldMetrics_(bold_) {
   fixedPitch_ = QFontInfo(normal_).fixedPitch();
-  average_[0] = normalMetrics_.averageCharWidth();
-  average_[1] = boldMetrics_.averageCharWidth();
-  // The cell is as high as a row of tall and deep letters.
-  height_ = std::max(normalMetrics_.height(), normalMetrics_.boundingRect(QStringLiteral("WMjyKi/|\\^_,")).height());
-  ascent_ = normalMetrics_.ascent();
+  // A fixed-pitch face advances every character by the same amount, which
+  // its average (rounded to a whole pixel by the font) would not give.
+  average_[0] = fixedPitch_ ? normalMetrics_.horizontalAdvance(QLatin1Char('W')) : normalMetrics_.averageCharWidth();
+  average_[1] = fixedPitch_ ? boldMetrics_.horizontalAdvance(QLatin1Char('W')) : boldMetrics_.averageCharWidth();
+  // Rows are whole pixels: the cell is as high as a row of tall and deep letters.
+  const QFontMetrics whole(normal_);
+  height_ = std::max(whole.height(), whole.boundingRect(QStringLiteral("WMjyKi/|\\^_,")).height());
+  ascent_ = whole.ascent();
   for (char32_t c = 0; c < 256; ++c) {
     advance_[0][c] = normalMetrics_.horizontalAdvance(OneCharacter(c));
     advance_[1][c] = boldMetrics_.horizontalAdvance(OneCharacter(c));
   }
 }
 
-int TQtFontMetrics::Advance(char32_t c, bool bold) const {
+double TQtFontMetrics::Advance(char32_t c, bool bold) const {
   if (c < 256) return advance_[bold][c];
-  auto [it, fresh] = others_[bold].try_emplace(c, 0);
+  auto [it, fresh] = others_[bold].try_emplace(c, 0.0);
   if (fresh) it->second = (bold ? boldMetrics_ : normalMetrics_).horizontalAdvance(OneCharacter(c));
   return it->second;
 }
 
-int TQtFontMetrics::MeasureText(std::string_view text, bool bold) const {
-  int width = 0;
+double TQtFontMetrics::MeasureText(std::string_view text, bool bold) const {
+  double width = 0;
   for (std::size_t pos = 0; pos < text.size();) width += Advance(utf8::Decode(text, pos), bold);
   return width;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The text view's font metrics from a QFont: the normal and bold faces,
 // with the advance of each character measured once and kept, so that laying
-// out a page does not go through Qt's shaping per word.
+// out a page does not go through Qt's shaping per word. Advances are Qt's
+// fractional ones, the widths the font draws a run of text at.
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <array>
 #include <unordered_map>
 
@@ -17,25 +18,25 @@ class TQtFontMetrics : public TFontMetrics {
   int Ascent() const { return ascent_; }
 
   bool FixedPitch() const override { return fixedPitch_; }
-  int AverageCharWidth(bool bold) const override { return average_[bold]; }
+  double AverageCharWidth(bool bold) const override { return average_[bold]; }
   // Text is UTF-8: every character is measured once, whatever its length in
   // bytes.
-  int MeasureText(std::string_view text, bool bold) const override;
+  double MeasureText(std::string_view text, bool bold) const override;
   int LineHeight() const override { return height_; }
 
   // Advance of one Unicode character in a face.
-  int Advance(char32_t c, bool bold) const;
+  double Advance(char32_t c, bool bold) const;
 
  private:
   QFont normal_;
   QFont bold_;
-  QFontMetrics normalMetrics_;
-  QFontMetrics boldMetrics_;
+  QFontMetricsF normalMetrics_;
+  QFontMetricsF boldMetrics_;
   bool fixedPitch_;
-  int average_[2];
+  double average_[2];
   int height_;
   int ascent_;
   // Latin-1 measured up front; everything else on first sight.
-  std::array<std::array<int, 256>, 2> advance_{};
-  mutable std::unordered_map<char32_t, int> others_[2];
+  std::array<std::array<double, 256>, 2> advance_{};
+  mutable std::unordered_map<char32_t, double> others_[2];
 };

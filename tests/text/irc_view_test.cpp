@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/beep.h"
 #include "platform/clock.h"
+#include "text/line_layout.h"
 #include "text/message_categories.h"
 #include "text/time_texts.h"
 #include "text/utf8.h"
@@ -341,3 +344,159 @@ TEST_F(IRCViewSelection, ReleaseShowsTheNewestLineAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Advances as real fonts have them, fractions of a pixel included; a
+// proportional face gives every letter its own. MeasureText is what Qt
+// advances by when it draws a run at once.
+class FractionalMetrics : public TFontMetrics {
+ public:
+  FractionalMetrics(bool fixed, double normal, double bold) : fixed_(fixed), normal_(normal), bold_(bold) {}
+  bool FixedPitch() const override { return fixed_; }
+  double AverageCharWidth(bool bold) const override { return bold ? bold_ : normal_; }
+  double MeasureText(std::string_view text, bool bold) const override {
+    double width = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+      const char32_t c = utf8::Decode(text, pos);
+      width += (bold ? bold_ : normal_) + (fixed_ ? 0 : static_cast<double>(c % 3) * 0.37);
+    }
+    return width;
+  }
+  int LineHeight() const override { return 17; }
+
+ private:
+  bool fixed_;
+  double normal_, bold_;
+};
+
+}  // namespace
+
+// The runs a line is drawn in sit exactly where the layout put their
+// characters, each as wide as the font draws it, and every row is filled as
+// far as the next word allows: no overlap, no gap, no early or late wrap.
+TEST_F(IRCViewTest, RunsAbutAndRowsFillAtFractionalAdvances) {
+  struct Case {
+    const char* name;
+    bool fixed;
+    double normal, bold;
+  };
+  const Case cases[] = {
+      {"monospace at 7.8125 px", true, 7.8125, 7.8125},
+      {"monospace with a wider bold", true, 7.8125, 8.3},
+      {"proportional", false, 6.1, 6.9},
+  };
+  // Words wholly bold or not; colours change inside words too.
+  std::string text;
+  for (int i = 0; i < 24; ++i) {
+    if (i % 5 == 2) text += "\x02" "grassetto" + std::to_string(i) + "\x02 ";
+    else if (i % 5 == 4) text += "co\x03" "4lo\x03re" + std::to_string(i) + " ";
+    else text += "parola" + std::to_string(i) + " ";
+  }
+  const int pane = 301;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FractionalMetrics metrics(c.fixed, c.normal, c.bold);
+    TIRCView view;
+    view.SetMetrics(&metrics);
+    view.SetPaneSize(pane, 400);
+    view.AddLine(mcNormal, text);
+    TViewPage page = view.Layout();
+    ASSERT_EQ(page.lines.size(), 1u);
+    const TPaintedLine& line = page.lines[0];
+    const double indent = TLineLayout(metrics).Indent();
+    ASSERT_GE(line.height, 3 * metrics.LineHeight());
+
+    // The rows, each the runs on it left to right.
+    std::vector<std::vector<const TTextRun*>> rows;
+    for (const TTextRun& run : line.runs) {
+      if (rows.empty() || rows.back().front()->y != run.y) rows.emplace_back();
+      rows.back().push_back(&run);
+    }
+    ASSERT_EQ(static_cast<int>(rows.size()), (line.height - 1) / metrics.LineHeight());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      double x = r == 0 ? 1 : 1 + indent;
+      std::string rowText;
+      for (const TTextRun* run : rows[r]) {
+        EXPECT_NEAR(run->x, x, 1e-6) << run->text;
+        EXPECT_NEAR(run->width, metrics.MeasureText(run->text, run->bold), 1e-6) << run->text;
+        x = run->x + run->width;
+        rowText += run->text;
+      }
+      EXPECT_LE(x, pane + 1e-6);
+      if (r + 1 < rows.size()) {
+        // The word that opens the next row (its space included) did not fit.
+        const TTextRun* next = rows[r + 1].front();
+        std::string word;
+        for (const TTextRun* run : rows[r + 1]) word += run->text;
+        word = word.substr(0, word.find(' ') + 1);
+        EXPECT_GT(x + metrics.MeasureText(word, next->bold), pane) << rowText << "|" << word;
+      }
+    }
+  }
+}
+
+// A glyph a fixed-pitch font advances by other than its cells (an emoji
+// from a fallback font) is drawn alone in its cells; the text on either
+// side keeps its runs and its places.
+TEST_F(IRCViewTest, AGlyphNarrowerThanItsCellsIsDrawnAlone) {
+  class NarrowEmoji : public TFixedFontMetrics {
+   public:
+    NarrowEmoji() : TFixedFontMetrics(10, 20) {}
+    double MeasureText(std::string_view text, bool) const override {
+      return static_cast<double>(utf8::CharCount(text)) * 10;
+    }
+  } metrics;
+  view_.SetMetrics(&metrics);
+  view_.AddLine(mcNormal, "ab 😀😀 cd");
+  TViewPage page = view_.Layout();
+  ASSERT_EQ(page.lines.size(), 1u);
+  std::vector<std::string> texts;
+  std::vector<double> xs;
+  for (const TTextRun& run : page.lines[0].runs) {
+    texts.push_back(run.text);
+    xs.push_back(run.x);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"ab ", "😀", "😀", " cd"}));
+  EXPECT_EQ(xs, (std::vector<double>{1, 31, 51, 71}));
+}
+
+// A repaint of lines that have not changed takes them as they were laid out;
+// whatever changes their look lays them out again.
+TEST_F(IRCViewTest, LinesOfThePageAreArrangedOnceUntilTheirLookChanges) {
+  AddNumbered(3);
+  TViewPage page = view_.Layout();
+  ASSERT_EQ(page.lines.size(), 3u);
+  EXPECT_EQ(view_.ArrangedLines(), 3);
+  view_.Layout();
+  EXPECT_EQ(view_.ArrangedLines(), 3);
+
+  // A new line pushes the others up: only it is new, and the kept ones
+  // move with their rows.
+  view_.AddLine(mcNormal, "riga 4");
+  page = view_.Layout();
+  EXPECT_EQ(view_.ArrangedLines(), 4);
+  ASSERT_EQ(page.lines.size(), 4u);
+  for (const TPaintedLine& line : page.lines) EXPECT_EQ(line.runs.front().y, line.top + 1) << line.index;
+  EXPECT_EQ(page.lines[3].top, 100 - 4 * 21);
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"a narrower pane", [&] { view_.SetPaneSize(150, 100); }},
+      {"another background", [&] { view_.SetBackground(0x00FF00); }},
+      {"time stamps", [&] { TIRCView::SetShowTimeStamps(true); }},
+      {"another font", [&] { view_.SetMetrics(&metrics_); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const long long before = view_.ArrangedLines();
+    step.change();
+    page = view_.Layout();
+    EXPECT_EQ(view_.ArrangedLines(), before + 4);
+    EXPECT_EQ(view_.Line(page.lines.front().index).Text(), "riga 4");
+  }
+}

@@ -34,9 +34,9 @@ TEST_F(LineLayoutTest, ALineThatFitsIsOneRowWithTheMargins) {
   layout_.Arrange("abc", {}, 200);
   EXPECT_EQ(layout_.Rows(), 1);
   EXPECT_EQ(layout_.Height(), 21);  // one row and the top margin
-  std::vector<int> xs;
+  std::vector<double> xs;
   for (const TGlyphPlace& p : layout_.Places()) xs.push_back(p.x);
-  EXPECT_EQ(xs, (std::vector<int>{1, 11, 21}));
+  EXPECT_EQ(xs, (std::vector<double>{1, 11, 21}));
 }
 
 TEST_F(LineLayoutTest, WrapsWholeWordsOntoIndentedRows) {
@@ -74,13 +74,13 @@ TEST_F(LineLayoutTest, BoldChangesTheWidthFromItsCharacterOn) {
   // "ab" normal, bold from "c", plain from "e".
   TAttributeList attributes = {{3, akBold, 0}, {5, akPlain, 0}};
   layout.Arrange("abcdef", attributes, 500);
-  std::vector<int> xs, widths;
+  std::vector<double> xs, widths;
   for (const TGlyphPlace& p : layout.Places()) {
     xs.push_back(p.x);
     widths.push_back(p.width);
   }
-  EXPECT_EQ(widths, (std::vector<int>{10, 10, 15, 15, 10, 10}));
-  EXPECT_EQ(xs, (std::vector<int>{1, 11, 21, 36, 51, 61}));
+  EXPECT_EQ(widths, (std::vector<double>{10, 10, 15, 15, 10, 10}));
+  EXPECT_EQ(xs, (std::vector<double>{1, 11, 21, 36, 51, 61}));
 }
 
 // Characters of several bytes: one cell each (two for wide ones), the
@@ -128,10 +128,10 @@ TEST_F(LineLayoutTest, CharactersOfSeveralBytesStayWholeInTheirCells) {
 class CountingMetrics : public TFontMetrics {
  public:
   bool FixedPitch() const override { return false; }
-  int AverageCharWidth(bool) const override { return 10; }
-  int MeasureText(std::string_view text, bool bold) const override {
+  double AverageCharWidth(bool) const override { return 10; }
+  double MeasureText(std::string_view text, bool bold) const override {
     if (!utf8::IsValid(text)) split.emplace_back(text);
-    return static_cast<int>(utf8::CharCount(text)) * (bold ? 12 : 10);
+    return static_cast<double>(utf8::CharCount(text)) * (bold ? 12 : 10);
   }
   int LineHeight() const override { return 20; }
   mutable std::vector<std::string> split;
@@ -146,10 +146,10 @@ TEST_F(LineLayoutTest, AProportionalFontMeasuresWholeCharactersInBoldRunsToo) {
   TParsedText parsed = ParseFormatting(text);
   layout.Arrange(parsed.plain, parsed.attributes, 60);
   EXPECT_TRUE(metrics.split.empty()) << metrics.split.front();
-  std::vector<int> widths;
+  std::vector<double> widths;
   for (std::size_t i = 0; i < parsed.plain.size(); i = utf8::Next(parsed.plain, i))
     widths.push_back(layout.Places()[i].width);
-  EXPECT_EQ(widths, (std::vector<int>{10, 10, 12, 12, 12, 10, 10, 10, 10, 10}));
+  EXPECT_EQ(widths, (std::vector<double>{10, 10, 12, 12, 12, 10, 10, 10, 10, 10}));
 }
 
 TEST_F(LineLayoutTest, NarrowPaneStillPlacesEveryCharacter) {

@@ -50,7 +50,9 @@ class ChannelWindowViewTest : public LinkFixture {
     QApplication::sendEvent(list->viewport(), &release);
   }
 
+  // The panels as shown: they are set on the event loop's next turn.
   static QString Panel(TChannelWindowView* window, int i) {
+    QApplication::processEvents();
     auto* label = window->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
     return label ? label->text() : QString("(none)");
   }
@@ -141,6 +143,7 @@ TEST_F(ChannelWindowViewTest, TheStatusBarShowsModesMembersOpsAndTheHint) {
   EXPECT_EQ(Panel(window, 3), "Ops: 1");
 
   channel->ShowHint("\x02" "grassetto\x0F normale");
+  QApplication::processEvents();
   auto* hint = window->findChild<TFormattedLabel*>("StatusPanel4");
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->Text(), "\x02" "grassetto\x0F normale");

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 #include "text/line_layout.h"
 #include "text/message_categories.h"
 #include "ui/qt_text.h"
+#include "ui/repaint_pacer.h"
 
 namespace {
 
@@ -44,7 +47,9 @@ class IRCViewWidgetTest : public ::testing::Test {
     return n;
   }
 
-  QRect RunRect(const TTextRun& run) const { return QRect(run.x, run.y, run.width, widget_->Metrics().LineHeight()); }
+  QRect RunRect(const TTextRun& run) const {
+    return QRectF(run.x, run.y, run.width, widget_->Metrics().LineHeight()).toAlignedRect();
+  }
 
   void Mouse(QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
     Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -145,9 +150,9 @@ TEST_F(IRCViewWidgetTest, MouseDragCopiesToTheClipboard) {
 
   const TTextRun& upper = page.lines[1].runs[0];
   const TTextRun& lower = page.lines[0].runs[0];
-  int cellWidth = TLineLayout(widget_->Metrics()).CellWidth();
-  QPoint from(upper.x + 1, upper.y + 3);
-  QPoint to(lower.x + 4 * cellWidth + 1, lower.y + 3);  // on the fifth letter
+  const double cellWidth = TLineLayout(widget_->Metrics()).CellWidth();
+  QPoint from(static_cast<int>(upper.x) + 1, upper.y + 3);
+  QPoint to(static_cast<int>(lower.x + 4 * cellWidth) + 1, lower.y + 3);  // on the fifth letter
   Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
   Mouse(QEvent::MouseMove, to, Qt::LeftButton);
   Render();
@@ -184,24 +189,31 @@ TEST_F(IRCViewWidgetTest, PaintsAccentedLettersAndEmojiAsTheirCharacters) {
   for (std::size_t l = 0; l < 2; ++l) {
     SCOPED_TRACE(*texts[l]);
     const TPaintedLine& line = page.lines[l];
-    ASSERT_EQ(line.runs.size(), 1u);
-    const TTextRun& run = line.runs[0];
-    EXPECT_EQ(run.text, *texts[l]);
     // A monospace font: one cell per character, however many bytes; the
-    // two emoji take two.
+    // two emoji take two, and a fallback font draws them, so each is a run
+    // of its own. The runs follow each other cell by cell.
     ASSERT_TRUE(metrics.FixedPitch());
+    const double cell = metrics.AverageCharWidth(false);
+    auto cells = [](char32_t c) { return c >= 0x1F300 ? 2 : 1; };
+    std::string joined;
+    double end = line.runs.front().x;
+    for (const TTextRun& run : line.runs) {
+      EXPECT_NEAR(run.x, end, 1e-6) << run.text;
+      end = run.x + run.width;
+      joined += run.text;
+    }
+    EXPECT_EQ(joined, *texts[l]);
+    EXPECT_GT(Count(painted, QRect(0, line.top, painted.width(), line.height), qRgb(0, 0, 0)), 0);
     const QString unicode = QString::fromUtf8(*texts[l]);
     const QList<uint> characters = unicode.toUcs4();
-    const int cell = metrics.AverageCharWidth(false);
-    auto cells = [](char32_t c) { return c >= 0x1F300 ? 2 : 1; };
-    int width = 0;
+    double width = 0;
     for (uint u : characters) width += cells(u) * cell;
-    EXPECT_EQ(run.width, width);
-    EXPECT_GT(Count(painted, RunRect(run), qRgb(0, 0, 0)), 0);
-    int x = run.x;
+    EXPECT_NEAR(end - line.runs.front().x, width, 1e-6);
+    double x = line.runs.front().x;
+    const int y = line.runs.front().y;
     for (uint u : characters) {
       const char32_t c = u;
-      painter.drawText(x, run.y + metrics.Ascent(), QString::fromUcs4(&c, 1));
+      painter.drawText(QPointF(x, y + metrics.Ascent()), QString::fromUcs4(&c, 1));
       x += cells(c) * cell;
     }
   }
@@ -235,6 +247,89 @@ TEST_F(IRCViewWidgetTest, ScrollBarAndPageKeysMoveThePosition) {
   QCoreApplication::sendEvent(widget_.get(), &pageDown);
   EXPECT_EQ(view_.Position(), 0);
   EXPECT_EQ(bar->value(), 29);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Lets the event loop turn for a while (the pacer's frames and the paints
+// they ask for all come within it).
+void Settle() {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 120) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+}
+
+// The engine stores a flood of lines in one go, or a read at a time with the
+// event loop turning between reads. Either way the pane is repainted at most
+// once a frame (the pacer's 16 ms): for the burst in one go, the one turn
+// after it paints; for the chunked one, no more paints than frames went
+// by, plus the last one — where a repaint at every turn would be a hundred.
+TEST_F(IRCViewWidgetTest, ABurstOfLinesIsRepaintedAtTheScreensPace) {
+  PaintCounter counter;
+  widget_->viewport()->installEventFilter(&counter);
+  widget_->show();
+  Settle();
+  ASSERT_GT(counter.paints, 0);
+
+  struct Case {
+    const char* name;
+    int chunk;  // lines stored between two turns of the event loop
+  };
+  const Case cases[] = {{"in one go", 10000}, {"in chunks of 100", 100}};
+  int serial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settle();
+    counter.paints = 0;
+    QElapsedTimer burst;
+    burst.start();
+    for (int i = 0; i < 10000; ++i) {
+      view_.AddLine(mcNormal, "riga " + std::to_string(++serial));
+      if ((i + 1) % c.chunk == 0) QCoreApplication::processEvents();
+    }
+    const qint64 elapsed = burst.elapsed();
+    Settle();
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_LE(counter.paints, elapsed / TRepaintPacer::kFrameMs + 2) << "in " << elapsed << " ms";
+    // In one go: the paced repaint, and at most one more that Qt asks for
+    // itself when the empty view first gets lines.
+    if (c.chunk == 10000) {
+      EXPECT_LE(counter.paints, 2);
+    }
+    // What the last paint showed: the newest line at the bottom.
+    TViewPage page = view_.Layout();
+    ASSERT_FALSE(page.lines.empty());
+    EXPECT_EQ(page.lines.front().index, 0);
+    EXPECT_EQ(view_.Line(0).Text(), "riga " + std::to_string(serial));
+    EXPECT_EQ(widget_->verticalScrollBar()->value(), widget_->verticalScrollBar()->maximum());
+  }
+}
+
+// Qt shapes a run once: painting the same page again draws the glyphs it
+// kept; a new line shapes only its own runs.
+TEST_F(IRCViewWidgetTest, RepaintingAnUnchangedPageShapesNothing) {
+  view_.AddLine(mcNormal, "\x03" "4rosso\x0F e \x02grassetto\x02 insieme");
+  view_.AddLine(mcNormal, "una riga semplice");
+  Render();
+  const long long first = widget_->ShapedRuns();
+  EXPECT_GE(first, 5);
+  Render();
+  Render();
+  EXPECT_EQ(widget_->ShapedRuns(), first);
+  view_.AddLine(mcNormal, "nuova");
+  Render();
+  EXPECT_EQ(widget_->ShapedRuns(), first + 1);
 }
 
 }  // namespace
