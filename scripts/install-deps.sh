@@ -9,9 +9,10 @@ if [ "${1:-run}" = test ]; then
   # benchmarks and the fuzz targets; python3 runs the include-graph check
   # and the other people of the desktop session, which runs on a virtual
   # display (xvfb) under a window manager (openbox), typed into by xdotool
-  # and photographed by imagemagick.
+  # and photographed by imagemagick. The desktop benchmark watches the
+  # program's windows through xcb and its DAMAGE extension.
   packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux clang libclang-rt-14-dev python3
-             xvfb xdotool imagemagick openbox)
+             xvfb xdotool imagemagick openbox libxcb1-dev libxcb-damage0-dev)
 fi
 
 missing=()
