@@ -65,6 +65,12 @@ int CompareNames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+std::string NameWeights(std::string_view name) {
+  std::string weights(name.size(), '\0');
+  for (std::size_t i = 0; i < name.size(); ++i) weights[i] = static_cast<char>(SortKey(IRCUpperCase(name[i])));
+  return weights;
+}
+
 std::size_t ContainsText(std::string_view text, std::string_view word) {
   std::size_t at = IRCUpperCase(text).find(IRCUpperCase(word));
   return at == std::string::npos ? 0 : at + 1;

@@ -21,6 +21,10 @@ bool SameName(std::string_view a, std::string_view b);
 // Nick-list order: -1, 0 or 1. Ops ("@") sort before voiced ("+"), both
 // before everything else; letters compare without regard to case.
 int CompareNames(std::string_view a, std::string_view b);
+// The name as the bytes CompareNames weighs it by: two such strings compare
+// (byte by byte, then shorter first) as CompareNames compares the names, so
+// a list can keep them and sort with plain byte comparisons.
+std::string NameWeights(std::string_view name);
 
 // 1-based position of word inside text, both IRC upper-cased; 0 when absent.
 std::size_t ContainsText(std::string_view text, std::string_view word);

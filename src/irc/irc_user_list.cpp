@@ -127,7 +127,7 @@ void TNickIndex::Clear() {
 int TIRCUserList::UpperBound(std::string_view key, int lo, int hi) const {
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (CompareNames(key, TSortKey(At(mid)).View()) < 0)
+    if (key < WeightsAt(mid))
       hi = mid;
     else
       lo = mid + 1;
@@ -138,7 +138,7 @@ int TIRCUserList::UpperBound(std::string_view key, int lo, int hi) const {
 int TIRCUserList::LowerBound(std::string_view key, int lo, int hi) const {
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (CompareNames(TSortKey(At(mid)).View(), key) < 0)
+    if (WeightsAt(mid) < key)
       lo = mid + 1;
     else
       hi = mid;
@@ -147,10 +147,9 @@ int TIRCUserList::LowerBound(std::string_view key, int lo, int hi) const {
 }
 
 int TIRCUserList::PositionOf(std::uint32_t id) const {
-  const TSortKey key(entries_[id]);
   // Members with equal keys can stand side by side (a rename onto a nick
   // already present); the right one is within that run.
-  for (int i = LowerBound(key.View(), 0, Count()); i < Count(); ++i)
+  for (int i = LowerBound(weights_[id], 0, Count()); i < Count(); ++i)
     if (order_[i] == id) return i;
   assert(false && "entry missing from the order");
   return -1;
@@ -186,25 +185,32 @@ std::uint32_t TIRCUserList::NewEntry(TChannelUser&& user) {
     const std::uint32_t id = freeIds_.back();
     freeIds_.pop_back();
     entries_[id] = std::move(user);
+    Reweigh(id);
     return id;
   }
   entries_.push_back(std::move(user));
-  return static_cast<std::uint32_t>(entries_.size() - 1);
+  const auto id = static_cast<std::uint32_t>(entries_.size() - 1);
+  weights_.resize(entries_.size());
+  Reweigh(id);
+  return id;
 }
+
+void TIRCUserList::Reweigh(std::uint32_t id) { weights_[id] = NameWeights(TSortKey(entries_[id]).View()); }
 
 void TIRCUserList::FreeEntry(std::uint32_t id) {
   entries_[id] = TChannelUser{};  // gives the strings' memory back
+  std::string().swap(weights_[id]);
   freeIds_.push_back(id);
 }
 
 void TIRCUserList::Add(const std::string& nick, const std::string& address, bool voiced, bool op) {
   if (nick.empty()) return;
   TChannelUser user{nick, address, op, voiced, false};
-  const TSortKey key(user);
+  const std::string key = NameWeights(TSortKey(user).View());
   // Scanning from the last member towards the first, the first one whose key
   // is not larger is the one just before the upper bound.
-  const int after = UpperBound(key.View(), 0, Count());
-  if (after > 0 && CompareNames(TSortKey(At(after - 1)).View(), key.View()) == 0) {
+  const int after = UpperBound(key, 0, Count());
+  if (after > 0 && WeightsAt(after - 1) == key) {
     // The member is already listed: refresh it rather than list it twice.
     TChannelUser& existing = At(after - 1);
     opCount_ += static_cast<int>(op) - static_cast<int>(existing.Op);
@@ -243,6 +249,7 @@ bool TIRCUserList::Remove(const std::string& nick) {
 
 void TIRCUserList::Clear() {
   std::deque<TChannelUser>().swap(entries_);
+  weights_ = {};
   freeIds_ = {};
   order_ = {};
   index_.Clear();
@@ -336,17 +343,18 @@ TIRCUserList::TRowIcon TIRCUserList::RowIcon(const TChannelUser& user) const {
 }
 
 int TIRCUserList::Resort(int index) {
-  const TSortKey key(At(index));
+  Reweigh(order_[index]);
+  const std::string_view key = WeightsAt(index);
   // Same end point as swapping with the neighbours: moving up it stops after
   // the last member whose key is not larger, moving down before the first
   // whose key is not smaller.
-  if (index > 0 && CompareNames(key.View(), TSortKey(At(index - 1)).View()) < 0) {
-    const int to = UpperBound(key.View(), 0, index);
+  if (index > 0 && key < WeightsAt(index - 1)) {
+    const int to = UpperBound(key, 0, index);
     std::rotate(order_.begin() + to, order_.begin() + index, order_.begin() + index + 1);
     return to;
   }
-  if (index + 1 < Count() && CompareNames(key.View(), TSortKey(At(index + 1)).View()) > 0) {
-    const int end = LowerBound(key.View(), index + 1, Count());
+  if (index + 1 < Count() && key > WeightsAt(index + 1)) {
+    const int end = LowerBound(key, index + 1, Count());
     std::rotate(order_.begin() + index, order_.begin() + index + 1, order_.begin() + end);
     return end - 1;
   }

@@ -165,6 +165,9 @@ class TIRCUserList {
   int FindPosition(std::string_view nick) const;
 
   std::uint32_t NewEntry(TChannelUser&& user);
+  // The member's key changed (nick or flags): weigh it again.
+  void Reweigh(std::uint32_t id);
+  std::string_view WeightsAt(int index) const { return weights_[order_[index]]; }
   void FreeEntry(std::uint32_t id);
 
   // Moves the member at index to its place after its key changed; answers the
@@ -184,6 +187,9 @@ class TIRCUserList {
   std::deque<TChannelUser> entries_;
   std::vector<std::uint32_t> freeIds_;
   std::vector<std::uint32_t> order_;    // ids in display order
+  // By id: each member's sort key as NameWeights, so that the searches
+  // compare bytes instead of folding and weighing both nicks every time.
+  std::vector<std::string> weights_;
   TNickIndex index_;
   int opCount_ = 0;
   int selCount_ = 0;

@@ -17,6 +17,17 @@ TEST(NamesTest, IrcCaseFolding) {
   EXPECT_FALSE(SameName("abc", "abcd"));
 }
 
+// The nick list keeps the weights and compares bytes: the order must be
+// exactly CompareNames's, prefixes, case pairs and high bytes included.
+TEST(NamesTest, WeightsCompareAsTheNamesDo) {
+  const std::vector<std::string> names = {"@zed", "+anna", "anna", "ANNA", "ann", "[x]", "{x}", "\\q", "|q",
+                                          "!bang", "\"quote", "x!y", "b-c", "b_c", "\xC3\xA8lla", "z", "", "~a"};
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const std::string& a : names)
+    for (const std::string& b : names)
+      EXPECT_EQ(sign(NameWeights(a).compare(NameWeights(b))), CompareNames(a, b)) << a << " vs " << b;
+}
+
 TEST(NamesTest, CompareNamesPutsOpsThenVoicedThenOthers) {
   std::vector<std::string> names = {"abc", "+abc", "@zed", "Bob", "+Al", "@al", "bo"};
   std::sort(names.begin(), names.end(),
