@@ -222,7 +222,7 @@ void TIRCUserList::Add(const std::string& nick, const std::string& address, bool
   }
   const std::uint32_t id = NewEntry(std::move(user));
   index_.Insert(id, nick);
-  order_.insert(order_.begin() + after, id);
+  order_.insert(after, id);
   if (op) ++opCount_;
   // While the user works in the list (something is focused) the rows on
   // screen stay put; otherwise the newcomer pushes them down.
@@ -240,7 +240,7 @@ bool TIRCUserList::Remove(const std::string& nick) {
   if (user.Selected) --selCount_;
   if (user.Op) --opCount_;
   index_.Erase(id, user.Nick);
-  order_.erase(order_.begin() + position);
+  order_.erase(position);
   FreeEntry(id);
   ClampTopIndex();
   Changed();
@@ -251,7 +251,7 @@ void TIRCUserList::Clear() {
   std::deque<TChannelUser>().swap(entries_);
   weights_ = {};
   freeIds_ = {};
-  order_ = {};
+  order_.clear();
   index_.Clear();
   opCount_ = 0;
   selCount_ = 0;
@@ -325,9 +325,11 @@ const TChannelUser& TIRCUserList::Item(int i) const {
 
 const TChannelUser* TIRCUserList::SelectedItem(int n) const {
   if (n < 0 || n >= selCount_) return nullptr;
-  for (std::uint32_t id : order_)
-    if (entries_[id].Selected && n-- == 0) return &entries_[id];
-  return nullptr;
+  const TChannelUser* found = nullptr;
+  order_.ForEach([&](std::uint32_t id) {
+    if (!found && entries_[id].Selected && n-- == 0) found = &entries_[id];
+  });
+  return found;
 }
 
 std::string TIRCUserList::DisplayText(const TChannelUser& user) {
@@ -350,12 +352,12 @@ int TIRCUserList::Resort(int index) {
   // whose key is not smaller.
   if (index > 0 && key < WeightsAt(index - 1)) {
     const int to = UpperBound(key, 0, index);
-    std::rotate(order_.begin() + to, order_.begin() + index, order_.begin() + index + 1);
+    order_.move(index, to);
     return to;
   }
   if (index + 1 < Count() && key > WeightsAt(index + 1)) {
     const int end = LowerBound(key, index + 1, Count());
-    std::rotate(order_.begin() + index, order_.begin() + index + 1, order_.begin() + end);
+    order_.move(index, end - 1);
     return end - 1;
   }
   return index;

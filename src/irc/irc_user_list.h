@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "irc/chunked_order.h"
+
 struct TChannelUser {
   std::string Nick;
   std::string Address;  // user@host, empty until known
@@ -186,7 +188,7 @@ class TIRCUserList {
   // vector keeps.
   std::deque<TChannelUser> entries_;
   std::vector<std::uint32_t> freeIds_;
-  std::vector<std::uint32_t> order_;    // ids in display order
+  TChunkedOrder order_;  // ids in display order
   // By id: each member's sort key as NameWeights, so that the searches
   // compare bytes instead of folding and weighing both nicks every time.
   std::vector<std::string> weights_;
