@@ -17,7 +17,6 @@
 #include "irc/main_form.h"
 #include "irc/server_form.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
 #include "platform/event_loop.h"
 #include "ui/chat_window_view.h"
 #include "ui/connection_dialog.h"
@@ -121,7 +120,7 @@ int main(int argc, char** argv) {
                        ToQString("Murmel\nclient IRC per il desktop"));
   };
   auto unavailable = [](const char* what) {
-    return [what](auto&&...) { UIServices().InfoBox(std::string(what) + " non è ancora disponibile."); };
+    return [what](auto&&...) { TellUnavailable(what); };
   };
   mainForm.OnPreferences = unavailable("La finestra delle opzioni");
   mainForm.OnServerLinks = [unavailable] {
@@ -139,7 +138,7 @@ int main(int argc, char** argv) {
 
   platform::SetIdleHook([&] {
     mainForm.IdleTurn();
-    mainView.RefreshEnabling();
+    mainView.RefreshButtons();
   });
   mainView.show();
   mainForm.Shown();

@@ -2,6 +2,8 @@
 // and the connection dialog's effect on a link.
 #include <sys/stat.h>
 
+#include <charconv>
+
 #include "config/favourite_links.h"
 #include "config/global_data.h"
 #include "config/home.h"
@@ -19,12 +21,6 @@
 namespace {
 
 constexpr const char* kNickPrompt = "Inserisci lo pseudonimo";
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 bool FileExists(const std::string& path) {
   struct stat st {};
@@ -268,7 +264,7 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   g.Write(settings::Port, v.port);
   g.Write(settings::FirstNick, v.firstNick);
   g.Write(settings::SecondNick, v.secondNick);
-  g.Write(settings::UserName, Trimmed(v.userName));
+  g.Write(settings::UserName, Trim(v.userName));
   g.Write(settings::RealName, v.realName);
   g.Write(settings::UserEMail, v.email);
   if (!link) return;
@@ -281,13 +277,12 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   link->SetServerName(name);
   link->SetServerAddress(v.address);
   int port = 0;
-  bool valid = !v.port.empty() && v.port.size() <= 5;
-  for (char c : v.port) valid = valid && c >= '0' && c <= '9';
-  if (valid) port = std::stoi(v.port);
-  if (valid && port > 0 && port <= 65535) link->SetServerPort(port);
+  const char* end = v.port.data() + v.port.size();
+  const auto [stop, error] = std::from_chars(v.port.data(), end, port);
+  if (error == std::errc() && stop == end && port > 0 && port <= 65535) link->SetServerPort(port);
   link->SetFirstNick(v.firstNick);
   link->SetSecondNick(v.secondNick);
-  link->SetUserName(Trimmed(v.userName));
+  link->SetUserName(Trim(v.userName));
   link->SetRealName(v.realName);
   link->UpdateCaption();
   if (result == TConnectionResult::Connect) link->Connect();

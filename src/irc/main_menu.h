@@ -52,6 +52,8 @@ struct TMainButton {
   // The menu it pops up (a name from MainMenus, or "PrefPopup"), or "" when
   // it runs `item` instead.
   const char* popup;
+  // What it runs, or for a popup the item whose enabling it follows (the
+  // buttons of the commands need a connected link, like the commands).
   TMainItem item;
 };
 

@@ -8,12 +8,11 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "ui/dialog_buttons.h"
 #include "ui/qt_text.h"
 
 namespace {
 const char* const kTitle = "Mappa caratteri";
-const char* const kOk = "OK";
-const char* const kCancel = "Annulla";
 }  // namespace
 
 // The grid itself: one cell per character, the selected one inverted.
@@ -85,14 +84,13 @@ TCharMapDialog::TCharMapDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(ToQString(kTitle));
   view_ = new TCharMapView(grid_, this);
   view_->OnConfirm = [this] { accept(); };
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(ToQString(kOk), QDialogButtonBox::AcceptRole);
-  buttons->addButton(ToQString(kCancel), QDialogButtonBox::RejectRole);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
   // Enter belongs to the grid, not to a default button.
   for (QAbstractButton* b : buttons->buttons())
-    if (auto* push = qobject_cast<QPushButton*>(b)) push->setAutoDefault(false);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    if (auto* push = qobject_cast<QPushButton*>(b)) {
+      push->setDefault(false);
+      push->setAutoDefault(false);
+    }
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_);
   layout->addWidget(buttons);

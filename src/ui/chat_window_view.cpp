@@ -14,6 +14,7 @@
 #include "ui/irc_view_widget.h"
 #include "ui/qt_text.h"
 #include "ui/window_fonts.h"
+#include "ui/window_keys.h"
 #include "ui/window_placement.h"
 
 namespace {
@@ -131,18 +132,7 @@ void TChatWindowView::RefreshCaption() {
 
 // The window sees the keys first, wherever the keyboard is inside it.
 bool TChatWindowView::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Escape) {
-      showMinimized();
-      return true;
-    }
-    if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && view_) {
-      if (key == Qt::Key_PageUp) view_->View().PageUp();
-      else view_->View().PageDown();
-      return true;
-    }
-  }
+  if (HandleWindowKey(this, view_, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 

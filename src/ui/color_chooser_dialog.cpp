@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "text/formatting.h"
+#include "ui/dialog_buttons.h"
 #include "ui/qt_text.h"
 
 namespace {
@@ -75,11 +76,7 @@ TColorChooserDialog::TColorChooserDialog(const std::string& selectedText, QWidge
   grid->addWidget(new QLabel(ToQString("Sfondo:"), this), 1, 0);
   grid->addWidget(background_, 1, 1);
 
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(ToQString("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(ToQString("Annulla"), QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog_buttons.h"
 #include "ui/qt_text.h"
 
 TOrbInputQueryForm::TOrbInputQueryForm(const std::string& caption, const std::string& prompt,
@@ -16,11 +17,7 @@ TOrbInputQueryForm::TOrbInputQueryForm(const std::string& caption, const std::st
   edit_ = new QLineEdit(ToQString(initial), this);
   edit_->selectAll();
   label->setBuddy(edit_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);
   layout->addWidget(edit_);

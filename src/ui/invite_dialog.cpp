@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog_buttons.h"
 #include "ui/qt_text.h"
 
 std::optional<std::pair<std::string, std::string>> AskInvitation(const std::string& nick, const std::string& channel,
@@ -18,10 +19,7 @@ std::optional<std::pair<std::string, std::string>> AskInvitation(const std::stri
   auto* form = new QFormLayout;
   form->addRow(ToQString("Pseudonimo"), nickEdit);
   form->addRow(ToQString("Canale"), channelEdit);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  buttons->button(QDialogButtonBox::Cancel)->setText(ToQString("Annulla"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(&dialog);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addLayout(form);
   layout->addWidget(buttons);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog_buttons.h"
 #include "ui/qt_text.h"
 
 TKickReasonDialog::TKickReasonDialog(QWidget* parent) : QDialog(parent) {
@@ -15,11 +16,7 @@ TKickReasonDialog::TKickReasonDialog(QWidget* parent) : QDialog(parent) {
   reasons_->setEditable(true);
   reasons_->addItem(ToQString("Pedata veloce!"));
   label->setBuddy(reasons_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);
   layout->addWidget(reasons_);

@@ -197,12 +197,11 @@ void TMainWindowView::RefreshEnabling() {
     action->setEnabled(form_.Enabled(item));
     if (action->isCheckable()) action->setChecked(form_.Checked(item));
   }
-  // The command menu follows its first item; every other button its item.
-  for (const TMainButton& b : MainButtons()) {
-    const bool needsLink = std::string(b.name) == "SB__Comandi" || std::string(b.name) == "SB__Canale" ||
-                           std::string(b.name) == "SB__Chiama" || std::string(b.name) == "SB__Preferiti";
-    buttons_[b.name]->setEnabled(!needsLink || form_.Enabled(TMainItem::CmdJoin));
-  }
+  RefreshButtons();
+}
+
+void TMainWindowView::RefreshButtons() {
+  for (const TMainButton& b : MainButtons()) buttons_[b.name]->setEnabled(form_.Enabled(b.item));
 }
 
 QMenu* TMainWindowView::Menu(const char* name) const {

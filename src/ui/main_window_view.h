@@ -21,8 +21,10 @@ class TMainWindowView : public QWidget {
   explicit TMainWindowView(TMainForm& form);
   ~TMainWindowView() override;
 
-  // Enables buttons and items as the behaviour says (each idle turn).
+  // Enables buttons and menu items as the behaviour says. The buttons follow
+  // the connection at every idle turn; the menus when they open.
   void RefreshEnabling();
+  void RefreshButtons();
 
   QMenu* Menu(const char* name) const;
   QAction* Action(TMainItem item) const;

@@ -53,9 +53,11 @@ void TQtUIServices::InfoBox(const std::string& text) {
 }
 
 void TQtUIServices::OpenChannelOptions(TChannelForm&) {
-  InfoBox("La finestra delle proprietà del canale non è ancora disponibile.");
+  TellUnavailable("La finestra delle proprietà del canale");
 }
 
 void TQtUIServices::OpenUserList(const std::string&, const std::string&) {
-  InfoBox("La lista persone non è ancora disponibile.");
+  TellUnavailable("La lista persone");
 }
+
+void TellUnavailable(const std::string& what) { UIServices().InfoBox(what + " non è ancora disponibile."); }

@@ -3,6 +3,10 @@
 // and the system beep.
 #include "irc/ui_services.h"
 
+// Tells the user that a window of the program is not there yet; `what`
+// names it ("La lista persone").
+void TellUnavailable(const std::string& what);
+
 class TQtUIServices : public TUIServices {
  public:
   TQtUIServices();

@@ -22,6 +22,7 @@
 #include "ui/popup_menu.h"
 #include "ui/qt_text.h"
 #include "ui/window_fonts.h"
+#include "ui/window_keys.h"
 #include "ui/window_placement.h"
 
 TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
@@ -145,18 +146,7 @@ std::vector<std::string> TServerWindowView::SelectedFriends() const {
 
 // The window sees the keys first, wherever the keyboard is inside it.
 bool TServerWindowView::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Escape) {
-      showMinimized();
-      return true;
-    }
-    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-      if (key == Qt::Key_PageUp) lines_->View().PageUp();
-      else lines_->View().PageDown();
-      return true;
-    }
-  }
+  if (HandleWindowKey(this, lines_, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 

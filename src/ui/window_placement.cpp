@@ -54,14 +54,18 @@ QRect ServerWindowGeometry() {
                 AvailableScreenArea());
 }
 
-QRect ConversationWindowGeometry(int n) {
+// The screen below the bar, with room for a frame's title bar at the top.
+QRect RoomBelowBar() {
   const QRect area = AvailableScreenArea();
-  const QRect bar = MainBarGeometry();
+  const int top = std::max(area.top(), MainBarGeometry().bottom() + 1) + kFrameAllowance;
+  return QRect(area.left(), top, area.width(), area.bottom() - top + 1);
+}
+
+QRect ConversationWindowGeometry(int n) {
   // Below the bar, with the frame's title bar inside the screen, and the
   // input line above the screen's bottom edge.
-  const int top = std::max(area.top(), bar.bottom() + 1) + kFrameAllowance;
-  QRect room(area.left(), top, area.width(), area.bottom() - top + 1 - kFrameAllowance);
-  if (room.height() < 160) room = area;
+  QRect room = RoomBelowBar().adjusted(0, 0, 0, -kFrameAllowance);
+  if (room.height() < 160) room = AvailableScreenArea();
   const int width = std::min(kConversationWidth, room.width());
   const int height = std::min(kConversationHeight, room.height());
   const int stepsAcross = std::max(1, (room.width() - width) / kCascadeStep + 1);
@@ -87,10 +91,8 @@ void CascadeWindows(const QList<QWidget*>& windows) {
 
 void TileWindows(const QList<QWidget*>& windows, bool vertically) {
   if (windows.isEmpty()) return;
-  const QRect area = AvailableScreenArea();
-  const QRect bar = MainBarGeometry();
-  const int top = std::max(area.top(), bar.bottom() + 1) + kFrameAllowance;
-  const QRect room(area.left(), top, area.width(), std::max(160, area.bottom() - top + 1));
+  QRect room = RoomBelowBar();
+  room.setHeight(std::max(160, room.height()));
   const int count = static_cast<int>(windows.size());
   // A grid close to square; "vertically" puts the windows side by side.
   const int majors = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));

@@ -42,18 +42,9 @@ class ChannelScenarios : public ::testing::TestWithParam<ServerKind> {
     EnsureQtApp();
     RecordedUIServices().Reset();
     IdleCommands().Clear();
-    if (GetParam() == ServerKind::Ngircd) {
-      auto s = std::make_unique<RunningNgircd>();
-      ASSERT_TRUE(NgircdServer::Available()) << "ngircd is not installed";
-      ASSERT_TRUE(s->server.Start()) << "ngircd did not start";
-      server = std::move(s);
-    } else {
-      const std::string why = Irc2Server::Unavailable();
-      ASSERT_EQ(why, "");
-      auto s = std::make_unique<RunningIrc2>();
-      ASSERT_TRUE(s->server.Start()) << "ircd-irc2 did not start";
-      server = std::move(s);
-    }
+    std::string why;
+    server = StartRunningServer(GetParam(), why);
+    ASSERT_TRUE(server) << why;
     link = std::make_unique<TIRCServerLink>();
     link->SetNetworkName("Prova");
     link->SetServerAddress("127.0.0.1");

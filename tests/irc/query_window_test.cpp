@@ -1,8 +1,6 @@
 // The query window: its who-is panel filled by the replies of a quiet
 // who-is, its popup, its log following the partner's nick, and how it opens.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "config/global_data.h"
 #include "config/user_database.h"
@@ -12,18 +10,8 @@
 #include "irc/user_form.h"
 #include "irc/window_factory.h"
 #include "support/link_fixture.h"
+#include "support/test_app.h"
 #include "text/message_categories.h"
-
-namespace {
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
 
 class QueryWindowTest : public LinkFixture {
  protected:
@@ -234,7 +222,7 @@ TEST_F(QueryWindowTest, ThePartnersNewNickMovesTheLog) {
   Recv(":rob.ert!b@h PRIVMSG me :dopo");
   EXPECT_EQ(query.Target(), "rob.ert");
   EXPECT_FALSE(fs::exists(logs + "bob.clf"));
-  const std::string log = ReadWhole(logs + "rob_ert.clf");
+  const std::string log = ReadWholeFile(logs + "rob_ert.clf");
   EXPECT_NE(log.find("prima"), std::string::npos);
   EXPECT_NE(log.find("dopo"), std::string::npos);
 }

@@ -2,23 +2,15 @@
 // valid and Windows-1252 otherwise, sent lines are in the network's charset.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "config/global_data.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
+#include "support/test_app.h"
 #include "support/view_text.h"
 #include "text/conversation_log.h"
 
 namespace {
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 class WireCharsetTest : public LinkFixture {
  protected:
@@ -62,7 +54,7 @@ TEST_F(WireCharsetTest, ValidUtf8IsTakenAsItIsAndAnyOtherLineAsWindows1252) {
     EXPECT_TRUE(ReceiveUntilShown(w->View(), ":bob!b@h PRIVMSG #x :" + tag + c.wire + "\r\n", tag + c.shown));
   }
   // The log holds what the window shows: UTF-8 both times.
-  const std::string log = ReadWhole(LogFileName("#x", link.NetworkName()));
+  const std::string log = ReadWholeFile(LogFileName("#x", link.NetworkName()));
   EXPECT_NE(log.find("<1> " + cases[0].shown), std::string::npos) << log;
   EXPECT_NE(log.find("<2> " + cases[1].shown), std::string::npos) << log;
 }

@@ -43,12 +43,14 @@ void TempHome::WriteFile(const std::string& name, const std::string& content) co
   RecreateGlobalData();  // message colours are loaded when the settings object is made
 }
 
-std::string TempHome::ReadFile(const std::string& name) const {
-  std::ifstream in(path_ + name, std::ios::binary);
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
 }
+
+std::string TempHome::ReadFile(const std::string& name) const { return ReadWholeFile(path_ + name); }
 
 ScopedTimeZone::ScopedTimeZone(const char* zone) {
   if (const char* old = std::getenv("TZ")) old_ = old;

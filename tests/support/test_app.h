@@ -18,6 +18,9 @@ void ReleaseDeferredDeletes();
 // A new empty folder under the temporary folder; the caller removes it.
 std::string MakeTempFolder(const char* prefix);
 
+// The whole content of a file as bytes; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
 // A fresh, empty Murmel home in a temporary folder for the life of the object;
 // settings are read from it.
 class TempHome {

@@ -1,0 +1,21 @@
+#include "ui/window_keys.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "ui/irc_view_widget.h"
+
+bool HandleWindowKey(QWidget* window, TIRCViewWidget* view, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_Escape) {
+    window->showMinimized();
+    return true;
+  }
+  if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && view) {
+    if (key == Qt::Key_PageUp) view->View().PageUp();
+    else view->View().PageDown();
+    return true;
+  }
+  return false;
+}
