@@ -13,7 +13,10 @@
 //             5 000 NICK and 5 000 QUIT;
 //   storm     5 000 private messages from 200 nicks.
 //
-// Usage: desktop_bench path/to/murmel [--runs N]   (N defaults to 3)
+// Usage: desktop_bench path/to/murmel [--runs N] [--only SCENARIO] [--shots DIR]
+// (N defaults to 3; --only runs one scenario, for profiling it; --shots
+// keeps a picture of the screen at the end of each scenario's first run, as
+// DIR/SCENARIO.png, taken with ImageMagick's import)
 // Prints, per scenario, the medians of the runs: lines per second of the
 // program and of the baseline, their ratio, the program's peak resident
 // memory (VmHWM), the longest answer to a ping and the longest time without
@@ -752,8 +755,25 @@ std::vector<std::string> ProgramEnvironment(const std::string& display) {
   return env;
 }
 
+// The whole screen into `file`, once the program has painted what it holds.
+void TakeScreenshot(const VirtualDisplay& display, const std::string& file, const std::string& folder) {
+  const std::string import = FindInPath("import");
+  if (import.empty()) {
+    std::fprintf(stderr, "no screenshot: ImageMagick's import is not in PATH\n");
+    return;
+  }
+  std::this_thread::sleep_for(milliseconds(500));
+  const pid_t pid = Spawn({import, "-display", display.Name(), "-window", "root", file}, ProgramEnvironment(display.Name()),
+                          folder + "/import.log");
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Forget(pid);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::fprintf(stderr, "no screenshot %s:\n%s\n", file.c_str(), Tail(folder + "/import.log").c_str());
+}
+
 RunResult RunProgram(const std::string& program, const VirtualDisplay& display, const Stream& stream,
-                     const std::string& folder) {
+                     const std::string& folder, const std::string& screenshot) {
   RunResult result;
   const std::string home = folder + "/home";
   std::filesystem::remove_all(home);
@@ -806,6 +826,7 @@ RunResult RunProgram(const std::string& program, const VirtualDisplay& display, 
       std::this_thread::sleep_for(milliseconds(200));
       result.window = watcher.Between(timing.start, timing.end, stream.channelRepaints);
       result.linesPerSecond = stream.lines / Seconds(timing.end - timing.start);
+      if (!screenshot.empty()) TakeScreenshot(display, screenshot, folder);
     } else {
       fail(Describe(timing.outcome));
     }
@@ -860,20 +881,27 @@ const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
 int main(int argc, char** argv) {
   std::string program;
   int runs = 3;
+  std::string only, shots;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--only" && i + 1 < argc) only = argv[++i];
+    else if (arg == "--shots" && i + 1 < argc) shots = argv[++i];
     else if (program.empty() && arg.rfind("--", 0) != 0) program = arg;
     else {
-      std::fprintf(stderr, "usage: %s path/to/murmel [--runs N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s path/to/murmel [--runs N] [--only messages|big|storm] [--shots DIR]\n", argv[0]);
       return 2;
     }
   }
   if (program.empty() || ::access(program.c_str(), X_OK) != 0) {
-    std::fprintf(stderr, "usage: %s path/to/murmel [--runs N]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s path/to/murmel [--runs N] [--only messages|big|storm] [--shots DIR]\n", argv[0]);
     return 2;
   }
   program = std::filesystem::absolute(program).string();
+  if (!shots.empty()) {
+    std::filesystem::create_directories(shots);
+    shots = std::filesystem::absolute(shots).string();
+  }
 
   ::signal(SIGPIPE, SIG_IGN);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) ::signal(sig, OnFatalSignal);
@@ -902,8 +930,10 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= runs; ++run) {
       for (std::size_t s = 0; s < streams.size(); ++s) {
         const Stream& stream = streams[s];
+        if (!only.empty() && stream.name != only) continue;
         const ScriptedServer::Timing raw = RunRawReader(stream);
-        RunResult r = RunProgram(program, display, stream, folder);
+        const std::string screenshot = run == 1 && !shots.empty() ? shots + "/" + stream.name + ".png" : "";
+        RunResult r = RunProgram(program, display, stream, folder, screenshot);
         if (raw.outcome == Outcome::Done) r.rawLinesPerSecond = stream.lines / Seconds(raw.end - raw.start);
         std::printf("run %d %-8s raw %10.0f lines/s  ", run, stream.name.c_str(), r.rawLinesPerSecond);
         if (r.failure.empty())
@@ -929,6 +959,7 @@ int main(int argc, char** argv) {
                 "ping ms", "repaint ms");
     for (std::size_t s = 0; s < streams.size(); ++s) {
       const ScenarioFigures& x = f[s];
+      if (x.runs == 0) continue;  // not chosen
       if (x.finished == 0) {
         std::printf("%-46s %10.0f %10s\n", streams[s].title.c_str(), x.raw, "unfinished");
         rc = 1;

@@ -102,8 +102,9 @@ TChannelWindowView::TChannelWindowView(TChannelForm& form)
   // Esc and Page Up/Down work from the nick list too.
   nickList_->installEventFilter(this);
   // Members come and go by the thousand in a big channel: the panels'
-  // labels are set once a turn of the event loop, however many changed.
-  statusRefresh_ = new TRepaintPacer(0, [this] { RefreshStatus(); }, this);
+  // labels are set once a frame, however many changed. (A label whose text
+  // changes lays the status bar out again and repaints it.)
+  statusRefresh_ = new TRepaintPacer(TRepaintPacer::kFrameMs, [this] { RefreshStatus(); }, this);
   channel_->OnStatusChanged = [this] {
     statusRefresh_->Request();
     RefreshJoinPartPanel();
@@ -133,7 +134,10 @@ void TChannelWindowView::Detach() {
 
 void TChannelWindowView::RefreshStatus() {
   if (!channel_) return;
-  for (int i = 0; i < 4; ++i) status_[i]->setText(ToQString(channel_->StatusText(i)));
+  for (int i = 0; i < 4; ++i) {
+    const QString text = ToQString(channel_->StatusText(i));
+    if (status_[i]->text() != text) status_[i]->setText(text);
+  }
   hint_->SetText(channel_->StatusText(4));
 }
 

@@ -20,7 +20,7 @@ TFormattedLabel::TFormattedLabel(QWidget* parent) : QWidget(parent) {
 TFormattedLabel::~TFormattedLabel() { line_.SetMetrics(nullptr); }
 
 void TFormattedLabel::ApplyFont() {
-  auto metrics = std::make_unique<TQtFontMetrics>(font());
+  auto metrics = SharedFontMetrics(font());
   line_.SetMetrics(metrics.get());
   metrics_ = std::move(metrics);
   shapes_.Clear();

@@ -31,6 +31,6 @@ class TFormattedLabel : public QWidget {
   // The line is laid out by a text view of its own, so that codes look
   // exactly as in the conversation.
   TIRCView line_;
-  std::unique_ptr<TQtFontMetrics> metrics_;
+  std::shared_ptr<const TQtFontMetrics> metrics_;
   TShapedRunCache shapes_{64};
 };

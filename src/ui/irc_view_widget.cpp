@@ -71,14 +71,21 @@ TIRCViewWidget::TIRCViewWidget(TIRCView& view, QWidget* parent) : QAbstractScrol
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TIRCViewWidget::ScrollBarAction);
 
   SetViewFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  // A flood stores lines far faster than a screen shows them: the scroll bar
-  // follows every line (cheap, and what a click on it acts on), the pane is
-  // repainted once a frame.
-  repaint_ = new TRepaintPacer(TRepaintPacer::kFrameMs, [this] { viewport()->update(); }, this);
-  view_.OnChanged = [this] {
-    SyncScrollBar();
-    repaint_->Request();
-  };
+  // A flood stores lines far faster than a screen shows them: the pane and
+  // the scroll bar follow once a frame. (The bar repaints the window's
+  // frame beneath it at every move, so it does not follow every line.) What
+  // the user scrolls moves the bar at once.
+  repaint_ = new TRepaintPacer(
+      TRepaintPacer::kFrameMs,
+      [this] {
+        SyncScrollBar();
+        viewport()->update();
+      },
+      this);
+  view_.OnChanged = [this] { repaint_->Request(); };
+  // Fusion's bar paints its whole rectangle, groove included: nothing
+  // beneath it needs painting first.
+  verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
   SyncScrollBar();
 }
 
@@ -88,7 +95,7 @@ TIRCViewWidget::~TIRCViewWidget() {
 }
 
 void TIRCViewWidget::SetViewFont(const QFont& font) {
-  auto metrics = std::make_unique<TQtFontMetrics>(font);
+  auto metrics = SharedFontMetrics(font);
   view_.SetMetrics(metrics.get());
   metrics_ = std::move(metrics);
   shapes_.Clear();
@@ -121,6 +128,16 @@ void TIRCViewWidget::ScrollBarAction(int action) {
     default: break;
   }
   bar->setSliderPosition(view_.ScrollBar().thumb);
+}
+
+void TIRCViewWidget::PageUp() {
+  view_.PageUp();
+  SyncScrollBar();
+}
+
+void TIRCViewWidget::PageDown() {
+  view_.PageDown();
+  SyncScrollBar();
 }
 
 void TIRCViewWidget::resizeEvent(QResizeEvent* event) {
@@ -168,14 +185,17 @@ void TIRCViewWidget::wheelEvent(QWheelEvent* event) {
   wheelRest_ += event->angleDelta().y();
   int notches = wheelRest_ / 120;
   wheelRest_ %= 120;
-  if (notches != 0 && view_.Count() > 0) view_.ScrollTo(view_.Position() + notches * kLinesPerNotch);
+  if (notches != 0 && view_.Count() > 0) {
+    view_.ScrollTo(view_.Position() + notches * kLinesPerNotch);
+    SyncScrollBar();
+  }
   event->accept();
 }
 
 void TIRCViewWidget::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_PageUp: view_.PageUp(); break;
-    case Qt::Key_PageDown: view_.PageDown(); break;
+    case Qt::Key_PageUp: PageUp(); break;
+    case Qt::Key_PageDown: PageDown(); break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
   }
   event->accept();

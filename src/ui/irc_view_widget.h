@@ -37,6 +37,10 @@ class TIRCViewWidget : public QAbstractScrollArea {
   // Runs Qt shaped for this view so far (a repaint of an unchanged page adds none).
   long long ShapedRuns() const { return shapes_.Shaped(); }
 
+  // A page of older or newer lines, wherever in the window the key was.
+  void PageUp();
+  void PageDown();
+
   // A double click with the left button (query windows open the who-is).
   std::function<void()> OnDoubleClick;
 
@@ -55,7 +59,7 @@ class TIRCViewWidget : public QAbstractScrollArea {
   void ScrollBarAction(int action);
 
   TIRCView& view_;
-  std::unique_ptr<TQtFontMetrics> metrics_;
+  std::shared_ptr<const TQtFontMetrics> metrics_;
   TShapedRunCache shapes_;
   TRepaintPacer* repaint_ = nullptr;
   bool syncing_ = false;

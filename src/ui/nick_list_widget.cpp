@@ -27,6 +27,9 @@ TNickListWidget::TNickListWidget(TIRCUserList& list, QWidget* parent) : QAbstrac
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TNickListWidget::ScrollBarAction);
+  // Fusion's bar paints its whole rectangle: the frame beneath it is not
+  // painted again at every move.
+  verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
   // A member joining, leaving or renamed in a big channel changes the list;
   // what the widget does about it is the scroll range and the visible rows,
   // once a frame however many changes came.

@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <algorithm>
 
 #include "text/utf8.h"
@@ -38,14 +39,18 @@ TQtFontMetrics::TQtFontMetrics(const QFont& font)
   const QFontMetrics whole(normal_);
   height_ = std::max(whole.height(), whole.boundingRect(QStringLiteral("WMjyKi/|\\^_,")).height());
   ascent_ = whole.ascent();
-  for (char32_t c = 0; c < 256; ++c) {
-    advance_[0][c] = normalMetrics_.horizontalAdvance(OneCharacter(c));
-    advance_[1][c] = boldMetrics_.horizontalAdvance(OneCharacter(c));
-  }
+  // Each measure is a shaping pass of Qt's: characters are measured as they
+  // first appear, so a window shows its first lines without measuring all
+  // of Latin-1 (and twice, bold too) up front.
+  for (auto& face : advance_) face.fill(kUnmeasured);
 }
 
 double TQtFontMetrics::Advance(char32_t c, bool bold) const {
-  if (c < 256) return advance_[bold][c];
+  if (c < 256) {
+    double& advance = advance_[bold][c];
+    if (advance == kUnmeasured) advance = (bold ? boldMetrics_ : normalMetrics_).horizontalAdvance(OneCharacter(c));
+    return advance;
+  }
   auto [it, fresh] = others_[bold].try_emplace(c, 0.0);
   if (fresh) it->second = (bold ? boldMetrics_ : normalMetrics_).horizontalAdvance(OneCharacter(c));
   return it->second;
@@ -55,4 +60,16 @@ double TQtFontMetrics::MeasureText(std::string_view text, bool bold) const {
   double width = 0;
   for (std::size_t pos = 0; pos < text.size();) width += Advance(utf8::Decode(text, pos), bold);
   return width;
+}
+
+std::shared_ptr<const TQtFontMetrics> SharedFontMetrics(const QFont& font) {
+  // Kept while some view uses them; the GUI thread is the only caller.
+  static QHash<QString, std::weak_ptr<const TQtFontMetrics>> measured;
+  std::weak_ptr<const TQtFontMetrics>& slot = measured[font.key()];
+  std::shared_ptr<const TQtFontMetrics> metrics = slot.lock();
+  if (!metrics) {
+    metrics = std::make_shared<const TQtFontMetrics>(font);
+    slot = metrics;
+  }
+  return metrics;
 }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <array>
+#include <memory>
 #include <unordered_map>
 
 #include "text/font_metrics.h"
@@ -36,7 +37,14 @@ class TQtFontMetrics : public TFontMetrics {
   double average_[2];
   int height_;
   int ascent_;
-  // Latin-1 measured up front; everything else on first sight.
-  std::array<std::array<double, 256>, 2> advance_{};
+  // Latin-1 in a table, everything else in a map; each character measured
+  // on first sight.
+  static constexpr double kUnmeasured = -1;
+  mutable std::array<std::array<double, 256>, 2> advance_{};
   mutable std::unordered_map<char32_t, double> others_[2];
 };
+
+// The metrics of a font, measured once however many views use it at a time:
+// a storm of private messages opens its windows without measuring the
+// conversation font again for each.
+std::shared_ptr<const TQtFontMetrics> SharedFontMetrics(const QFont& font);

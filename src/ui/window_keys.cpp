@@ -13,8 +13,8 @@ bool HandleWindowKey(QWidget* window, TIRCViewWidget* view, QEvent* event) {
     return true;
   }
   if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && view) {
-    if (key == Qt::Key_PageUp) view->View().PageUp();
-    else view->View().PageDown();
+    if (key == Qt::Key_PageUp) view->PageUp();
+    else view->PageDown();
     return true;
   }
   return false;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 #include "ui/nick_list_widget.h"
 #include "ui/op_tools_panel.h"
 #include "ui/qt_window_factory.h"
+#include "ui/repaint_pacer.h"
 
 class ChannelWindowViewTest : public LinkFixture {
  protected:
@@ -51,8 +53,15 @@ class ChannelWindowViewTest : public LinkFixture {
   }
 
   // The panels as shown: they are set on the event loop's next turn.
+  // The status bar follows the channel once a frame.
+  static void WaitFrame() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3 * TRepaintPacer::kFrameMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+
   static QString Panel(TChannelWindowView* window, int i) {
-    QApplication::processEvents();
+    WaitFrame();
     auto* label = window->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
     return label ? label->text() : QString("(none)");
   }
@@ -143,7 +152,7 @@ TEST_F(ChannelWindowViewTest, TheStatusBarShowsModesMembersOpsAndTheHint) {
   EXPECT_EQ(Panel(window, 3), "Ops: 1");
 
   channel->ShowHint("\x02" "grassetto\x0F normale");
-  QApplication::processEvents();
+  WaitFrame();
   auto* hint = window->findChild<TFormattedLabel*>("StatusPanel4");
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->Text(), "\x02" "grassetto\x0F normale");

@@ -225,9 +225,23 @@ TEST_F(IRCViewWidgetTest, PaintsAccentedLettersAndEmojiAsTheirCharacters) {
   }
 }
 
+// Lets the event loop turn for a while (the pacer's frames and the paints
+// they ask for all come within it).
+void Settle() {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 120) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+}
+
+// New lines reach the bar at the next frame; what the user scrolls moves it
+// at once.
 TEST_F(IRCViewWidgetTest, ScrollBarAndPageKeysMoveThePosition) {
   for (int i = 0; i < 30; ++i) view_.AddLine(mcNormal, "riga " + std::to_string(i));
   QScrollBar* bar = widget_->verticalScrollBar();
+  Settle();
   EXPECT_EQ(bar->maximum(), 29);
   EXPECT_EQ(bar->value(), 29);
 
@@ -258,17 +272,6 @@ class PaintCounter : public QObject {
     return false;
   }
 };
-
-// Lets the event loop turn for a while (the pacer's frames and the paints
-// they ask for all come within it).
-void Settle() {
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < 120) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-}
 
 // The engine stores a flood of lines in one go, or a read at a time with the
 // event loop turning between reads. Either way the pane is repainted at most
