@@ -732,8 +732,22 @@ struct RunResult {
   std::string failure;  // empty when the program finished the stream
   double rawLinesPerSecond = 0, linesPerSecond = 0;
   double peakMiB = 0;
+  double cpuMs = 0, wallMs = 0;  // the program's CPU time during the stream, and the stream's length
   WindowWatcher::Report window;
 };
+
+// CPU time all the program's threads have run, from the scheduler's own
+// count in nanoseconds: it tells a program that computes from one that waits.
+double CpuMs(pid_t pid) {
+  double ns = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    double onCpu = 0;
+    if (stat >> onCpu) ns += onCpu;
+  }
+  return ns / 1e6;
+}
 
 double PeakMiB(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -818,9 +832,12 @@ RunResult RunProgram(const std::string& program, const VirtualDisplay& display, 
   }
   if (result.failure.empty()) {
     std::this_thread::sleep_for(milliseconds(500));
+    const double cpuBefore = CpuMs(pid);
     stage = 2;
-    while (stage != 3) std::this_thread::sleep_for(milliseconds(20));
+    while (stage != 3) std::this_thread::sleep_for(milliseconds(1));
     if (timing.outcome == Outcome::Done) {
+      result.cpuMs = CpuMs(pid) - cpuBefore;
+      result.wallMs = Millis(timing.end - timing.start);
       result.peakMiB = PeakMiB(pid);
       // Pings in flight at the PONG get a moment to come back.
       std::this_thread::sleep_for(milliseconds(200));
@@ -937,9 +954,10 @@ int main(int argc, char** argv) {
         if (raw.outcome == Outcome::Done) r.rawLinesPerSecond = stream.lines / Seconds(raw.end - raw.start);
         std::printf("run %d %-8s raw %10.0f lines/s  ", run, stream.name.c_str(), r.rawLinesPerSecond);
         if (r.failure.empty())
-          std::printf("program %8.0f lines/s  peak %5.1f MiB  ping %6.1f ms (%d pings, %d unanswered)  "
-                      "longest without repaint %6.1f ms (%d repaints)  %d windows\n",
-                      r.linesPerSecond, r.peakMiB, r.window.longestPingMs, r.window.pings, r.window.unanswered,
+          std::printf("program %8.0f lines/s  cpu %5.1f of %5.1f ms  peak %5.1f MiB  ping %6.1f ms (%d pings, "
+                      "%d unanswered)  longest without repaint %6.1f ms (%d repaints)  %d windows\n",
+                      r.linesPerSecond, r.cpuMs, r.wallMs, r.peakMiB, r.window.longestPingMs, r.window.pings,
+                      r.window.unanswered,
                       r.window.longestGapMs, r.window.repaints, r.window.windows);
         else
           std::printf("program FAILED: %s\n", r.failure.c_str());

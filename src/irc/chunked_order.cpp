@@ -19,7 +19,7 @@ void TChunkedOrder::Restart(int fromChunk) {
   }
 }
 
-void TChunkedOrder::insert(int index, std::uint32_t id) {
+void TChunkedOrder::insert(int index, Entry entry) {
   assert(index >= 0 && index <= size_);
   if (chunks_.empty()) {
     chunks_.emplace_back();
@@ -27,12 +27,12 @@ void TChunkedOrder::insert(int index, std::uint32_t id) {
   }
   // At the very end the id goes into the last chunk.
   const int chunk = index == size_ ? static_cast<int>(chunks_.size()) - 1 : ChunkOf(index);
-  std::vector<std::uint32_t>& ids = chunks_[chunk];
-  ids.insert(ids.begin() + (index - starts_[chunk]), id);
+  std::vector<Entry>& ids = chunks_[chunk];
+  ids.insert(ids.begin() + (index - starts_[chunk]), entry);
   ++size_;
   if (static_cast<int>(ids.size()) > kMaxChunk) {
     // Split in halves, so both have room to grow.
-    std::vector<std::uint32_t> tail(ids.begin() + kMaxChunk / 2, ids.end());
+    std::vector<Entry> tail(ids.begin() + kMaxChunk / 2, ids.end());
     ids.resize(kMaxChunk / 2);
     chunks_.insert(chunks_.begin() + chunk + 1, std::move(tail));
   }
@@ -41,18 +41,11 @@ void TChunkedOrder::insert(int index, std::uint32_t id) {
 
 void TChunkedOrder::erase(int index) {
   const int chunk = ChunkOf(index);
-  std::vector<std::uint32_t>& ids = chunks_[chunk];
+  std::vector<Entry>& ids = chunks_[chunk];
   ids.erase(ids.begin() + (index - starts_[chunk]));
   --size_;
   if (ids.empty()) chunks_.erase(chunks_.begin() + chunk);
   Restart(chunk);
-}
-
-void TChunkedOrder::move(int from, int to) {
-  if (from == to) return;
-  const std::uint32_t id = (*this)[from];
-  erase(from);
-  insert(to, id);
 }
 
 void TChunkedOrder::clear() {

@@ -50,6 +50,15 @@ class TSortKey {
   std::string_view view_;
 };
 
+// The first eight bytes of a sort key as a big-endian number (missing bytes
+// as zeros): a key that sorts before another never has the larger rank.
+std::uint64_t RankOf(std::string_view weights) {
+  std::uint64_t rank = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    rank = (rank << 8) | (i < weights.size() ? static_cast<unsigned char>(weights[i]) : 0u);
+  return rank;
+}
+
 bool IsSearchCharacter(char c) {
   const unsigned char b = static_cast<unsigned char>(c);
   return b == '-' || (b >= 'A' && b <= '_') || (b >= 'a' && b <= '}');
@@ -124,32 +133,24 @@ void TNickIndex::Clear() {
 // ---------------------------------------------------------------------------
 // TIRCUserList: members
 
-int TIRCUserList::UpperBound(std::string_view key, int lo, int hi) const {
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (key < WeightsAt(mid))
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  return lo;
+int TIRCUserList::UpperBound(std::string_view key) const {
+  const std::uint64_t rank = RankOf(key);
+  return order_.PartitionPoint([&](const TChunkedOrder::Entry& e) {
+    return e.rank < rank || (e.rank == rank && !(key < weights_[e.id]));
+  });
 }
 
-int TIRCUserList::LowerBound(std::string_view key, int lo, int hi) const {
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (WeightsAt(mid) < key)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo;
+int TIRCUserList::LowerBound(std::string_view key) const {
+  const std::uint64_t rank = RankOf(key);
+  return order_.PartitionPoint([&](const TChunkedOrder::Entry& e) {
+    return e.rank < rank || (e.rank == rank && std::string_view(weights_[e.id]) < key);
+  });
 }
 
 int TIRCUserList::PositionOf(std::uint32_t id) const {
   // Members with equal keys can stand side by side (a rename onto a nick
   // already present); the right one is within that run.
-  for (int i = LowerBound(weights_[id], 0, Count()); i < Count(); ++i)
+  for (int i = LowerBound(weights_[id]); i < Count(); ++i)
     if (order_[i] == id) return i;
   assert(false && "entry missing from the order");
   return -1;
@@ -180,22 +181,24 @@ int TIRCUserList::FindPosition(std::string_view nick) const {
   return id == kNone ? -1 : PositionOf(id);
 }
 
-std::uint32_t TIRCUserList::NewEntry(TChannelUser&& user) {
+std::uint32_t TIRCUserList::NewEntry(TChannelUser&& user, std::string&& weights) {
+  std::uint32_t id;
   if (!freeIds_.empty()) {
-    const std::uint32_t id = freeIds_.back();
+    id = freeIds_.back();
     freeIds_.pop_back();
     entries_[id] = std::move(user);
-    Reweigh(id);
-    return id;
+  } else {
+    entries_.push_back(std::move(user));
+    id = static_cast<std::uint32_t>(entries_.size() - 1);
+    weights_.resize(entries_.size());
   }
-  entries_.push_back(std::move(user));
-  const auto id = static_cast<std::uint32_t>(entries_.size() - 1);
-  weights_.resize(entries_.size());
-  Reweigh(id);
+  weights_[id] = std::move(weights);
   return id;
 }
 
-void TIRCUserList::Reweigh(std::uint32_t id) { weights_[id] = NameWeights(TSortKey(entries_[id]).View()); }
+std::string TIRCUserList::WeightsOf(const TChannelUser& user) { return NameWeights(TSortKey(user).View()); }
+
+TChunkedOrder::Entry TIRCUserList::EntryOf(std::uint32_t id) const { return {RankOf(weights_[id]), id}; }
 
 void TIRCUserList::FreeEntry(std::uint32_t id) {
   entries_[id] = TChannelUser{};  // gives the strings' memory back
@@ -206,10 +209,10 @@ void TIRCUserList::FreeEntry(std::uint32_t id) {
 void TIRCUserList::Add(const std::string& nick, const std::string& address, bool voiced, bool op) {
   if (nick.empty()) return;
   TChannelUser user{nick, address, op, voiced, false};
-  const std::string key = NameWeights(TSortKey(user).View());
+  std::string key = WeightsOf(user);
   // Scanning from the last member towards the first, the first one whose key
   // is not larger is the one just before the upper bound.
-  const int after = UpperBound(key, 0, Count());
+  const int after = UpperBound(key);
   if (after > 0 && WeightsAt(after - 1) == key) {
     // The member is already listed: refresh it rather than list it twice.
     TChannelUser& existing = At(after - 1);
@@ -220,9 +223,9 @@ void TIRCUserList::Add(const std::string& nick, const std::string& address, bool
     KeyChanged(after - 1);
     return;
   }
-  const std::uint32_t id = NewEntry(std::move(user));
+  const std::uint32_t id = NewEntry(std::move(user), std::move(key));
   index_.Insert(id, nick);
-  order_.insert(after, id);
+  order_.insert(after, EntryOf(id));
   if (op) ++opCount_;
   // While the user works in the list (something is focused) the rows on
   // screen stay put; otherwise the newcomer pushes them down.
@@ -345,22 +348,23 @@ TIRCUserList::TRowIcon TIRCUserList::RowIcon(const TChannelUser& user) const {
 }
 
 int TIRCUserList::Resort(int index) {
-  Reweigh(order_[index]);
-  const std::string_view key = WeightsAt(index);
+  const std::uint32_t id = order_[index];
+  weights_[id] = WeightsOf(entries_[id]);
+  const std::string_view key = weights_[id];
   // Same end point as swapping with the neighbours: moving up it stops after
   // the last member whose key is not larger, moving down before the first
-  // whose key is not smaller.
-  if (index > 0 && key < WeightsAt(index - 1)) {
-    const int to = UpperBound(key, 0, index);
-    order_.move(index, to);
-    return to;
+  // whose key is not smaller. Every member it passes is strictly larger
+  // (smaller), so the bounds taken over the list without it are those.
+  const bool up = index > 0 && key < WeightsAt(index - 1);
+  const bool down = !up && index + 1 < Count() && key > WeightsAt(index + 1);
+  if (!up && !down) {
+    order_.SetRank(index, EntryOf(id).rank);
+    return index;
   }
-  if (index + 1 < Count() && key > WeightsAt(index + 1)) {
-    const int end = LowerBound(key, index + 1, Count());
-    order_.move(index, end - 1);
-    return end - 1;
-  }
-  return index;
+  order_.erase(index);
+  const int to = up ? UpperBound(key) : LowerBound(key);
+  order_.insert(to, EntryOf(id));
+  return to;
 }
 
 void TIRCUserList::KeyChanged(int index) {

@@ -159,16 +159,17 @@ class TIRCUserList {
   const TChannelUser& At(int index) const { return entries_[order_[index]]; }
   TChannelUser& At(int index) { return entries_[order_[index]]; }
 
-  // Binary searches over [lo, hi) of the order by sort key.
-  int UpperBound(std::string_view key, int lo, int hi) const;  // first larger
-  int LowerBound(std::string_view key, int lo, int hi) const;  // first not smaller
+  // Binary searches of the order by sort key.
+  int UpperBound(std::string_view key) const;  // first larger
+  int LowerBound(std::string_view key) const;  // first not smaller
   int PositionOf(std::uint32_t id) const;
   std::uint32_t FindId(std::string_view nick) const;  // first in list order, or kNone
   int FindPosition(std::string_view nick) const;
 
-  std::uint32_t NewEntry(TChannelUser&& user);
-  // The member's key changed (nick or flags): weigh it again.
-  void Reweigh(std::uint32_t id);
+  std::uint32_t NewEntry(TChannelUser&& user, std::string&& weights);
+  static std::string WeightsOf(const TChannelUser& user);
+  // The member's place in the order: its id with the rank of its key.
+  TChunkedOrder::Entry EntryOf(std::uint32_t id) const;
   std::string_view WeightsAt(int index) const { return weights_[order_[index]]; }
   void FreeEntry(std::uint32_t id);
 
