@@ -14,7 +14,9 @@
 //   storm     5 000 private messages from 200 nicks.
 //
 // Usage: desktop_bench path/to/murmel [--runs N] [--only SCENARIO] [--shots DIR]
-// (N defaults to 3; --only runs one scenario, for profiling it; --shots
+// (N defaults to 3; --only runs one scenario, for profiling it, and then
+// also prints when each stream began and ended on the monotonic clock, the
+// clock `perf record -k CLOCK_MONOTONIC` stamps its samples with; --shots
 // keeps a picture of the screen at the end of each scenario's first run, as
 // DIR/SCENARIO.png, taken with ImageMagick's import)
 // Prints, per scenario, the medians of the runs: lines per second of the
@@ -502,6 +504,11 @@ class WindowWatcher {
     double longestGapMs = 0;  // without a repaint of the watched window(s)
     int repaints = 0;
     int windows = 0;  // top-level windows of the program on screen
+    // Windows that came on screen after the stream began, and when the last
+    // of them was first painted (from the stream's first byte; it may be
+    // after the PONG).
+    int newWindows = 0;
+    double newWindowsPaintedMs = 0;
   };
 
   ~WindowWatcher() {
@@ -566,6 +573,15 @@ class WindowWatcher {
     }
     r.longestGapMs = std::max(r.longestGapMs, Millis(end - last));
     r.windows = windowCount_;
+    for (const auto& [window, when] : mapped_) {
+      if (when < start) continue;
+      ++r.newWindows;
+      for (const auto& [painted, drawable] : repaints_)
+        if (drawable == window && painted >= when) {
+          r.newWindowsPaintedMs = std::max(r.newWindowsPaintedMs, Millis(painted - start));
+          break;
+        }
+    }
     return r;
   }
 
@@ -602,6 +618,8 @@ class WindowWatcher {
     xcb_damage_create(connection_, damage, w, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     damages_[w] = damage;
     windowCount_ = static_cast<int>(damages_.size());
+    std::lock_guard lock(mutex_);
+    mapped_[w] = Clock::now();
   }
 
   void FindChannel() {
@@ -724,6 +742,7 @@ class WindowWatcher {
   xcb_window_t channel_ = XCB_NONE;
   std::vector<Ping> pings_;
   std::vector<std::pair<TimePoint, xcb_window_t>> repaints_;
+  std::map<xcb_window_t, TimePoint> mapped_;  // when each window came on screen
 };
 
 // ---- one run of one scenario ---------------------------------------------------
@@ -733,6 +752,7 @@ struct RunResult {
   double rawLinesPerSecond = 0, linesPerSecond = 0;
   double peakMiB = 0;
   double cpuMs = 0, wallMs = 0;  // the program's CPU time during the stream, and the stream's length
+  TimePoint start, end;          // of the stream
   WindowWatcher::Report window;
 };
 
@@ -838,6 +858,8 @@ RunResult RunProgram(const std::string& program, const VirtualDisplay& display, 
     if (timing.outcome == Outcome::Done) {
       result.cpuMs = CpuMs(pid) - cpuBefore;
       result.wallMs = Millis(timing.end - timing.start);
+      result.start = timing.start;
+      result.end = timing.end;
       result.peakMiB = PeakMiB(pid);
       // Pings in flight at the PONG get a moment to come back.
       std::this_thread::sleep_for(milliseconds(200));
@@ -961,6 +983,12 @@ int main(int argc, char** argv) {
                       r.window.longestGapMs, r.window.repaints, r.window.windows);
         else
           std::printf("program FAILED: %s\n", r.failure.c_str());
+        if (r.failure.empty() && r.window.newWindows > 0)
+          std::printf("  %d new windows, the last first painted %.1f ms after the stream's first byte\n",
+                      r.window.newWindows, r.window.newWindowsPaintedMs);
+        if (!only.empty() && r.failure.empty())
+          std::printf("  stream from %.6f to %.6f s (monotonic)\n", Seconds(r.start.time_since_epoch()),
+                      Seconds(r.end.time_since_epoch()));
         std::fflush(stdout);
         results[s].push_back(std::move(r));
       }

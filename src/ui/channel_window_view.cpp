@@ -102,9 +102,9 @@ TChannelWindowView::TChannelWindowView(TChannelForm& form)
   // Esc and Page Up/Down work from the nick list too.
   nickList_->installEventFilter(this);
   // Members come and go by the thousand in a big channel: the panels'
-  // labels are set once a frame, however many changed. (A label whose text
+  // labels are set at the pacer's pace, however many changed. (A label whose text
   // changes lays the status bar out again and repaints it.)
-  statusRefresh_ = new TRepaintPacer(TRepaintPacer::kFrameMs, [this] { RefreshStatus(); }, this);
+  statusRefresh_ = new TRepaintPacer(this, [this] { RefreshStatus(); });
   channel_->OnStatusChanged = [this] {
     statusRefresh_->Request();
     RefreshJoinPartPanel();

@@ -13,6 +13,7 @@
 #include "ui/irc_edit.h"
 #include "ui/irc_view_widget.h"
 #include "ui/qt_text.h"
+#include "ui/repaint_pacer.h"
 #include "ui/window_fonts.h"
 #include "ui/window_keys.h"
 #include "ui/window_placement.h"
@@ -156,6 +157,12 @@ QList<QWidget*> ConversationWindows() {
   return shown;
 }
 
+TQtFormView::TQtFormView(TChatWindowView* window) : window_(window) {
+  pendingShow_.setSingleShot(true);
+  pendingShow_.setInterval(TRepaintPacer::kBackgroundMs);
+  QObject::connect(&pendingShow_, &QTimer::timeout, [this] { Show(pendingMinimized_, false); });
+}
+
 TQtFormView::~TQtFormView() {
   if (!window_) return;
   window_->Detach();
@@ -164,6 +171,17 @@ TQtFormView::~TQtFormView() {
 }
 
 void TQtFormView::ShowWindow(bool minimized, bool activate) {
+  if (!window_) return;
+  if (!activate && window_->isHidden()) {
+    pendingMinimized_ = minimized;
+    if (!pendingShow_.isActive()) pendingShow_.start();
+    return;
+  }
+  Show(minimized, activate);
+}
+
+void TQtFormView::Show(bool minimized, bool activate) {
+  pendingShow_.stop();
   if (!window_) return;
   window_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
   if (minimized) window_->showMinimized();
@@ -175,5 +193,6 @@ void TQtFormView::ShowWindow(bool minimized, bool activate) {
 }
 
 void TQtFormView::HideWindow() {
+  pendingShow_.stop();
   if (window_) window_->hide();
 }

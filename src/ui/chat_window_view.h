@@ -6,6 +6,7 @@
 // query windows build on it; it paints the behaviour class's state and turns
 // the user's actions into calls on it, holding no rule of its own.
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -56,15 +57,24 @@ class TChatWindowView : public QWidget {
 
 // What the behaviour class owns: the window, released safely even from
 // inside one of the window's own events.
+//
+// A window the network opens (a stranger's private message) is shown at the
+// next background refresh, with the lines that came meanwhile: in a storm
+// of private messages the network is read first, and each new window is
+// painted once instead of once and then again for every few lines.
 class TQtFormView : public TFormView {
  public:
-  explicit TQtFormView(TChatWindowView* window) : window_(window) {}
+  explicit TQtFormView(TChatWindowView* window);
   ~TQtFormView() override;
   void ShowWindow(bool minimized, bool activate) override;
   void HideWindow() override;
 
  private:
+  void Show(bool minimized, bool activate);
+
   QPointer<TChatWindowView> window_;
+  QTimer pendingShow_;
+  bool pendingMinimized_ = false;
 };
 
 // The conversation windows that exist and are not hidden, oldest first.

@@ -72,16 +72,13 @@ TIRCViewWidget::TIRCViewWidget(TIRCView& view, QWidget* parent) : QAbstractScrol
 
   SetViewFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   // A flood stores lines far faster than a screen shows them: the pane and
-  // the scroll bar follow once a frame. (The bar repaints the window's
+  // the scroll bar follow at the pacer's pace. (The bar repaints the window's
   // frame beneath it at every move, so it does not follow every line.) What
   // the user scrolls moves the bar at once.
-  repaint_ = new TRepaintPacer(
-      TRepaintPacer::kFrameMs,
-      [this] {
-        SyncScrollBar();
-        viewport()->update();
-      },
-      this);
+  repaint_ = new TRepaintPacer(this, [this] {
+    SyncScrollBar();
+    viewport()->update();
+  });
   view_.OnChanged = [this] { repaint_->Request(); };
   // Fusion's bar paints its whole rectangle, groove included: nothing
   // beneath it needs painting first.

@@ -32,11 +32,11 @@ TNickListWidget::TNickListWidget(TIRCUserList& list, QWidget* parent) : QAbstrac
   verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
   // A member joining, leaving or renamed in a big channel changes the list;
   // what the widget does about it is the scroll range and the visible rows,
-  // once a frame however many changes came.
-  refresh_ = new TRepaintPacer(TRepaintPacer::kFrameMs, [this] {
+  // at the pacer's pace however many changes came.
+  refresh_ = new TRepaintPacer(this, [this] {
     SyncScrollBar();
     viewport()->update();
-  }, this);
+  });
   list_->OnChanged = [this] { refresh_->Request(); };
   list_->OnRowChanged = [this](int row) { viewport()->update(RowRect(row)); };
   SyncScrollBar();

@@ -53,11 +53,13 @@ class ChannelWindowViewTest : public LinkFixture {
   }
 
   // The panels as shown: they are set on the event loop's next turn.
-  // The status bar follows the channel once a frame.
+  // The status bar follows the channel at the pacer's pace (the window is
+  // not the active one here).
   static void WaitFrame() {
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 3 * TRepaintPacer::kFrameMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (waited.elapsed() < TRepaintPacer::kBackgroundMs + 2 * TRepaintPacer::kFrameMs)
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
   }
 
   static QString Panel(TChannelWindowView* window, int i) {

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "irc/comm_list.h"
+#include "irc/command_interpreter.h"
 #include "irc/user_form.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
@@ -13,11 +14,19 @@
 
 namespace {
 
-TChatWindowView* WindowTitled(const QString& title) {
+TChatWindowView* WindowNow(const QString& title, bool shown) {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* view = qobject_cast<TChatWindowView*>(w); view && view->isVisible() && view->windowTitle() == title)
+    if (auto* view = qobject_cast<TChatWindowView*>(w); view && view->isVisible() == shown && view->windowTitle() == title)
       return view;
   return nullptr;
+}
+
+// The window with that caption once it is on screen: one a stranger's
+// message opens comes at the next background refresh.
+TChatWindowView* WindowTitled(const QString& title) {
+  TChatWindowView* found = nullptr;
+  platform::RunLoopUntil([&] { return (found = WindowNow(title, true)) != nullptr; }, 2000);
+  return found;
 }
 
 // Windows are released with deleteLater, which the program's own event loop
@@ -73,6 +82,24 @@ TEST_F(ChatWindowViewTest, TheLinkGoingAwayTakesItsWindowsAlong) {
   owned.reset();
   EXPECT_TRUE(Released(channel));
   EXPECT_TRUE(Released(query));
+}
+
+// A stranger's message opens its window hidden; it comes on screen a moment
+// later holding every line that came meanwhile. A conversation the user
+// opens is on screen at once.
+TEST_F(ChatWindowViewTest, AWindowTheNetworkOpensComesWithTheLinesOfTheMeantime) {
+  Recv(":anna!a@h PRIVMSG me :ciao");
+  Recv(":anna!a@h PRIVMSG me :ci sei?");
+  TChatWindowView* hidden = WindowNow("anna - a@h", false);
+  ASSERT_NE(hidden, nullptr);
+  ASSERT_EQ(WindowTitled("anna - a@h"), hidden);
+  TUserForm* form = dynamic_cast<TUserForm*>(Window("anna"));
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(Shows(form->View(), "ciao"));
+  EXPECT_TRUE(Shows(form->View(), "ci sei?"));
+
+  ExecuteCommand(link, "", "/QUERY bruno");
+  EXPECT_NE(WindowNow("bruno - ", true), nullptr);
 }
 
 TEST_F(ChatWindowViewTest, TypingInAQuerySendsAPrivateMessage) {
