@@ -44,15 +44,19 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
     const std::string channel(event.Param(3));
     TIRCCommChanUser* target = targets.Find(channel);
     TConversationWindow* window = target ? target->Window() : nullptr;
-    if (window) window->BeginUserUpdate();
+    if (!window) return true;
+    // A reply holds some hundred names, and a big channel's replies tens of
+    // thousands: the window is looked up once a reply, not once a name.
+    window->BeginUserUpdate();
+    const std::string none;
     for (std::string_view word : SplitWords(event.Param(4))) {
-      std::string name(word);
-      const bool op = name[0] == '@', voice = name[0] == '+';
-      if (op || voice) name.erase(0, 1);
-      targets.AddUserTo(channel, name, "", voice, op);
+      const bool op = word[0] == '@', voice = word[0] == '+';
+      if (op || voice) word.remove_prefix(1);
+      const std::string name(word);
+      window->AddUser(name, none, voice, op);
       if (op && SameName(name, n)) targets.ApplyOwnModesTo(channel, "+o");
     }
-    if (window && targets.Find(channel) == target && target->Window() == window) window->EndUserUpdate();
+    if (targets.Find(channel) == target && target->Window() == window) window->EndUserUpdate();
   } else if (event.Matches("366", n + " " + k + " *")) {
     ExecuteCommand(link_, "", "/MODE " + std::string(event.Param(2)));
     Destroy();
