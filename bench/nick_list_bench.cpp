@@ -160,10 +160,20 @@ class ModelList : public NickListUnderTest {
     list_.OnChanged = [this] { ++repaints_; };
     list_.SetPaneHeight(600);
   }
-  void BeginBatch() override { list_.BeginUpdate(); }
-  void EndBatch() override { list_.EndUpdate(); }
+  // The NAMES burst goes in as the program takes it: a few thousand names
+  // at a time.
+  void BeginBatch() override { batching_ = true; }
+  void EndBatch() override {
+    FlushNames();
+    batching_ = false;
+  }
   void Add(const std::string& nick, const std::string& address, bool voiced, bool op) override {
-    list_.Add(nick, address, voiced, op);
+    if (!batching_) {
+      list_.Add(nick, address, voiced, op);
+      return;
+    }
+    names_.push_back(TChannelUser{nick, address, op, voiced, false});
+    if (names_.size() >= 4000) FlushNames();
   }
   bool Remove(const std::string& nick) override { return list_.Remove(nick); }
   bool Rename(const std::string& nick, const std::string& newNick) override { return list_.Rename(nick, newNick); }
@@ -174,7 +184,14 @@ class ModelList : public NickListUnderTest {
   }
 
  private:
+  void FlushNames() {
+    list_.AddMany(names_);
+    names_.clear();
+  }
+
   TIRCUserList list_;
+  std::vector<TChannelUser> names_;
+  bool batching_ = false;
   long repaints_ = 0;
 };
 

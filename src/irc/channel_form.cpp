@@ -64,6 +64,11 @@ void TChannelForm::AddUser(const std::string& nick, const std::string& address, 
   UpdateStatusBar();
 }
 
+void TChannelForm::AddUsers(const std::vector<TChannelUser>& users) {
+  users_.AddMany(users);
+  UpdateStatusBar();
+}
+
 bool TChannelForm::RemoveUser(const std::string& nick) {
   const bool removed = users_.Remove(nick);
   UpdateStatusBar();

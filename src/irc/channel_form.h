@@ -36,8 +36,7 @@ class TChannelForm : public TChUserForm {
   void AddUser(const std::string& nick, const std::string& address, bool voiced, bool op) override;
   bool RemoveUser(const std::string& nick) override;
   void ClearUsers() override;
-  void BeginUserUpdate() override { users_.BeginUpdate(); }
-  void EndUserUpdate() override { users_.EndUpdate(); }
+  void AddUsers(const std::vector<TChannelUser>& users) override;
   bool SetUserOp(const std::string& nick, bool op) override;
   bool SetUserVoice(const std::string& nick, bool voice) override;
   bool IsUserOp(const std::string& nick) const override;

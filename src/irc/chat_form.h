@@ -82,8 +82,7 @@ class TChUserForm : public TChatForm {
   void AddUser(const std::string& nick, const std::string& address, bool voiced, bool op) override {}
   bool RemoveUser(const std::string& nick) override { return false; }
   void ClearUsers() override {}
-  void BeginUserUpdate() override {}
-  void EndUserUpdate() override {}
+  void AddUsers(const std::vector<TChannelUser>& users) override {}
   bool RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) override {
     return false;
   }

@@ -53,3 +53,14 @@ void TChunkedOrder::clear() {
   starts_.clear();
   size_ = 0;
 }
+
+void TChunkedOrder::Assign(const std::vector<Entry>& entries) {
+  clear();
+  for (std::size_t from = 0; from < entries.size(); from += kMaxChunk / 2) {
+    const std::size_t to = std::min(entries.size(), from + kMaxChunk / 2);
+    chunks_.emplace_back(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                         entries.begin() + static_cast<std::ptrdiff_t>(to));
+  }
+  size_ = static_cast<int>(entries.size());
+  Restart(0);
+}

@@ -39,6 +39,8 @@ class TChunkedOrder {
     chunks_[chunk][index - starts_[chunk]].rank = rank;
   }
   void clear();
+  // The whole sequence at once, cut into half-full chunks.
+  void Assign(const std::vector<Entry>& entries);
 
   // The index of the first entry for which `before` is false, when it is
   // true for every entry up to some point and false from there on (a sorted
@@ -56,6 +58,11 @@ class TChunkedOrder {
   void ForEach(Visit visit) const {
     for (const auto& chunk : chunks_)
       for (const Entry& entry : chunk) visit(entry.id);
+  }
+  template <typename Visit>
+  void ForEachEntry(Visit visit) const {
+    for (const auto& chunk : chunks_)
+      for (const Entry& entry : chunk) visit(entry);
   }
 
  private:

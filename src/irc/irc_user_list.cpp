@@ -234,6 +234,76 @@ void TIRCUserList::Add(const std::string& nick, const std::string& address, bool
   Changed();
 }
 
+void TIRCUserList::AddMany(const std::vector<TChannelUser>& users) {
+  struct TFresh {
+    std::string key;
+    std::uint64_t rank;
+    const TChannelUser* user;
+  };
+  std::vector<TFresh> fresh;
+  fresh.reserve(users.size());
+  for (const TChannelUser& user : users) {
+    if (user.Nick.empty()) continue;
+    std::string key = WeightsOf(user);
+    const std::uint64_t rank = RankOf(key);
+    fresh.push_back({std::move(key), rank, &user});
+  }
+  std::sort(fresh.begin(), fresh.end(), [](const TFresh& a, const TFresh& b) {
+    return a.rank != b.rank ? a.rank < b.rank : a.key < b.key;
+  });
+  // Where each newcomer goes among the listed members. A key met twice, in
+  // the batch or in the list, refreshes a member instead: then the members
+  // go in one at a time, as Add does it.
+  bool allNew = std::adjacent_find(fresh.begin(), fresh.end(), [](const TFresh& a, const TFresh& b) {
+                  return a.key == b.key;
+                }) == fresh.end();
+  auto compare = [&](const TFresh& f, const TChunkedOrder::Entry& e) {
+    if (f.rank != e.rank) return f.rank < e.rank ? -1 : 1;
+    return std::string_view(f.key).compare(weights_[e.id]);
+  };
+  std::vector<TChunkedOrder::Entry> merged;
+  std::vector<std::size_t> freshAt;  // where in merged each newcomer goes, in key order
+  if (allNew) {
+    merged.reserve(static_cast<std::size_t>(Count()) + fresh.size());
+    freshAt.reserve(fresh.size());
+    std::size_t next = 0;
+    order_.ForEachEntry([&](const TChunkedOrder::Entry& e) {
+      while (allNew && next < fresh.size()) {
+        const int c = compare(fresh[next], e);
+        if (c == 0) allNew = false;
+        if (c >= 0) break;
+        freshAt.push_back(merged.size());
+        merged.push_back({fresh[next++].rank, kNone});
+      }
+      merged.push_back(e);
+    });
+    for (; next < fresh.size(); ++next) {
+      freshAt.push_back(merged.size());
+      merged.push_back({fresh[next].rank, kNone});
+    }
+  }
+  if (!allNew) {
+    for (const TChannelUser& user : users) Add(user.Nick, user.Address, user.Voice, user.Op);
+    return;
+  }
+  if (fresh.empty()) return;
+  // While the user works in the list the row at the top stays there, as
+  // with Add.
+  const std::uint32_t top = focusedId_ != kNone && topIndex_ >= 0 ? order_[topIndex_] : kNone;
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    const TChannelUser& user = *fresh[i].user;
+    const std::uint32_t id =
+        NewEntry(TChannelUser{user.Nick, user.Address, user.Op, user.Voice, false}, std::move(fresh[i].key));
+    index_.Insert(id, user.Nick);
+    merged[freshAt[i]].id = id;
+    if (user.Op) ++opCount_;
+  }
+  order_.Assign(merged);
+  if (top != kNone) topIndex_ = PositionOf(top);
+  ClampTopIndex();
+  Changed();
+}
+
 bool TIRCUserList::Remove(const std::string& nick) {
   const std::uint32_t id = FindId(nick);
   if (id == kNone) return false;

@@ -77,6 +77,11 @@ class TIRCUserList {
   // member takes the new address and flags instead and keeps its nick. An
   // empty nick is ignored.
   void Add(const std::string& nick, const std::string& address, bool voiced, bool op);
+  // Many members at once (names replies), with the outcome of adding them
+  // one after another. When every key is new to the list and to the batch
+  // (the usual case) they go in with one pass over the list instead of a
+  // search and an insertion each.
+  void AddMany(const std::vector<TChannelUser>& users);
   bool Remove(const std::string& nick);  // false when absent
   void Clear();
   bool Rename(const std::string& nick, const std::string& newNick);  // false when absent

@@ -26,11 +26,26 @@ void RegisterNamesWaiter(TIRCServerLink& link, const std::string& channel) {
   link.Waiters().Add(std::make_unique<TJoinPerformer>(link, channel, true), true);
 }
 
+void TJoinPerformer::FlushNames() {
+  if (names_.empty()) return;
+  TIRCCommList& targets = link_.Targets();
+  TIRCCommChanUser* target = targets.Find(namesChannel_);
+  if (TConversationWindow* window = target ? target->Window() : nullptr) {
+    window->AddUsers(names_);
+    if (ownOp_) targets.ApplyOwnModesTo(namesChannel_, "+o");
+  }
+  names_.clear();
+  ownOp_ = false;
+}
+
 bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
   continueFlag = true;
   const std::string& n = link_.CurrentNick();
   const std::string& k = Key();
   TIRCCommList& targets = link_.Targets();
+
+  const bool names = event.Matches("353", n + " ? " + k + " *");
+  if (!names) FlushNames();
 
   if (event.Matches("332", n + " " + k + " *")) {
     targets.SetTargetText(std::string(event.Param(2)), std::string(event.Param(3)));
@@ -40,23 +55,17 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
     targets.ClearUsersOf(channel);
     targets.ShowInTarget(channel, mcNormal, irc_texts::Text(irc_texts::etNowTalkingIn, {channel}));
     continueFlag = false;
-  } else if (event.Matches("353", n + " ? " + k + " *")) {
+  } else if (names) {
     const std::string channel(event.Param(3));
-    TIRCCommChanUser* target = targets.Find(channel);
-    TConversationWindow* window = target ? target->Window() : nullptr;
-    if (!window) return true;
-    // A reply holds some hundred names, and a big channel's replies tens of
-    // thousands: the window is looked up once a reply, not once a name.
-    window->BeginUserUpdate();
-    const std::string none;
+    if (channel != namesChannel_) FlushNames();
+    namesChannel_ = channel;
     for (std::string_view word : SplitWords(event.Param(4))) {
       const bool op = word[0] == '@', voice = word[0] == '+';
       if (op || voice) word.remove_prefix(1);
-      const std::string name(word);
-      window->AddUser(name, none, voice, op);
-      if (op && SameName(name, n)) targets.ApplyOwnModesTo(channel, "+o");
+      names_.push_back(TChannelUser{std::string(word), {}, op, voice, false});
+      ownOp_ |= op && SameName(word, n);
     }
-    if (targets.Find(channel) == target && target->Window() == window) window->EndUserUpdate();
+    if (names_.size() >= 4000) FlushNames();
   } else if (event.Matches("366", n + " " + k + " *")) {
     ExecuteCommand(link_, "", "/MODE " + std::string(event.Param(2)));
     Destroy();

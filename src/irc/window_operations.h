@@ -5,6 +5,9 @@
 // operations with nothing (it has no member list).
 #include <functional>
 #include <string>
+#include <vector>
+
+struct TChannelUser;
 
 class TConversationWindow {
  public:
@@ -33,9 +36,8 @@ class TConversationWindow {
   virtual void AddUser(const std::string& nick, const std::string& address, bool voiced, bool op) = 0;
   virtual bool RemoveUser(const std::string& nick) = 0;
   virtual void ClearUsers() = 0;
-  // A NAMES burst: the list is ordered once at the end, not per member.
-  virtual void BeginUserUpdate() = 0;
-  virtual void EndUserUpdate() = 0;
+  // The members of names replies, at once: the list takes them in one go.
+  virtual void AddUsers(const std::vector<TChannelUser>& users) = 0;
   // Answers whether the window knew the nick; shows the line when it did.
   virtual bool RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) = 0;
   virtual bool HasUser(const std::string& nick) const = 0;

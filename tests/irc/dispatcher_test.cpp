@@ -34,15 +34,30 @@ TEST_F(DispatcherTest, OwnJoinFillsTheChannelFromTheNamesReply) {
   Recv(":127.0.0.1 332 me #chat :Benvenuti");
   EXPECT_EQ(w->Subtitle(), "Benvenuti");
   Recv(":127.0.0.1 353 me = #chat :zed +Bob @me alice @Carl +al");
+  Recv(":127.0.0.1 366 me #chat :End of NAMES list.");
   EXPECT_EQ(Names(*w), "@Carl @me +al +Bob alice zed");
   EXPECT_TRUE(w->HasOwnModes("o"));
-  Recv(":127.0.0.1 366 me #chat :End of NAMES list.");
   EXPECT_TRUE(Sent("MODE #chat"));
   Recv(":127.0.0.1 324 me #chat +tn");
   EXPECT_EQ(w->ChannelModes(), "tn");
   EXPECT_EQ(w->StatusText(0), "Stato canale: tn");
   EXPECT_EQ(w->StatusText(2), "Persone: 6");
   EXPECT_EQ(w->StatusText(3), "Ops: 2");
+}
+
+// The names of the replies go into the list together, but before anything
+// else that comes is looked at: a part between two replies finds its member.
+TEST_F(DispatcherTest, NamesRepliesAreListedBeforeTheNextEvent) {
+  ExecuteCommand(link, "", "/JOIN #chat");
+  Recv(":me!user@127.0.0.1 JOIN :#chat");
+  TChannelForm* w = Channel("#chat");
+  ASSERT_NE(w, nullptr);
+  Recv(":127.0.0.1 353 me = #chat :@me anna bruno");
+  Recv(":bruno!b@h PART #chat");
+  Recv(":127.0.0.1 353 me = #chat :carla");
+  Recv(":127.0.0.1 366 me #chat :End of NAMES list.");
+  EXPECT_EQ(Names(*w), "@me anna carla");
+  EXPECT_TRUE(w->HasOwnModes("o"));
 }
 
 TEST_F(DispatcherTest, JoinWithServerOpMark) {

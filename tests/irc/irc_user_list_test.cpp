@@ -705,11 +705,18 @@ TEST_P(UserListRandomTest, MatchesThePlainListAfterEveryOperation) {
     const int op = static_cast<int>(random() % 100);
     const std::string n = nick();
     SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) + " nick " + n);
-    if (op < 35) {
+    if (op < 30) {
       const std::string address = "u" + std::to_string(step) + "@h";
       const bool voiced = coin(), isOp = random() % 3 == 0;
       list.Add(n, address, voiced, isOp);
       reference.Add(n, address, voiced, isOp);
+    } else if (op < 35) {
+      // Names replies: several members in one go, as one after another.
+      std::vector<TChannelUser> batch;
+      for (int k = static_cast<int>(random() % 5); k >= 0; --k)
+        batch.push_back(TChannelUser{k == 0 ? n : nick(), "", random() % 3 == 0, coin(), false});
+      list.AddMany(batch);
+      for (const TChannelUser& user : batch) reference.Add(user.Nick, user.Address, user.Voice, user.Op);
     } else if (op < 50) {
       ASSERT_EQ(list.Remove(n), reference.Remove(n));
     } else if (op < 60) {
@@ -755,5 +762,42 @@ TEST_P(UserListRandomTest, MatchesThePlainListAfterEveryOperation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UserListRandomTest, ::testing::Values(1u, 2u, 3u, 20240611u));
+
+// Names replies of new members go in with one pass over the list; the list
+// ends up as adding them one at a time leaves it, the row at the top
+// included while a member is focused, across many chunks.
+TEST(UserListTest, ManyNewMembersAtOnceMatchAddingThemOneByOne) {
+  std::mt19937 random(99);
+  TIRCUserList bulk, single;
+  for (TIRCUserList* list : {&bulk, &single}) list->SetPaneHeight(20 * list->ItemsHeight());
+  int serial = 0;
+  for (int round = 0; round < 30; ++round) {
+    std::vector<TChannelUser> members;
+    for (int i = 1 + static_cast<int>(random() % 400); i > 0; --i) {
+      const int kind = static_cast<int>(random() % 10);
+      members.push_back(TChannelUser{"nick" + std::to_string(random() % 1000000) + "x" + std::to_string(serial++), "",
+                                     kind == 0, kind == 1, false});
+    }
+    bulk.AddMany(members);
+    for (const TChannelUser& user : members) single.Add(user.Nick, user.Address, user.Voice, user.Op);
+    if (round == 5) {
+      for (TIRCUserList* list : {&bulk, &single}) {
+        list->ScrollTo(300);
+        list->MousePress(310, true);
+      }
+    }
+    ASSERT_EQ(bulk.Count(), single.Count());
+    for (int i = 0; i < bulk.Count(); ++i) ASSERT_EQ(bulk.Item(i).Nick, single.Item(i).Nick) << "row " << i;
+    ASSERT_EQ(bulk.TopIndex(), single.TopIndex());
+    ASSERT_EQ(bulk.FocusedIndex(), single.FocusedIndex());
+    ASSERT_EQ(bulk.OpCount(), single.OpCount());
+  }
+  EXPECT_GT(bulk.Count(), 4 * TChunkedOrder::kMaxChunk);
+  // Members are found by nick after it, and taken out again.
+  const std::string some = bulk.Item(1234).Nick;
+  EXPECT_EQ(bulk.IndexOf(some), 1234);
+  EXPECT_TRUE(bulk.Remove(some));
+  EXPECT_EQ(bulk.IndexOf(some), -1);
+}
 
 }  // namespace
