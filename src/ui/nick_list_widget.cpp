@@ -4,11 +4,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 
-#include "ui/qt_text.h"
 #include "ui/repaint_pacer.h"
 
 namespace {
@@ -140,7 +141,9 @@ void TNickListWidget::paintEvent(QPaintEvent* event) {
     const int iconWidth = h + 1;
     const QPalette& pal = palette();
     const int focused = list_->FocusedIndex();
-    painter.setFont(font());
+    // Where Qt's vertically centred single line puts its baseline.
+    const QFontMetricsF metrics(font());
+    const double lineHeight = metrics.ascent() + metrics.descent();
     for (int i = list_->TopIndex(); i < list_->Count() && y < area.height(); ++i, y += h) {
       const QRect row(0, y, area.width(), h);
       if (!event->rect().intersects(row)) continue;
@@ -149,8 +152,16 @@ void TNickListWidget::paintEvent(QPaintEvent* event) {
       PaintIcon(painter, QRect(1, y + 1, iconWidth - 1, h - 1), list_->RowIcon(user));
       painter.setPen(user.Selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
       const QRect text(iconWidth + 1, y + 1, area.width() - iconWidth - 2, h - 1);
-      painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       ToQString(TIRCUserList::DisplayText(user)));
+      const TShapedRunCache::TShaped& shaped = shapes_.Get(TIRCUserList::DisplayText(user), font(), false, false);
+      const QPointF baseline(text.left(), text.top() + (text.height() - lineHeight) / 2 + metrics.ascent());
+      // A nick wider than the column is cut at its edge.
+      const bool cut = shaped.width > text.width();
+      if (cut) {
+        painter.save();
+        painter.setClipRect(text);
+      }
+      for (const QGlyphRun& glyphs : shaped.glyphs) painter.drawGlyphRun(baseline, glyphs);
+      if (cut) painter.restore();
       if (i == focused) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
@@ -161,6 +172,11 @@ void TNickListWidget::paintEvent(QPaintEvent* event) {
     }
   }
   if (y < area.height()) painter.fillRect(QRect(0, y, area.width(), area.height() - y), background_);
+}
+
+void TNickListWidget::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) shapes_.Clear();
+  QAbstractScrollArea::changeEvent(event);
 }
 
 void TNickListWidget::mousePressEvent(QMouseEvent* event) {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "irc/irc_user_list.h"
+#include "ui/shaped_run_cache.h"
 
 class TRepaintPacer;
 
@@ -40,6 +41,7 @@ class TNickListWidget : public QAbstractScrollArea {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void SyncScrollBar();
@@ -48,6 +50,9 @@ class TNickListWidget : public QAbstractScrollArea {
 
   TIRCUserList* list_;
   TRepaintPacer* refresh_ = nullptr;
+  // The rows' texts as Qt shaped them: a frame of a busy channel's list
+  // draws glyphs it has, instead of shaping every visible nick again.
+  TShapedRunCache shapes_{512};
   QColor background_ = Qt::white;
   bool syncing_ = false;
   int wheelRest_ = 0;
