@@ -1,0 +1,40 @@
+#pragma once
+// The words of a DCC offer as they travel in the CTCP text: the address (an
+// IPv4 address as the decimal text of its 32-bit value), the file name, the
+// size, and what a receiving side makes of them before anything touches
+// the disk.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// «a.b.c.d» as a·16777216 + b·65536 + c·256 + d, in full (never negative);
+// a part that is not a decimal number counts as 0.
+std::string EncodeDccAddress(std::string_view dotted);
+
+// An offer's address back to its 32-bit value; 0 (an invalid offer) when it
+// is not a number. Texts of 10 characters or more are read as two numbers
+// (all but the last five characters, and those five) combined in 32-bit
+// arithmetic, as the other side wrote them.
+std::uint32_t DecodeDccAddress(std::string_view text);
+
+// «a.b.c.d»; empty for 0.
+std::string DottedDccAddress(std::uint32_t address);
+
+// A port of an offer: 1024..65535, or nothing (a privileged or malformed
+// port opens no dialog).
+std::optional<std::uint16_t> DccOfferPort(std::string_view text);
+
+// What goes in an offer for a file: its name without the folder, every
+// space made "_".
+std::string DccOfferedName(std::string_view path);
+
+// What a received file may be called: the offered name reduced to its last
+// path component ("/" and "\" both separate), nothing when that is empty,
+// "." or "..", holds a control byte, or is longer than 255 bytes. Nothing
+// is ever written outside the folder the user chose.
+std::optional<std::string> DccSafeFileName(std::string_view offered);
+
+// The size in the confirmation dialog: kilobytes rounded up; a size that is
+// not a number counts as 0.
+std::uint64_t DccSizeKilobytes(std::string_view size);

@@ -1,0 +1,86 @@
+// The words of DCC offers: addresses both ways, ports, the offered name, the
+// name a received file may take, and the size shown in kilobytes.
+#include <gtest/gtest.h>
+
+#include "dcc/dcc_offer_text.h"
+
+TEST(DccOfferTextTest, AddressesGoBothWays) {
+  EXPECT_EQ(EncodeDccAddress("192.168.0.1"), "3232235521");
+  EXPECT_EQ(DecodeDccAddress("3232235521"), 3232235521u);
+  EXPECT_EQ(DottedDccAddress(DecodeDccAddress("3232235521")), "192.168.0.1");
+  EXPECT_EQ(EncodeDccAddress("255.255.255.255"), "4294967295");
+  EXPECT_EQ(DecodeDccAddress("4294967295"), 4294967295u);
+  EXPECT_EQ(EncodeDccAddress("127.0.0.1"), "2130706433");
+  EXPECT_EQ(DottedDccAddress(0), "");
+}
+
+TEST(DccOfferTextTest, AddressesThatAreNotNumbersAreZero) {
+  struct Case {
+    const char* text;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {"0", 0},          {"abc", 0},           {"", 0},          {"-1", 0},
+      {" 16777217 ", 16777217},                // trimmed
+      {"1.2.3.4", 0},                          // dotted is not what an offer carries
+      {"32322355x1", 0}, {"x232235521", 0},    // the long form reads both pieces
+      {"99999999999999999999999", 0},          // more digits than any number holds
+      {"4294967296", 0},                       // 2^32 wraps to 0, as the writer's arithmetic
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeDccAddress(c.text), c.value) << c.text;
+  EXPECT_EQ(EncodeDccAddress("a.b.c.d"), "0");
+  EXPECT_EQ(EncodeDccAddress("10.x.0.1"), "167772161");
+}
+
+TEST(DccOfferTextTest, PortsBelow1024OrNotNumbersAreRefused) {
+  EXPECT_EQ(DccOfferPort("5000"), 5000);
+  EXPECT_EQ(DccOfferPort("1024"), 1024);
+  EXPECT_EQ(DccOfferPort("65535"), 65535);
+  for (const char* bad : {"1023", "0", "65536", "", "12ab", "-5000", "99999999999999999999999"})
+    EXPECT_FALSE(DccOfferPort(bad).has_value()) << bad;
+}
+
+TEST(DccOfferTextTest, OfferedNamesLoseTheFolderAndSpaces) {
+  EXPECT_EQ(DccOfferedName("/home/anna/my file.txt"), "my_file.txt");
+  EXPECT_EQ(DccOfferedName("solo.txt"), "solo.txt");
+}
+
+// A hostile offer never names a file outside the chosen folder.
+TEST(DccOfferTextTest, ReceivedNamesAreTheLastComponentOrNothing) {
+  struct Case {
+    const char* offered;
+    const char* safe;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"foto.jpg", "foto.jpg"},
+      {"../../etc/passwd", "passwd"},
+      {"..\\..\\windows\\win.ini", "win.ini"},
+      {"/etc/shadow", "shadow"},
+      {"dir/", nullptr},
+      {"..", nullptr},
+      {".", nullptr},
+      {"a/..", nullptr},
+      {"", nullptr},
+      {"bad\nname", nullptr},
+      {"bell\x07", nullptr},
+      {"del\x7F", nullptr},
+      {"caffè.txt", "caffè.txt"},
+  };
+  for (const Case& c : cases) {
+    const auto safe = DccSafeFileName(c.offered);
+    if (c.safe)
+      EXPECT_EQ(safe.value_or("(refused)"), c.safe) << c.offered;
+    else
+      EXPECT_FALSE(safe.has_value()) << c.offered;
+  }
+  EXPECT_FALSE(DccSafeFileName(std::string(256, 'a')).has_value());
+  EXPECT_TRUE(DccSafeFileName(std::string(255, 'a')).has_value());
+}
+
+TEST(DccOfferTextTest, SizesShowInKilobytesRoundedUp) {
+  EXPECT_EQ(DccSizeKilobytes("1500"), 2u);
+  EXPECT_EQ(DccSizeKilobytes("1024"), 1u);
+  EXPECT_EQ(DccSizeKilobytes("0"), 0u);
+  EXPECT_EQ(DccSizeKilobytes("abc"), 0u);
+  EXPECT_EQ(DccSizeKilobytes("18446744073709551615"), 18014398509481984u);
+}
