@@ -75,6 +75,20 @@ std::string DccOfferedName(std::string_view path) {
   return name;
 }
 
+std::string DccSendOffer(std::string_view path, std::string_view dottedAddress, std::uint16_t port,
+                         std::uint64_t size) {
+  return "DCC SEND " + DccOfferedName(path) + " " + EncodeDccAddress(dottedAddress) + " " + std::to_string(port) +
+         " " + std::to_string(size);
+}
+
+std::string DccChatOffer(std::string_view kind, std::string_view dottedAddress, std::uint16_t port) {
+  return "DCC CHAT " + std::string(kind) + " " + EncodeDccAddress(dottedAddress) + " " + std::to_string(port);
+}
+
+std::string DccConferenceOffer(std::string_view dottedAddress) {
+  return "DCC CHAT CONFERENCE " + EncodeDccAddress(dottedAddress);
+}
+
 std::optional<std::string> DccSafeFileName(std::string_view offered) {
   const std::size_t separator = offered.find_last_of("/\\");
   const std::string_view name = separator == std::string_view::npos ? offered : offered.substr(separator + 1);

@@ -29,6 +29,15 @@ std::optional<std::uint16_t> DccOfferPort(std::string_view text);
 // space made "_".
 std::string DccOfferedName(std::string_view path);
 
+// The CTCP texts (without the bytes 1 around them) of the three offers:
+// «DCC SEND ⟨name⟩ ⟨address⟩ ⟨port⟩ ⟨size⟩» with the name as DccOfferedName
+// makes it and the address as EncodeDccAddress writes it; «DCC CHAT ⟨kind⟩
+// ⟨address⟩ ⟨port⟩»; «DCC CHAT CONFERENCE ⟨address⟩».
+std::string DccSendOffer(std::string_view path, std::string_view dottedAddress, std::uint16_t port,
+                         std::uint64_t size);
+std::string DccChatOffer(std::string_view kind, std::string_view dottedAddress, std::uint16_t port);
+std::string DccConferenceOffer(std::string_view dottedAddress);
+
 // What a received file may be called: the offered name reduced to its last
 // path component ("/" and "\" both separate), nothing when that is empty,
 // "." or "..", holds a control byte, or is longer than 255 bytes. Nothing

@@ -45,6 +45,15 @@ TEST(DccOfferTextTest, OfferedNamesLoseTheFolderAndSpaces) {
   EXPECT_EQ(DccOfferedName("solo.txt"), "solo.txt");
 }
 
+TEST(DccOfferTextTest, OffersCarryNameAddressPortAndSize) {
+  EXPECT_EQ(DccSendOffer("/home/anna/my file.txt", "192.168.0.1", 5000, 1500),
+            "DCC SEND my_file.txt 3232235521 5000 1500");
+  EXPECT_EQ(DccSendOffer("/tmp/big.iso", "127.0.0.1", 40000, 5000000000ull),
+            "DCC SEND big.iso 2130706433 40000 5000000000");  // 64-bit sizes in full
+  EXPECT_EQ(DccChatOffer("chat", "192.168.0.1", 1025), "DCC CHAT chat 3232235521 1025");
+  EXPECT_EQ(DccConferenceOffer("192.168.0.1"), "DCC CHAT CONFERENCE 3232235521");
+}
+
 // A hostile offer never names a file outside the chosen folder.
 TEST(DccOfferTextTest, ReceivedNamesAreTheLastComponentOrNothing) {
   struct Case {
