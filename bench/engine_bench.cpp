@@ -43,6 +43,7 @@
 #include "irc/comm_list.h"
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
+#include "loopback_listener.h"
 
 // Heap use, counted at every allocation of the process: resident sizes hide
 // what the allocator keeps for reuse, so the engine's memory is measured here.
@@ -69,6 +70,7 @@ void operator delete(void* p) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
 
 namespace {
 
@@ -158,17 +160,7 @@ Stream HostileStream(int count) {
 // answers the time until the PONG came back.
 class ScriptedServer {
  public:
-  ScriptedServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listener_, 1);
-    socklen_t len = sizeof a;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
+  ScriptedServer() { listener_ = ListenOnLoopback(port_); }
   ~ScriptedServer() { ::close(listener_); }
   int Port() const { return port_; }
 

@@ -56,6 +56,8 @@
 
 extern char** environ;
 
+#include "../loopback_listener.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -222,6 +224,11 @@ struct Stream {
   // Where repaints are watched: the channel window, or (false) any window
   // of the program, for a stream that does not write to the channel.
   bool channelRepaints = true;
+
+  void Add(const std::string& line) {
+    traffic += line + "\r\n";
+    ++lines;
+  }
 };
 
 std::string Welcome() {
@@ -258,9 +265,7 @@ Stream MessageStream() {
     const int who = static_cast<int>(random() % 300);
     const std::string text = i % 10 == 0 ? "\x03" "4,1colori\x0F e \x02grassetto\x02 per tutti quanti voi, ciao!"
                                           : "un messaggio qualunque sul canale di prova, ciao a tutti quanti!";
-    s.traffic += ":" + Nick(who) + "!user" + std::to_string(who) + "@host.example PRIVMSG " + kChannel + " :" +
-                 text + "\r\n";
-    ++s.lines;
+    s.Add(":" + Nick(who) + "!user" + std::to_string(who) + "@host.example PRIVMSG " + kChannel + " :" + text);
   }
   return s;
 }
@@ -271,26 +276,22 @@ Stream BigChannelStream() {
   s.title = "20 000 names, 30 000 joins/parts/nicks/quits";
   // The names are part of the stream: the join alone opens the window.
   s.setup = SelfJoin(false);
-  auto add = [&](const std::string& line) {
-    s.traffic += line + "\r\n";
-    ++s.lines;
-  };
   const std::string names = std::string(":bench.server 353 ") + kNick + " = " + kChannel + " :";
   std::string batch = "@" + std::string(kNick);
   for (int i = 0; i < 20000; ++i) {
     const char* mark = i % 50 == 0 ? "@" : i % 10 == 0 ? "+" : "";
     batch += " " + std::string(mark) + Nick(i);
     if (batch.size() > 400) {
-      add(names + batch);
+      s.Add(names + batch);
       batch.clear();
     }
   }
-  if (!batch.empty()) add(names + batch);
-  add(std::string(":bench.server 366 ") + kNick + " " + kChannel + " :End of NAMES list.");
-  for (int i = 0; i < 10000; ++i) add(":nuovo" + std::to_string(i) + "!n@host JOIN :" + kChannel);
-  for (int i = 0; i < 10000; ++i) add(":" + Nick(i) + "!u@host PART " + kChannel + " :ciao");
-  for (int i = 10000; i < 15000; ++i) add(":" + Nick(i) + "!u@host NICK :altro" + std::to_string(i));
-  for (int i = 15000; i < 20000; ++i) add(":" + Nick(i) + "!u@host QUIT :Ping timeout");
+  if (!batch.empty()) s.Add(names + batch);
+  s.Add(std::string(":bench.server 366 ") + kNick + " " + kChannel + " :End of NAMES list.");
+  for (int i = 0; i < 10000; ++i) s.Add(":nuovo" + std::to_string(i) + "!n@host JOIN :" + kChannel);
+  for (int i = 0; i < 10000; ++i) s.Add(":" + Nick(i) + "!u@host PART " + kChannel + " :ciao");
+  for (int i = 10000; i < 15000; ++i) s.Add(":" + Nick(i) + "!u@host NICK :altro" + std::to_string(i));
+  for (int i = 15000; i < 20000; ++i) s.Add(":" + Nick(i) + "!u@host QUIT :Ping timeout");
   return s;
 }
 
@@ -301,9 +302,8 @@ Stream PrivateStorm() {
   s.setup = SelfJoin(true);
   s.channelRepaints = false;
   for (int i = 0; i < 5000; ++i) {
-    s.traffic += ":stranger" + std::to_string(i % 200) + "!s@spam.example PRIVMSG " + kNick +
-                 " :compra adesso, offerta " + std::to_string(i) + "\r\n";
-    ++s.lines;
+    s.Add(":stranger" + std::to_string(i % 200) + "!s@spam.example PRIVMSG " + kNick + " :compra adesso, offerta " +
+          std::to_string(i));
   }
   return s;
 }
@@ -330,17 +330,7 @@ bool IsPongLine(const std::string& line) { return line.rfind("PONG", 0) == 0 && 
 // not read would fill its own queue), until its PONG comes back.
 class ScriptedServer {
  public:
-  ScriptedServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listener_, 1);
-    socklen_t len = sizeof a;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
+  ScriptedServer() { listener_ = ListenOnLoopback(port_); }
   ~ScriptedServer() {
     if (client_ >= 0) ::close(client_);
     ::close(listener_);

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "config/names.h"
+
 namespace {
 
 // Digits only, and no more than fit: an offer's numbers are never signed.
@@ -15,12 +17,6 @@ std::optional<std::uint64_t> Decimal(std::string_view text) {
     value = value * 10 + digit;
   }
   return value;
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace
@@ -45,7 +41,8 @@ std::string EncodeDccAddress(std::string_view dotted) {
 }
 
 std::uint32_t DecodeDccAddress(std::string_view text) {
-  text = TrimSpaces(text);
+  const std::string trimmed = Trim(text);
+  text = trimmed;
   if (text.size() < 10) return static_cast<std::uint32_t>(Decimal(text).value_or(0));
   const auto head = Decimal(text.substr(0, text.size() - 5));
   const auto tail = Decimal(text.substr(text.size() - 5));
@@ -62,7 +59,7 @@ std::string DottedDccAddress(std::uint32_t address) {
 }
 
 std::optional<std::uint16_t> DccOfferPort(std::string_view text) {
-  const auto port = Decimal(TrimSpaces(text));
+  const auto port = Decimal(Trim(text));
   if (!port || *port < 1024 || *port > 65535) return std::nullopt;
   return static_cast<std::uint16_t>(*port);
 }
@@ -99,6 +96,6 @@ std::optional<std::string> DccSafeFileName(std::string_view offered) {
 }
 
 std::uint64_t DccSizeKilobytes(std::string_view size) {
-  const std::uint64_t bytes = Decimal(TrimSpaces(size)).value_or(0);
+  const std::uint64_t bytes = Decimal(Trim(size)).value_or(0);
   return bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0);
 }
