@@ -7,12 +7,12 @@
 #include "config/names.h"
 #include "irc/command_call.h"
 #include "irc/command_interpreter.h"
+#include "irc/dcc_desk.h"
 #include "irc/irc_texts.h"
 #include "irc/main_form.h"
 #include "irc/network_numbers.h"
 #include "irc/server_link.h"
 #include "irc/text_playback.h"
-#include "irc/ui_services.h"
 #include "platform/beep.h"
 #include "text/message_categories.h"
 
@@ -37,7 +37,7 @@ void ToEveryWindow(TCommandCall& c, bool channelsOnly) {
 }
 
 void Offer(TCommandCall& c, const std::string& kind, const std::string& nick, const std::string& file = "") {
-  UIServices().OfferDcc(c.link, kind, nick, file);
+  DccDesk().Offer(c.link, kind, nick, file);
 }
 
 std::string OfferKind(const std::string& word) {

@@ -2,6 +2,7 @@
 
 #include "config/global_data.h"
 #include "irc/command_interpreter.h"
+#include "irc/dcc_desk.h"
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
 
@@ -65,12 +66,42 @@ class TCmdInviteRequest : public TLinkCommand {
   std::string channel_, nick_;
 };
 
-class TCmdDccOffer : public TLinkCommand {
+// The refusal a file offer gets when it is refused without asking.
+constexpr const char* kBusyNotice = "\x01" "DCC \x03" "5" "Il sistema è occupato, riprovare più tardi" "\x01";
+
+class TCmdDCCSendRequest : public TLinkCommand {
  public:
-  TCmdDccOffer(TIRCServerLink& link, TIncomingDcc offer) : TLinkCommand(link), offer_(std::move(offer)) {}
+  TCmdDCCSendRequest(TIRCServerLink& link, TIncomingDcc offer) : TLinkCommand(link), offer_(std::move(offer)) {}
 
  protected:
-  void Run(TIRCServerLink& link) override { UIServices().DccOfferReceived(link, offer_); }
+  void Run(TIRCServerLink& link) override {
+    if (DccDesk().AcceptSend(link, offer_)) return;
+    const std::string nick = offer_.prefix.substr(0, offer_.prefix.find('!'));
+    ExecuteCommand(link, "", "/NOTICE " + nick + " :" + kBusyNotice);
+  }
+
+ private:
+  TIncomingDcc offer_;
+};
+
+class TCmdDCCChatRequest : public TLinkCommand {
+ public:
+  TCmdDCCChatRequest(TIRCServerLink& link, TIncomingDcc offer) : TLinkCommand(link), offer_(std::move(offer)) {}
+
+ protected:
+  void Run(TIRCServerLink& link) override { DccDesk().AcceptChat(link, offer_); }
+
+ private:
+  TIncomingDcc offer_;
+};
+
+class TCmdDCCConferenceRequest : public TLinkCommand {
+ public:
+  TCmdDCCConferenceRequest(TIRCServerLink& link, TIncomingDcc offer)
+      : TLinkCommand(link), offer_(std::move(offer)) {}
+
+ protected:
+  void Run(TIRCServerLink& link) override { DccDesk().AcceptConference(link, offer_); }
 
  private:
   TIncomingDcc offer_;
@@ -87,5 +118,9 @@ void QueueInviteRequest(TIRCServerLink& link, const std::string& channel, const 
 }
 
 void QueueDccOffer(TIRCServerLink& link, TIncomingDcc offer) {
-  IdleCommands().Add(std::make_unique<TCmdDccOffer>(link, std::move(offer)));
+  std::unique_ptr<TIdleCommand> command;
+  if (offer.kind == "send") command = std::make_unique<TCmdDCCSendRequest>(link, std::move(offer));
+  else if (offer.kind == "conference") command = std::make_unique<TCmdDCCConferenceRequest>(link, std::move(offer));
+  else command = std::make_unique<TCmdDCCChatRequest>(link, std::move(offer));
+  IdleCommands().Add(std::move(command));
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "irc/ui_services.h"
+#include "irc/dcc_desk.h"
 #include "text/idle_queue.h"
 
 class TIRCServerLink;

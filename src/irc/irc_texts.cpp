@@ -90,8 +90,6 @@ constexpr Source kSources[] = {
     {etWallops, "[WALLOPS: @%0:s/%1:s] %2:s"},
     {etNotAChannel, "*** JOIN: \"%0:s\" non è un nome di canale (comincia con #, & o !)"},
     {etPlayCannotRead, "*** PLAY: impossibile leggere il file %0:s (%1:s)"},
-    {etDccOfferUnavailable, "*** DCC %0:s a %1:s: le connessioni DCC non sono disponibili"},
-    {etDccRequestUnavailable, "*** %0:s offre una DCC %1:s%2:s: le connessioni DCC non sono disponibili"},
 
     {etIgnoredChannelMessage, "- Ignorato messaggio di^C2 %0:s^O sul canale^C2 %1:s"},
     {etIgnoredPrivateMessage, "- Ignorato messaggio privato di^C2 %0:s"},

@@ -130,8 +130,6 @@ enum TEngineText : int {
   etWallops,            // operators, members, text
   etNotAChannel,        // word
   etPlayCannotRead,     // file, reason
-  etDccOfferUnavailable,    // kind, nick
-  etDccRequestUnavailable,  // nick, kind, file (in brackets, or empty)
   // What others say to the user.
   etIgnoredChannelMessage,  // nick, channel
   etIgnoredPrivateMessage,  // nick

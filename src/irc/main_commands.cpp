@@ -10,6 +10,7 @@
 #include "config/names.h"
 #include "irc/chat_form.h"
 #include "irc/comm_list.h"
+#include "irc/dcc_desk.h"
 #include "irc/irc_form_base.h"
 #include "irc/irc_texts.h"
 #include "irc/main_form.h"
@@ -129,11 +130,11 @@ void TMainForm::Run(TMainItem item) {
                          : item == I::CmdDCCChat      ? "chat"
                          : item == I::CmdDCCWhiteBoard ? "wboard"
                                                        : "mmind";
-      if (auto nick = UIServices().InputQuery(caption, kNickPrompt, "")) UIServices().OfferDcc(*link, kind, *nick, "");
+      if (auto nick = UIServices().InputQuery(caption, kNickPrompt, "")) DccDesk().Offer(*link, kind, *nick, "");
       return;
     }
     // The file and the nick are both chosen in the file dialog of the offer.
-    case I::CmdDCCSend: UIServices().OfferDcc(*link, "send", "", ""); return;
+    case I::CmdDCCSend: DccDesk().Offer(*link, "send", "", ""); return;
     case I::CmdCTCPPing: case I::CmdCTCPVersion: case I::CmdCTCPFinger: case I::CmdCTCPTime:
     case I::CmdCTCPClientInfo: case I::CmdCTCPUserInfo: {
       static const struct {

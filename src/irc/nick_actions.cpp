@@ -2,8 +2,8 @@
 
 #include <span>
 
+#include "irc/dcc_desk.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
 
 namespace {
 
@@ -43,11 +43,11 @@ void RunNickAction(TIRCServerLink& link, TNickAction action, const std::string& 
     case TNickAction::CtcpTime: link.SendCtcp(nick, "TIME"); return;
     case TNickAction::CtcpClientInfo: link.SendCtcp(nick, "CLIENTINFO"); return;
     case TNickAction::CtcpUserInfo: link.SendCtcp(nick, "USERINFO"); return;
-    case TNickAction::DccSend: UIServices().OfferDcc(link, "send", nick, ""); return;
-    case TNickAction::DccChat: UIServices().OfferDcc(link, "chat", nick, ""); return;
-    case TNickAction::DccWBoard: UIServices().OfferDcc(link, "wboard", nick, ""); return;
-    case TNickAction::DccMMind: UIServices().OfferDcc(link, "mmind", nick, ""); return;
-    case TNickAction::DccConference: UIServices().OfferDcc(link, "conference", nick, ""); return;
+    case TNickAction::DccSend: DccDesk().Offer(link, "send", nick, ""); return;
+    case TNickAction::DccChat: DccDesk().Offer(link, "chat", nick, ""); return;
+    case TNickAction::DccWBoard: DccDesk().Offer(link, "wboard", nick, ""); return;
+    case TNickAction::DccMMind: DccDesk().Offer(link, "mmind", nick, ""); return;
+    case TNickAction::DccConference: DccDesk().Offer(link, "conference", nick, ""); return;
   }
 }
 

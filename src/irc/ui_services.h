@@ -11,17 +11,6 @@
 class TChannelForm;
 class TIRCServerLink;
 
-// A DCC offer another user made: kind "send", "chat" or "conference", the
-// sender's nick!user@host, and the offer's words as they came.
-struct TIncomingDcc {
-  std::string kind;
-  std::string prefix;
-  std::string address;
-  std::string port;
-  std::string size;
-  std::string file;
-};
-
 class TUIServices {
  public:
   virtual ~TUIServices() = default;
@@ -36,12 +25,6 @@ class TUIServices {
   // A who-is dialog for the nick, filled by the replies of the WHOIS that
   // the caller sends next.
   virtual void OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) = 0;
-  // A DCC offer to the nick: kind "chat", "wboard", "mmind", "conference",
-  // or "send" with the file.
-  virtual void OfferDcc(TIRCServerLink& link, const std::string& kind, const std::string& nick,
-                        const std::string& file) = 0;
-  // Another user's DCC offer, from the idle queue.
-  virtual void DccOfferReceived(TIRCServerLink& link, const TIncomingDcc& offer) = 0;
 
   // The input query dialog: a caption, a prompt and a prefilled answer; no
   // answer when the user cancelled.
@@ -70,11 +53,6 @@ class TRecordingUIServices : public TUIServices {
     return acceptInvitations;
   }
   void OpenWhoisDialog(TIRCServerLink&, const std::string& nick) override { whoisDialogs.push_back(nick); }
-  void OfferDcc(TIRCServerLink&, const std::string& kind, const std::string& nick,
-                const std::string& file) override {
-    dccOffers.push_back(kind + " " + nick + (file.empty() ? "" : " " + file));
-  }
-  void DccOfferReceived(TIRCServerLink&, const TIncomingDcc& offer) override { incomingDcc.push_back(offer); }
   // Answers are taken from the front of `answers`; none left is a cancel.
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override {
@@ -99,8 +77,6 @@ class TRecordingUIServices : public TUIServices {
   std::vector<std::string> invitations;
   bool acceptInvitations = false;
   std::vector<std::string> whoisDialogs;
-  std::vector<std::string> dccOffers;
-  std::vector<TIncomingDcc> incomingDcc;
   std::deque<std::optional<std::string>> answers;
   std::vector<std::string> questions;  // "caption|prompt|initial"
   std::vector<std::string> messages;

@@ -3,10 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "irc/irc_texts.h"
-#include "irc/server_link.h"
 #include "platform/beep.h"
-#include "text/message_categories.h"
 #include "ui/input_query_dialog.h"
 #include "ui/kick_reason_dialog.h"
 #include "ui/qt_text.h"
@@ -28,17 +25,6 @@ void TQtUIServices::ErrorBox(const std::string& text) {
 bool TQtUIServices::AcceptInvitation(TIRCServerLink&, const std::string& channel, const std::string& nick) {
   const QString text = ToQString(nick + " ti invita sul canale " + channel + ". Vuoi entrare?");
   return QMessageBox::question(QApplication::activeWindow(), ToQString("Invito"), text) == QMessageBox::Yes;
-}
-
-void TQtUIServices::OfferDcc(TIRCServerLink& link, const std::string& kind, const std::string& nick,
-                             const std::string&) {
-  link.ShowInActiveWindow(mcError, irc_texts::Text(irc_texts::etDccOfferUnavailable, {kind, nick}), false);
-}
-
-void TQtUIServices::DccOfferReceived(TIRCServerLink& link, const TIncomingDcc& offer) {
-  const std::string nick = offer.prefix.substr(0, offer.prefix.find('!'));
-  const std::string file = offer.file.empty() ? "" : " (" + offer.file + ")";
-  link.ShowInServerWindow(mcError, irc_texts::Text(irc_texts::etDccRequestUnavailable, {nick, offer.kind, file}));
 }
 
 std::optional<std::string> TQtUIServices::InputQuery(const std::string& caption, const std::string& prompt,

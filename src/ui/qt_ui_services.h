@@ -20,10 +20,6 @@ class TQtUIServices : public TUIServices {
   // The who-is dialog comes with the dialogs; the replies show in the active
   // window meanwhile.
   void OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) override {}
-  // DCC comes with its own windows; until then the user is told.
-  void OfferDcc(TIRCServerLink& link, const std::string& kind, const std::string& nick,
-                const std::string& file) override;
-  void DccOfferReceived(TIRCServerLink& link, const TIncomingDcc& offer) override;
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;
   std::optional<std::string> AskKickReason() override;

@@ -4,6 +4,7 @@
 
 #include "config/global_data.h"
 #include "config/user_database.h"
+#include "irc/dcc_desk.h"
 #include "irc/channel_menus.h"
 #include "support/link_fixture.h"
 
@@ -162,7 +163,7 @@ TEST_F(ChannelWindowTest, DccItemsOfferEachKindToTheMember) {
   for (const char* item : {"DCC_SendFile", "DCC_InitiateChat", "DCC_InitiateWBoard", "DCC_InitiateMMind",
                            "DCC_InitiateConf"})
     Choose(item);
-  EXPECT_EQ(RecordedUIServices().dccOffers,
+  EXPECT_EQ(RecordedDccDesk().offers,
             (std::vector<std::string>{"send anna", "chat anna", "wboard anna", "mmind anna", "conference anna"}));
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "config/global_data.h"
+#include "irc/dcc_desk.h"
 #include "irc/command_interpreter.h"
 #include "irc/command_line.h"
 #include "irc/comm_list.h"
@@ -314,7 +315,7 @@ TEST_F(CommandTest, DesktopRowsReachTheMainWindowAndTheDialogs) {
   for (const char* typed : {"/dcc bob chat", "/dcc bob send /tmp/a b.txt", "/dcc bob send", "/dcc bob nonso",
                             "/chat a b", "/wboard a", "/mmind a", "/conference a", "/send bob file.txt"})
     ExecuteCommand(link, "", typed);
-  EXPECT_EQ(RecordedUIServices().dccOffers,
+  EXPECT_EQ(RecordedDccDesk().offers,
             (std::vector<std::string>{"chat bob", "send bob /tmp/a b.txt", "chat a", "chat b", "wboard a", "mmind a",
                                       "conference a", "send bob file.txt"}));
 

@@ -2,6 +2,7 @@
 // how often, and what becomes of DCC offers.
 #include <gtest/gtest.h>
 
+#include "irc/dcc_desk.h"
 #include "irc/ctcp_flood_gate.h"
 #include "platform/clock.h"
 #include "support/link_fixture.h"
@@ -132,9 +133,9 @@ TEST_F(CtcpTest, DccOffersWaitForTheIdleTurn) {
   Recv(":bob!b@h PRIVMSG me :\x01" "DCC SEND foto.jpg 2130706433 5000 100\x01");
   Recv(":bob!b@h PRIVMSG me :\x01" "DCC CHAT chat 2130706433 5001\x01");
   Recv(":bob!b@h PRIVMSG me :\x01" "DCC CHAT conference 2130706433\x01");
-  EXPECT_TRUE(RecordedUIServices().incomingDcc.empty());  // not inside the dispatch
+  EXPECT_TRUE(RecordedDccDesk().incoming.empty());  // not inside the dispatch
   IdleCommands().ExecutePending();
-  const std::vector<TIncomingDcc>& offers = RecordedUIServices().incomingDcc;
+  const std::vector<TIncomingDcc>& offers = RecordedDccDesk().incoming;
   ASSERT_EQ(offers.size(), 3u);
   EXPECT_EQ(offers[0].kind, "send");
   EXPECT_EQ(offers[0].file, "foto.jpg");

@@ -4,6 +4,7 @@
 
 #include "config/global_data.h"
 #include "config/user_database.h"
+#include "irc/dcc_desk.h"
 #include "irc/command_interpreter.h"
 #include "irc/comm_list.h"
 #include "irc/query_menus.h"
@@ -161,11 +162,12 @@ TEST_F(QueryWindowTest, PopupItemsReachThePartner) {
   };
   for (const auto& c : cases) {
     RecordedUIServices().Reset();
+    RecordedDccDesk().Reset();
     const std::size_t mark = SentMark();
     Choose(menu, c.item);
     if (c.sent) EXPECT_TRUE(SentAfter(mark, c.sent)) << c.item;
     else EXPECT_EQ(SentSince(mark), std::vector<std::string>{}) << c.item;
-    EXPECT_EQ(RecordedUIServices().dccOffers, c.offer ? std::vector<std::string>{c.offer} : std::vector<std::string>{})
+    EXPECT_EQ(RecordedDccDesk().offers, c.offer ? std::vector<std::string>{c.offer} : std::vector<std::string>{})
         << c.item;
   }
 }

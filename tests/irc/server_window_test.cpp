@@ -1,6 +1,7 @@
 // The server window: what typed lines do, the popup of its notify list and
 // the away items of its view's popup.
 #include "config/global_data.h"
+#include "irc/dcc_desk.h"
 #include "irc/server_menus.h"
 #include "irc/user_form.h"
 #include "support/link_fixture.h"
@@ -54,7 +55,7 @@ TEST_F(ServerWindowTest, NotifyPopupActsOncePerSelectedFriend) {
 
   Choose(menu.Items({"anna"}), "NotifyDCCConf");
   Choose(menu.Items({"bob"}), "NotifyDCCSend");
-  EXPECT_EQ(RecordedUIServices().dccOffers, (std::vector<std::string>{"conference anna", "send bob"}));
+  EXPECT_EQ(RecordedDccDesk().offers, (std::vector<std::string>{"conference anna", "send bob"}));
 
   // Every item, also inside the submenus.
   std::vector<TPopupItem> items = menu.Items(friends);

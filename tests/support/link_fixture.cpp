@@ -2,6 +2,7 @@
 
 #include "irc/comm_list.h"
 #include "irc/command_interpreter.h"
+#include "irc/dcc_desk.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/view_text.h"
@@ -9,6 +10,7 @@
 
 void LinkFixture::SetUp() {
   RecordedUIServices().Reset();
+  RecordedDccDesk().Reset();
   IdleCommands().Clear();
   ASSERT_TRUE(RegisterLink(link, server));
 }
