@@ -38,6 +38,9 @@ class TUIServices {
   virtual void OpenChannelOptions(TChannelForm& channel) = 0;
   // The user list dialog, adding a person under the mask when one is given.
   virtual void OpenUserList(const std::string& nick, const std::string& mask) = 0;
+  // Asks the desktop to open a file, or an address ("callto:..."), with the
+  // program the user chose for its kind.
+  virtual void OpenWithDesktop(const std::string& fileOrAddress) = 0;
 };
 
 class TRecordingUIServices : public TUIServices {
@@ -68,6 +71,7 @@ class TRecordingUIServices : public TUIServices {
   void OpenUserList(const std::string& nick, const std::string& mask) override {
     userLists.push_back(nick + " " + mask);
   }
+  void OpenWithDesktop(const std::string& fileOrAddress) override { opened.push_back(fileOrAddress); }
   void Reset() { *this = TRecordingUIServices(); }
 
   std::vector<std::string> errorBoxes;
@@ -82,6 +86,7 @@ class TRecordingUIServices : public TUIServices {
   std::vector<std::string> messages;
   int channelOptions = 0;
   std::vector<std::string> userLists;  // "nick mask"
+  std::vector<std::string> opened;
 
  private:
   std::optional<std::string> NextAnswer() {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -129,6 +130,10 @@ void TSockets::SConnect() {
 
 void TSockets::WatchConnection(bool connecting) {
   connecting_ = connecting;
+  if (NoDelay) {
+    int yes = 1;
+    ::setsockopt(conn_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  }
   connWatch_ = std::make_unique<platform::FdWatcher>(conn_);
   connWatch_->OnReadable = [this] { OnConnectionReadable(); };
   connWatch_->OnWritable = [this] { OnConnectionWritable(); };

@@ -33,6 +33,10 @@ class TSockets {
   int MaximumReceiveLength = 8192;
   bool NonBlocking = true;
   int Timeout = 30;
+  // Small writes leave at once instead of waiting for the peer's TCP
+  // acknowledgement: the DCC protocols answer every block with four bytes,
+  // and Nagle's rule would hold each answer for the peer's delayed ACK.
+  bool NoDelay = false;
 
   Event OnDataAvailable;
   Event OnDataNeeded;

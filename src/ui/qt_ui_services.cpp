@@ -1,6 +1,8 @@
 #include "ui/qt_ui_services.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QMessageBox>
 
 #include "platform/beep.h"
@@ -44,6 +46,12 @@ void TQtUIServices::OpenChannelOptions(TChannelForm&) {
 
 void TQtUIServices::OpenUserList(const std::string&, const std::string&) {
   TellUnavailable("La lista persone");
+}
+
+void TQtUIServices::OpenWithDesktop(const std::string& fileOrAddress) {
+  const QString text = ToQString(fileOrAddress);
+  const bool path = text.startsWith(QLatin1Char('/'));
+  QDesktopServices::openUrl(path ? QUrl::fromLocalFile(text) : QUrl(text));
 }
 
 void TellUnavailable(const std::string& what) { UIServices().InfoBox(what + " non è ancora disponibile."); }

@@ -28,4 +28,5 @@ class TQtUIServices : public TUIServices {
   // then the user is told.
   void OpenChannelOptions(TChannelForm& channel) override;
   void OpenUserList(const std::string& nick, const std::string& mask) override;
+  void OpenWithDesktop(const std::string& fileOrAddress) override;
 };
