@@ -10,11 +10,6 @@ namespace {
 // Read back from FastQuitMsg only when the key is absent.
 constexpr const char* kQuitSentinel = "$?=§)";
 
-std::string WithSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
-
 bool ValidKind(int kind) { return kind >= 0 && kind < kWindowKindCount; }
 bool ValidCategory(int n) { return n >= 0 && n < kMessageCategoryCount; }
 

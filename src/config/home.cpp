@@ -15,11 +15,6 @@ std::string& Home() {
 
 unsigned generation = 1;
 
-std::string WithSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
-
 const char* Env(const char* name) {
   const char* value = std::getenv(name);
   return (value && *value) ? value : nullptr;
@@ -50,6 +45,11 @@ void SetHomeFolder(const std::string& folder) {
 }
 
 unsigned HomeFolderGeneration() { return generation; }
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
 
 const std::string& HomeFolder() {
   if (Home().empty()) SetHomeFolder(ChooseHomeFolder(""));

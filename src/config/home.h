@@ -23,5 +23,8 @@ int InstallFactoryFiles(const std::string& factoryFolder);
 // source tree's data folder of a build that was not installed.
 std::string FactoryFolder(const std::string& programFolder);
 
+// The folder with one "/" at its end.
+std::string WithSlash(std::string folder);
+
 // Creates a folder and its parents; answers whether it exists afterwards.
 bool MakeFolders(const std::string& folder);

@@ -126,7 +126,7 @@ void TDCCRecvForm::Finish() {
                            data.Read(settings::OpenExcludeExts)))
     UIServices().OpenWithDesktop(targetPath_);
   Changed();
-  Close();
+  CloseWindow();
 }
 
 void TDCCRecvForm::PeerClosed() {
@@ -147,7 +147,7 @@ void TDCCRecvForm::Fail() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   socket_.Disconnect(true);
-  Close();
+  CloseWindow();
   // The box is modal: it opens after the socket event has returned.
   platform::PostToLoop([] { UIServices().ErrorBox(kWriteError); });
 }

@@ -91,7 +91,7 @@ void TDCCSendForm::SendBlock() {
   while (n < 0 && errno == EINTR);
   if (n <= 0) {
     // The file shrank or became unreadable under us.
-    Close();
+    CloseWindow();
     platform::PostToLoop([] { UIServices().ErrorBox(kReadError); });
     return;
   }
@@ -118,7 +118,7 @@ void TDCCSendForm::AcknowledgementArrived() {
     complete_ = true;
     busy_ = false;
     Changed();
-    Close();
+    CloseWindow();
     return;
   }
   if (acknowledged_ == sent_) SendBlock();
@@ -130,7 +130,7 @@ void TDCCSendForm::PeerClosed() {
   // An empty file needs no acknowledgement: the receiver may just go.
   if (acknowledged_ >= size_ && size_ == 0) {
     complete_ = true;
-    Close();
+    CloseWindow();
     return;
   }
   Interrupted();

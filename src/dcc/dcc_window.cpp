@@ -40,7 +40,7 @@ TDccWindow& TDccWindow::Adopt(std::unique_ptr<TDccWindow> window) {
   return kept;
 }
 
-void TDccWindow::Close() {
+void TDccWindow::CloseWindow() {
   if (closing_) return;
   closing_ = true;
   Closed();
@@ -60,7 +60,7 @@ TDccWindow* OpenDccWindow(int index) {
 
 void CloseAllDccWindows() {
   for (const auto& w : Windows())
-    if (!w->Closing()) w->Close();
+    if (!w->Closing()) w->CloseWindow();
   Windows().clear();
 }
 

@@ -20,11 +20,11 @@ class TDccWindow {
   static TDccWindow& Adopt(std::unique_ptr<TDccWindow> window);
   // The window goes away at the next turn of the event loop, so that a
   // socket or timer handler may close its own window.
-  void Close();
+  void CloseWindow();
   bool Closing() const { return closing_; }
   unsigned long Serial() const { return serial_; }
   void SetView(std::unique_ptr<TFormView> view) { view_ = std::move(view); }
-  TFormView* View() const { return view_.get(); }
+  TFormView* FormView() const { return view_.get(); }
 
  protected:
   // Stops sockets and timers; runs once, when the window starts closing.

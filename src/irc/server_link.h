@@ -103,10 +103,6 @@ class TIRCServerLink final : public TLinkContext {
   bool SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments = "");
   // A CTCP PING stamped with the UTC seconds now.
   bool SendCtcpPing(const std::string& target);
-  // A DCC offer: the CTCP "DCC kind arguments".
-  bool SendDcc(const std::string& nick, const std::string& kind, const std::string& arguments) {
-    return SendCtcp(nick, "DCC " + kind, arguments);
-  }
 
   void Whois(const std::string& nick, bool quiet);
   void Whowas(const std::string& nick, bool quiet);

@@ -397,6 +397,13 @@ std::string TSockets::GetLocalAddress(int socket) const {
   return Dotted(local.sin_addr);
 }
 
+std::string TSockets::GetPeerAddress(int socket) const {
+  sockaddr_in peer{};
+  socklen_t len = sizeof peer;
+  if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return "0.0.0.0";
+  return Dotted(peer.sin_addr);
+}
+
 std::string TSockets::GetLocalHostName() {
   char name[129] = {};
   if (::gethostname(name, 128) != 0) return {};

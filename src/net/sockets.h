@@ -68,6 +68,7 @@ class TSockets {
   int SSend(int socket, const char* buffer, int& size);
 
   std::string GetLocalAddress(int socket) const;
+  std::string GetPeerAddress(int socket) const;
   static std::string GetLocalHostName();
   static std::string GetLocalHostAddress();
   static std::string ResolveAddress(const std::string& host);

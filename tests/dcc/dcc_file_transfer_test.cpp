@@ -34,7 +34,7 @@ class DccFileTransferTest : public ::testing::Test {
   void SetUp() override {
     EnsureQtApp();
     RecordedUIServices().Reset();
-    folder = MakeTempFolder("murmel-dcc");
+    folder = MakeTempFolder("murmel-dcc") + "/";
   }
   void TearDown() override {
     platform::RunLoopUntilIdle(200);
@@ -157,7 +157,7 @@ TEST_F(DccFileTransferTest, SenderRefusesWhatItCannotSend) {
 TEST_F(DccFileTransferTest, ClosingBeforeAnyoneConnectsStopsListening) {
   auto sender = Sender(WriteSource("a.bin", "abc"), 512);
   const int port = std::stoi(sender->Port());
-  sender->Close();
+  sender->CloseWindow();
   EXPECT_FALSE(sender->Listening());
   BytePeer peer;
   EXPECT_FALSE(peer.Connect(port));

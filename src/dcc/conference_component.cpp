@@ -1,0 +1,11 @@
+#include "dcc/conference_component.h"
+
+#include "dcc/dcc_offer_text.h"
+#include "irc/ui_services.h"
+
+bool TDesktopCallComponent::CreateCall(const std::string& address) {
+  const std::string dotted = DottedDccAddress(DecodeDccAddress(address));
+  if (dotted.empty()) return false;
+  UIServices().OpenWithDesktop("callto:" + dotted);
+  return true;
+}

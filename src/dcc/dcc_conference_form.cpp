@@ -1,0 +1,41 @@
+#include "dcc/dcc_conference_form.h"
+
+#include "config/home.h"
+
+TDCCConferenceForm::TDCCConferenceForm(std::unique_ptr<TConferenceComponent> component)
+    : controller_(std::make_unique<TConf>(std::move(component))) {
+  controller_->OnMessage = [this](TConf::Message message) {
+    statusText_ = message == TConf::kCallStarted         ? "Chiamata in corso"
+                  : message == TConf::kConferenceStarted ? "Conferenza in corso"
+                                                          : "Conferenza terminata";
+    Changed();
+  };
+  controller_->Initialize();
+}
+
+TDCCConferenceForm::~TDCCConferenceForm() = default;
+
+void TDCCConferenceForm::SetTarget(const std::string& nick) {
+  target_ = nick;
+  Changed();
+}
+
+void TDCCConferenceForm::SetAddressText(const std::string& text) {
+  addressText_ = text;
+  Changed();
+}
+
+std::string TDCCConferenceForm::PagePath() { return HomeFolder() + "conf.html"; }
+
+void TDCCConferenceForm::Call(const std::string& address) {
+  if (controller_) controller_->Call(address);
+}
+
+void TDCCConferenceForm::Closed() {
+  controller_->OnMessage = nullptr;
+  if (controller_->HasCall() || controller_->HasConference()) controller_->Leave();
+}
+
+void TDCCConferenceForm::Changed() {
+  if (OnChanged) OnChanged();
+}

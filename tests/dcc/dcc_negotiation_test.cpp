@@ -1,0 +1,304 @@
+// Offers made and offers received over a registered link: what goes out,
+// which questions open, and which windows come of the answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dcc/dcc_chat_form.h"
+#include "dcc/dcc_conference_form.h"
+#include "dcc/dcc_negotiation.h"
+#include "dcc/dcc_receive_form.h"
+#include "dcc/dcc_send_form.h"
+#include "irc/command_interpreter.h"
+#include "platform/event_loop.h"
+#include "support/byte_peer.h"
+#include "support/link_fixture.h"
+#include "support/scripted_dcc_dialogs.h"
+#include "text/idle_queue.h"
+#include "text/message_categories.h"
+
+namespace {
+
+// Records the calls a conference makes of its component.
+class RecordingComponent : public TConferenceComponent {
+ public:
+  explicit RecordingComponent(std::vector<std::string>& calls) : calls_(calls) {}
+  bool Initialize(TConferenceEvents&) override {
+    calls_.push_back("Initialize");
+    return true;
+  }
+  bool CreateCall(const std::string& address) override {
+    calls_.push_back("CreateCall " + address);
+    return true;
+  }
+  void AcceptCall() override { calls_.push_back("AcceptCall"); }
+  void CancelCall() override { calls_.push_back("CancelCall"); }
+  void LeaveConference() override { calls_.push_back("LeaveConference"); }
+  void SetVideoProperty(int property, int value) override {
+    calls_.push_back(std::to_string(property) + "=" + std::to_string(value));
+  }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+template <typename Window>
+std::vector<Window*> Open() {
+  std::vector<Window*> found;
+  for (int i = 0; i < OpenDccWindowCount(); ++i)
+    if (auto* window = dynamic_cast<Window*>(OpenDccWindow(i))) found.push_back(window);
+  return found;
+}
+
+class DccNegotiationTest : public LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    folder = MakeTempFolder("murmel-dcc") + "/";
+    home.WriteFile("prefs.ini", "[DCC]\nRecvPath=" + folder + "\n");
+  }
+  void TearDown() override {
+    CloseAllDccWindows();
+    platform::RunLoopUntilIdle(100);
+    LinkFixture::TearDown();
+    std::filesystem::remove_all(folder);
+  }
+
+  std::string WriteFile(const std::string& name, std::size_t size) {
+    const std::string path = folder + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    for (std::size_t i = 0; i < size; ++i) std::fputc('a', f);
+    std::fclose(f);
+    return path;
+  }
+
+  // An offer from bob, answered at the next idle turn.
+  void Offered(const std::string& ctcp) {
+    Recv(":bob!bob@example.org PRIVMSG me :\x01" + ctcp + "\x01");
+    IdleCommands().ExecutePending();
+  }
+
+  std::string folder;
+  ScriptedDccDialogs dialogs;
+  std::vector<std::string> componentCalls;
+  TDccNegotiation negotiation{dialogs, [this] { return std::make_unique<RecordingComponent>(componentCalls); }};
+};
+
+TEST_F(DccNegotiationTest, OfferingAFileSendsItsNameAddressPortAndSize) {
+  const std::string path = WriteFile("my file.txt", 1500);
+  ASSERT_TRUE(ExecuteCommand(link, "", "/SEND bob " + path));
+  auto senders = Open<TDCCSendForm>();
+  ASSERT_EQ(senders.size(), 1u);
+  EXPECT_TRUE(senders[0]->Listening());
+  EXPECT_TRUE(Sent("PRIVMSG bob :\x01" "DCC SEND my_file.txt 2130706433 " + senders[0]->Port() + " 1500\x01"));
+
+  // The other side's dialog shows 2 Kbytes.
+  Offered("DCC SEND my_file.txt 2130706433 " + senders[0]->Port() + " 1500");
+  ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
+  EXPECT_EQ(dialogs.fileQuestions[0].kilobytes, 2u);
+  EXPECT_EQ(dialogs.fileQuestions[0].fileName, "my_file.txt");
+  EXPECT_EQ(dialogs.fileQuestions[0].peer.userHost, "bob@example.org");
+  EXPECT_EQ(dialogs.fileQuestions[0].peer.dottedAddress, "127.0.0.1");
+  EXPECT_EQ(dialogs.fileQuestions[0].folder, folder);
+  EXPECT_TRUE(dialogs.fileQuestions[0].timedCancel);
+  EXPECT_EQ(dialogs.fileQuestions[0].cancelSeconds, 60);
+}
+
+TEST_F(DccNegotiationTest, FilesThatCannotBeOfferedSendNothing) {
+  const std::size_t mark = SentMark();
+  negotiation.OfferDccSend(link, "bob", folder + "missing.txt");
+  EXPECT_EQ(RecordedUIServices().errorBoxes, std::vector<std::string>{"File inesistente o in uso"});
+  negotiation.OfferDccSend(link, "bob", WriteFile("CON.txt", 10));  // an old device name: silently nothing
+  dialogs.chosenFile.reset();
+  negotiation.OfferDccSend(link, "bob", "");  // the file dialog cancelled
+  EXPECT_EQ(dialogs.fileChoices, std::vector<std::string>{"bob"});
+  EXPECT_EQ(SentSince(mark), std::vector<std::string>{});
+  EXPECT_EQ(OpenDccWindowCount(), 0);
+}
+
+TEST_F(DccNegotiationTest, TheFileDialogRemembersTheNicksFilesWentTo) {
+  dialogs.chosenFile = TFileAndNick{WriteFile("a.txt", 3), "Carla"};
+  negotiation.OfferDccSend(link, "", "");
+  dialogs.chosenFile = TFileAndNick{WriteFile("b.txt", 3), "carla"};
+  negotiation.OfferDccSend(link, "", "");
+  dialogs.chosenFile = TFileAndNick{WriteFile("c.txt", 3), "dario"};
+  negotiation.OfferDccSend(link, "", "");
+  EXPECT_EQ(negotiation.RecentNicks(), (std::vector<std::string>{"Carla", "dario"}));
+  EXPECT_TRUE(Sent("PRIVMSG dario :\x01" "DCC SEND c.txt 2130706433 "));
+}
+
+TEST_F(DccNegotiationTest, OffersThatAreBrokenOrHostileOpenNoDialog) {
+  const char* offers[] = {
+      "DCC SEND a.txt 0 5000 10",     "DCC SEND a.txt abc 5000 10",   "DCC SEND a.txt 2130706433 80 10",
+      "DCC SEND a.txt 2130706433 x 10", "DCC SEND .. 2130706433 5000 10", "DCC SEND / 2130706433 5000 10",
+      "DCC CHAT chat 0 5000",         "DCC CHAT chat 2130706433 1023", "DCC CHAT CONFERENCE abc",
+  };
+  for (const char* offer : offers) Offered(offer);
+  EXPECT_TRUE(dialogs.fileQuestions.empty());
+  EXPECT_TRUE(dialogs.chatQuestions.empty());
+  EXPECT_TRUE(dialogs.conferenceQuestions.empty());
+
+  // A name with folders keeps only its last part, whichever separator.
+  Offered("DCC SEND ../../.bashrc 2130706433 5000 10");
+  Offered("DCC SEND ..\\..\\win.ini 2130706433 5000 10");
+  ASSERT_EQ(dialogs.fileQuestions.size(), 2u);
+  EXPECT_EQ(dialogs.fileQuestions[0].fileName, ".bashrc");
+  EXPECT_EQ(dialogs.fileQuestions[1].fileName, "win.ini");
+}
+
+TEST_F(DccNegotiationTest, ADeviceNameIsRefusedWithTheBusyNotice) {
+  Offered("DCC SEND c:/con/x 2130706433 5000 10");
+  EXPECT_TRUE(dialogs.fileQuestions.empty());
+  EXPECT_TRUE(Sent("NOTICE bob :\x01" "DCC \x03" "5Il sistema è occupato, riprovare più tardi\x01"));
+}
+
+TEST_F(DccNegotiationTest, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
+  WriteFile("foto.jpg", 5);
+  dialogs.folders = {folder, folder, folder};
+  dialogs.overwriteAnswers = {TOverwriteAnswer::No, TOverwriteAnswer::Cancel};
+  Offered("DCC SEND foto.jpg 2130706433 5000 100");
+  // No asks the whole question again; Cancel ends it without a window.
+  EXPECT_EQ(dialogs.fileQuestions.size(), 2u);
+  EXPECT_EQ(dialogs.overwriteQuestions, (std::vector<std::string>{folder + "foto.jpg", folder + "foto.jpg"}));
+  EXPECT_EQ(OpenDccWindowCount(), 0);
+
+  BytePeer peer;
+  const int port = peer.Listen();
+  dialogs.folders = {folder};
+  dialogs.overwriteAnswers = {TOverwriteAnswer::Yes};
+  Offered("DCC SEND foto.jpg 2130706433 " + std::to_string(port) + " 100");
+  auto receivers = Open<TDCCRecvForm>();
+  ASSERT_EQ(receivers.size(), 1u);
+  EXPECT_EQ(receivers[0]->TargetPath(), folder + "foto.jpg");
+  EXPECT_EQ(receivers[0]->Size(), 100u);
+  EXPECT_TRUE(peer.Accept());  // it connects at once
+}
+
+TEST_F(DccNegotiationTest, DeclinedOffersLeaveNoTraceAndSendNothing) {
+  dialogs.acceptChats = false;
+  dialogs.acceptConferences = false;
+  const std::size_t mark = SentMark();
+  Offered("DCC SEND foto.jpg 2130706433 5000 100");  // declined, or timed out
+  Offered("DCC CHAT chat 2130706433 5000");
+  Offered("DCC CHAT conference 2130706433");
+  EXPECT_EQ(dialogs.fileQuestions.size(), 1u);
+  EXPECT_EQ(dialogs.chatQuestions.size(), 1u);
+  EXPECT_EQ(dialogs.conferenceQuestions.size(), 1u);
+  EXPECT_EQ(OpenDccWindowCount(), 0);
+  for (const std::string& line : SentSince(mark)) EXPECT_EQ(line.find("NOTICE"), std::string::npos) << line;
+}
+
+// Twenty offers at once: one question at a time, at most sixteen per idle
+// turn, even when a dialog's own event loop reaches the idle turn.
+TEST_F(DccNegotiationTest, OffersAreAskedOneAtATime) {
+  dialogs.whileOpen = [] { IdleCommands().ExecutePending(); };
+  for (int i = 0; i < 20; ++i)
+    Recv(":bob!bob@example.org PRIVMSG me :\x01" "DCC SEND f" + std::to_string(i) + " 2130706433 5000 1\x01");
+  platform::RunLoopUntilIdle(100);
+  EXPECT_EQ(IdleCommands().Count(), 20u);
+  IdleCommands().ExecutePending();
+  EXPECT_EQ(dialogs.fileQuestions.size(), 16u);
+  EXPECT_EQ(dialogs.mostOpenAtOnce, 1);
+  IdleCommands().ExecutePending();
+  ASSERT_EQ(dialogs.fileQuestions.size(), 20u);
+  EXPECT_EQ(dialogs.fileQuestions[19].fileName, "f19");
+}
+
+TEST_F(DccNegotiationTest, AChatOfferedAndAcceptedConnectsBothWindows) {
+  ASSERT_TRUE(ExecuteCommand(link, "", "/CHAT bob"));
+  auto offered = Open<TDCCChatForm>();
+  ASSERT_EQ(offered.size(), 1u);
+  TDCCChatForm& mine = *offered[0];
+  EXPECT_EQ(mine.BuildCaption(), "bob - 127.0.0.1:" + mine.Port());
+  EXPECT_EQ(mine.View().Line(0).Text(), "- In ascolto sulla porta\x03" "2 " + mine.Port() + "\x0F ...");
+  EXPECT_TRUE(Sent("PRIVMSG bob :\x01" "DCC CHAT chat 2130706433 " + mine.Port() + "\x01"));
+  EXPECT_EQ(mine.WaitingText(), "In attesa di connessione...");
+
+  Offered("DCC CHAT chat 2130706433 " + mine.Port());
+  ASSERT_EQ(dialogs.chatQuestions.size(), 1u);
+  EXPECT_EQ(dialogs.chatQuestions[0].nick, "bob");
+  auto chats = Open<TDCCChatForm>();
+  ASSERT_EQ(chats.size(), 2u);
+  TDCCChatForm& theirs = *chats[1];
+  EXPECT_EQ(theirs.BuildCaption(), "bob - bob@example.org");
+  EXPECT_EQ(theirs.View().Line(0).Text(), "- Connessione all'host\x03" "2 127.0.0.1\x0F sulla porta\x03" "2 " +
+                                              mine.Port() + "\x0F in corso ...");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return mine.IsConnected() && theirs.IsConnected(); }, 3000));
+  EXPECT_TRUE(Shows(mine.View(), "\x03" "3- Connessione eseguita a\x03" "2 127.0.0.1"));
+  EXPECT_TRUE(Shows(theirs.View(), "\x03" "3- Connessione eseguita."));
+
+  mine.SendText("ciao \x02" "bob");
+  EXPECT_TRUE(Shows(mine.View(), "<\x03" "2me\x0F> ciao \x02" "bob"));
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return Shows(theirs.View(), "<\x03" "2bob\x0F> ciao \x02" "bob"); }, 3000));
+  theirs.SendText("/me saluta");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return Shows(mine.View(), "* \x03" "2bob \x0Fsaluta"); }, 3000));
+
+  theirs.CloseWindow();
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return !mine.IsConnected(); }, 3000));
+  EXPECT_EQ(mine.WaitingText(), "Disconnesso!");
+}
+
+TEST_F(DccNegotiationTest, ChatLinesAreCutAtLineEndsWhateverTheReads) {
+  BytePeer peer;
+  const int port = peer.Listen();
+  Offered("DCC CHAT chat 2130706433 " + std::to_string(port));
+  ASSERT_TRUE(peer.Accept());
+  TDCCChatForm& chat = *Open<TDCCChatForm>().at(0);
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return chat.IsConnected(); }, 3000));
+  const int before = chat.View().Count();
+  peer.Send("hel");
+  platform::RunLoopUntil([] { return false; }, 50);
+  peer.Send("lo\r\nbye\n\r\n\r\n\x01" "ACTION waves\x01\r\n\x01VERSION\x01\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return chat.View().Count() == before + 3; }, 3000));
+  // Line 0 is the newest.
+  EXPECT_EQ(chat.View().Line(2).Text(), "<\x03" "2bob\x0F> hello");
+  EXPECT_EQ(chat.View().Line(1).Text(), "<\x03" "2bob\x0F> bye");
+  EXPECT_EQ(chat.View().Line(0).Text(), "* \x03" "2bob \x0Fwaves");
+  EXPECT_EQ(chat.View().Line(0).Category(), mcAction);
+
+  // Commands go to the server, not to the peer.
+  chat.SendText("/whois carl");
+  EXPECT_TRUE(Sent("WHOIS carl"));
+  EXPECT_EQ(peer.ReceiveFor(50), "");
+  chat.SendText("ok");
+  EXPECT_EQ(peer.Receive(4), "ok\r\n");
+}
+
+TEST_F(DccNegotiationTest, TwoChatsKeepTheirHalfLinesApart) {
+  BytePeer first, second;
+  const int firstPort = first.Listen(), secondPort = second.Listen();
+  Offered("DCC CHAT chat 2130706433 " + std::to_string(firstPort));
+  Recv(":carl!c@h PRIVMSG me :\x01" "DCC CHAT chat 2130706433 " + std::to_string(secondPort) + "\x01");
+  IdleCommands().ExecutePending();
+  ASSERT_TRUE(first.Accept());
+  ASSERT_TRUE(second.Accept());
+  auto chats = Open<TDCCChatForm>();
+  ASSERT_EQ(chats.size(), 2u);
+  first.Send("uno ");
+  second.Send("due ");
+  platform::RunLoopUntil([] { return false; }, 50);
+  first.Send("fine\n");
+  second.Send("fine\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return Shows(chats[1]->View(), "due fine"); }, 3000));
+  EXPECT_TRUE(Shows(chats[0]->View(), "<\x03" "2bob\x0F> uno fine"));
+  EXPECT_FALSE(Shows(chats[0]->View(), "due"));
+}
+
+TEST_F(DccNegotiationTest, ConferencesCallTheOffersAddress) {
+  ASSERT_TRUE(ExecuteCommand(link, "", "/CONFERENCE bob"));
+  EXPECT_TRUE(Sent("PRIVMSG bob :\x01" "DCC CHAT CONFERENCE 2130706433\x01"));
+  auto conferences = Open<TDCCConferenceForm>();
+  ASSERT_EQ(conferences.size(), 1u);
+  EXPECT_EQ(conferences[0]->Caption(), "bob - 127.0.0.1:Conference");
+  EXPECT_EQ(componentCalls, std::vector<std::string>{"Initialize"});
+
+  componentCalls.clear();
+  Offered("DCC CHAT CONFERENCE 2130706433");
+  ASSERT_EQ(dialogs.conferenceQuestions.size(), 1u);
+  conferences = Open<TDCCConferenceForm>();
+  ASSERT_EQ(conferences.size(), 2u);
+  EXPECT_EQ(conferences[1]->Caption(), "bob - bob@example.org");
+  EXPECT_EQ(componentCalls, (std::vector<std::string>{"Initialize", "CreateCall 2130706433"}));
+}
+
+}  // namespace
