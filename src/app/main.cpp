@@ -14,6 +14,9 @@
 #include "config/global_data.h"
 #include "config/home.h"
 #include "config/user_database.h"
+#include "dcc/conference_component.h"
+#include "dcc/dcc_negotiation.h"
+#include "dcc/dcc_window.h"
 #include "irc/main_form.h"
 #include "irc/server_form.h"
 #include "irc/server_link.h"
@@ -22,6 +25,8 @@
 #include "ui/connection_dialog.h"
 #include "ui/invite_dialog.h"
 #include "ui/main_window_view.h"
+#include "ui/qt_dcc_dialogs.h"
+#include "ui/qt_dcc_window_factory.h"
 #include "ui/qt_text.h"
 #include "ui/qt_translations.h"
 #include "ui/qt_ui_services.h"
@@ -74,6 +79,9 @@ int main(int argc, char** argv) {
 
   TQtUIServices services;
   TQtWindowFactory windows;
+  TQtDccWindowFactory dccWindows;
+  TQtDccDialogs dccDialogs;
+  TDccNegotiation dcc(dccDialogs, [] { return std::make_unique<TDesktopCallComponent>(); });
   TMainForm mainForm;
   TMainWindowView mainView(mainForm);
   std::map<TIRCServerLink*, std::unique_ptr<TServerWindowView>> views;
@@ -145,6 +153,7 @@ int main(int argc, char** argv) {
   platform::WakeForIdle();
   const int rc = app.exec();
   platform::SetIdleHook(nullptr);
+  CloseAllDccWindows();
   views.clear();
   // A failure to write is not shown: the program is going away.
   SaveUsersList();

@@ -74,10 +74,12 @@ void TChatWindowView::Build(QWidget* body, QWidget* statusBar) {
       input_->setFocus();
     });
     inputRow->addWidget(button);
+    inputRow_.append(button);
   }
   colorButton_ = FormatButton(QStringLiteral("C"), ToQString("Colori"), this);
   connect(colorButton_, &QPushButton::clicked, this, [this] { ChooseColors(); });
   inputRow->addWidget(colorButton_);
+  inputRow_ << input_ << colorButton_;
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(3, 3, 3, statusBar ? 0 : 3);
@@ -94,6 +96,14 @@ void TChatWindowView::Build(QWidget* body, QWidget* statusBar) {
   };
   RefreshCaption();
   input_->setFocus();
+}
+
+void TChatWindowView::SetInputShown(bool shown) {
+  for (QWidget* widget : inputRow_) {
+    widget->setVisible(shown);
+    widget->setEnabled(shown);
+  }
+  if (shown) input_->setFocus();
 }
 
 // "Scegli i colori" opens over the button; on OK the colour code goes in at

@@ -43,6 +43,10 @@ class TChatWindowView : public QWidget {
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
+  // The input line and its format buttons, for a window that can only talk
+  // while connected.
+  void SetInputShown(bool shown);
+
   // "Scegli i colori": the colour code picked for the input line.
   void ChooseColors();
 
@@ -52,6 +56,7 @@ class TChatWindowView : public QWidget {
   QPushButton* colorButton_ = nullptr;
 
  private:
+  QList<QWidget*> inputRow_;
   void RefreshCaption();
 };
 

@@ -1,0 +1,73 @@
+#pragma once
+// The questions another user's DCC offer asks: "Conferma DCC file" (with
+// the folder to save in, and a clock that declines by itself), "Conferma
+// DCC chat" and "Conferma chat audio/video".
+#include <QDialog>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "dcc/decline_countdown.h"
+#include "dcc/dcc_dialogs.h"
+
+class QLabel;
+class QPushButton;
+
+class TAcceptDCCSendForm : public QDialog {
+  Q_OBJECT
+ public:
+  TAcceptDCCSendForm(const TDccFileQuestion& question, QWidget* parent = nullptr);
+  // The folder, ending with "/".
+  const std::string& Folder() const { return folder_; }
+  QPushButton* AcceptButton() const { return accept_; }
+  QPushButton* DeclineButton() const { return decline_; }
+  QPushButton* BrowseButton() const { return browse_; }
+  QLabel* FolderLabel() const { return folderLabel_; }
+  const TDeclineCountdown& Countdown() const { return countdown_; }
+  // "Sfoglia...": the clock stands still while the folder browser is open.
+  void Browse();
+  // The folder browser's work, replaceable in tests: the folder chosen, or
+  // empty when cancelled.
+  std::function<QString(const QString& start)> chooseFolder;
+
+ private:
+  void Tick();
+  void ShowFolder();
+
+  std::string folder_;
+  TDeclineCountdown countdown_;
+  QTimer clock_;
+  QLabel* folderLabel_;
+  QLabel* clockLabel_ = nullptr;
+  QPushButton* accept_;
+  QPushButton* decline_;
+  QPushButton* browse_;
+};
+
+// "Conferma DCC chat" and "Conferma chat audio/video": who asks, and what.
+class TAcceptDCCPeerForm : public QDialog {
+  Q_OBJECT
+ public:
+  QPushButton* AcceptButton() const { return accept_; }
+  QPushButton* DeclineButton() const { return decline_; }
+
+ protected:
+  TAcceptDCCPeerForm(const TDccPeer& peer, const char* caption, const char* question, QWidget* parent);
+
+ private:
+  QPushButton* accept_;
+  QPushButton* decline_;
+};
+
+class TAcceptDCCChatForm : public TAcceptDCCPeerForm {
+  Q_OBJECT
+ public:
+  explicit TAcceptDCCChatForm(const TDccPeer& peer, QWidget* parent = nullptr);
+};
+
+class TAcceptDCCConferenceForm : public TAcceptDCCPeerForm {
+  Q_OBJECT
+ public:
+  explicit TAcceptDCCConferenceForm(const TDccPeer& peer, QWidget* parent = nullptr);
+};

@@ -1,0 +1,34 @@
+#include "ui/dcc_send_open_dialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "ui/qt_text.h"
+
+TDCCSendOpenDialog::TDCCSendOpenDialog(const std::string& nick, const std::vector<std::string>& recentNicks,
+                                       QWidget* parent)
+    : QFileDialog(parent, ToQString("Scegli file e nick destinazione")) {
+  // Qt's own dialog: the nick box goes into its layout, under the file type.
+  setOption(QFileDialog::DontUseNativeDialog, true);
+  setFileMode(QFileDialog::ExistingFile);
+  setAcceptMode(QFileDialog::AcceptOpen);
+  nick_ = new QComboBox(this);
+  nick_->setEditable(true);
+  nick_->lineEdit()->setMaxLength(kLongestNick);
+  for (const std::string& known : recentNicks) nick_->addItem(ToQString(known));
+  nick_->setCurrentText(ToQString(nick));
+  if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(ToQString("Nick destinazione:"), this), row, 0);
+    grid->addWidget(nick_, row, 1, 1, grid->columnCount() - 1);
+  }
+}
+
+std::string TDCCSendOpenDialog::Nick() const { return FromQString(nick_->currentText().trimmed()); }
+
+std::string TDCCSendOpenDialog::File() const {
+  const QStringList files = selectedFiles();
+  return files.isEmpty() ? std::string() : FromQString(files.first());
+}

@@ -1,0 +1,23 @@
+#pragma once
+// "Scegli file e nick destinazione": the file dialog of a DCC offer, with
+// the nick it goes to in an editable box that lists the nicks of earlier
+// sends.
+#include <QFileDialog>
+#include <string>
+#include <vector>
+
+class QComboBox;
+
+class TDCCSendOpenDialog : public QFileDialog {
+  Q_OBJECT
+ public:
+  TDCCSendOpenDialog(const std::string& nick, const std::vector<std::string>& recentNicks, QWidget* parent = nullptr);
+  QComboBox* NickBox() const { return nick_; }
+  std::string Nick() const;
+  std::string File() const;
+
+  static constexpr int kLongestNick = 30;
+
+ private:
+  QComboBox* nick_;
+};

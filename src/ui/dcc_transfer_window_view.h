@@ -1,0 +1,78 @@
+#pragma once
+// The receive and send windows: the file, the other user, a progress bar,
+// speed and remaining time once measured, what went wrong when it did, and
+// "Annulla", which ends the transfer. They paint the behaviour class's
+// state and hold no rule of their own.
+#include "ui/dcc_window_view.h"
+
+class QLabel;
+class QProgressBar;
+class TDCCRecvForm;
+class TDCCSendForm;
+class TTransferAnimation;
+
+// What both windows are made of.
+class TDccTransferWindowView : public TDccWidget {
+  Q_OBJECT
+ public:
+  QLabel* FileLabel() const { return file_; }
+  QLabel* PeerLabel() const { return peer_; }
+  QLabel* SpeedLabel() const { return speed_; }
+  QLabel* TimeLabel() const { return time_; }
+  QLabel* StatusLabel() const { return status_; }
+  QProgressBar* Progress() const { return progress_; }
+  TTransferAnimation* Animation() const { return animation_; }
+
+ protected:
+  TDccTransferWindowView(const QString& fileCaption, const QString& peerCaption);
+  // Shows the file's name, its full path as the hint.
+  void SetFile(const std::string& path);
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  // The animation runs only while the window is shown.
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  virtual void Refresh() = 0;
+  virtual void MinimizedChanged(bool minimized) = 0;
+  virtual void CloseRequested() = 0;
+
+  QLabel* file_;
+  QLabel* peer_;
+  QLabel* speed_;
+  QLabel* time_;
+  QLabel* status_;
+  QProgressBar* progress_;
+  TTransferAnimation* animation_;
+};
+
+class TDccReceiveWindowView : public TDccTransferWindowView {
+  Q_OBJECT
+ public:
+  explicit TDccReceiveWindowView(TDCCRecvForm& form);
+  ~TDccReceiveWindowView() override;
+  void Detach() override;
+  void Refresh() override;
+
+ protected:
+  void MinimizedChanged(bool minimized) override;
+  void CloseRequested() override;
+
+ private:
+  TDCCRecvForm* form_;
+};
+
+class TDccSendWindowView : public TDccTransferWindowView {
+  Q_OBJECT
+ public:
+  explicit TDccSendWindowView(TDCCSendForm& form);
+  ~TDccSendWindowView() override;
+  void Detach() override;
+  void Refresh() override;
+
+ protected:
+  void MinimizedChanged(bool minimized) override;
+  void CloseRequested() override;
+
+ private:
+  TDCCSendForm* form_;
+};

@@ -1,0 +1,42 @@
+#include "ui/qt_dcc_dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "ui/dcc_confirm_dialogs.h"
+#include "ui/dcc_send_open_dialog.h"
+#include "ui/qt_text.h"
+
+std::optional<std::string> TQtDccDialogs::ConfirmFile(const TDccFileQuestion& question) {
+  TAcceptDCCSendForm dialog(question, QApplication::activeWindow());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Folder();
+}
+
+bool TQtDccDialogs::ConfirmChat(const TDccPeer& peer) {
+  TAcceptDCCChatForm dialog(peer, QApplication::activeWindow());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtDccDialogs::ConfirmConference(const TDccPeer& peer) {
+  TAcceptDCCConferenceForm dialog(peer, QApplication::activeWindow());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+TOverwriteAnswer TQtDccDialogs::AskOverwrite(const std::string&) {
+  const auto answer = QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Murmel"),
+                                            ToQString("Il file esiste già. Sovrascrivere?"),
+                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::Yes) return TOverwriteAnswer::Yes;
+  if (answer == QMessageBox::No) return TOverwriteAnswer::No;
+  return TOverwriteAnswer::Cancel;
+}
+
+std::optional<TFileAndNick> TQtDccDialogs::ChooseFileAndNick(const std::string& nick,
+                                                             const std::vector<std::string>& recentNicks) {
+  TDCCSendOpenDialog dialog(nick, recentNicks, QApplication::activeWindow());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  TFileAndNick chosen{dialog.File(), dialog.Nick()};
+  if (chosen.file.empty() || chosen.nick.empty()) return std::nullopt;
+  return chosen;
+}
