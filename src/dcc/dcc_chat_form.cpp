@@ -129,19 +129,9 @@ void TDCCChatForm::SendText(const std::string& text) {
 }
 
 void TDCCChatForm::DataAvailable() {
-  socket_.ReadAppend(received_);
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = received_.find_first_of("\r\n", start);
-    if (end == std::string::npos) break;
-    if (end > start) ShowLine(Target(), utf8::FromBytes(std::string_view(received_).substr(start, end - start)));
-    start = end + 1;
+  for (const std::string& line : lines_.Feed(socket_.ReadChunk())) {
+    ShowLine(Target(), utf8::FromBytes(line));
     if (Closing()) return;
-  }
-  received_.erase(0, start);
-  if (received_.size() >= kLongestLine) {
-    ShowLine(Target(), utf8::FromBytes(received_));
-    received_.clear();
   }
 }
 

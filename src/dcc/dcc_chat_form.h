@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "dcc/chat_line_splitter.h"
 #include "dcc/dcc_window.h"
 #include "irc/chat_form.h"
 #include "irc/link_context.h"
@@ -67,10 +68,6 @@ class TDCCChatForm : private TDccLinkHolder, public TChUserForm, public TDccWind
   // Commands go to the server link; other text to the peer.
   void SendText(const std::string& text) override;
 
-  // Received lines longer than this are cut: a peer that never ends a line
-  // must not fill the memory.
-  static constexpr std::size_t kLongestLine = 65536;
-
  protected:
   bool AutoLogWanted() const override;
   void LineArrived(bool active, bool highlighted) override;
@@ -82,7 +79,7 @@ class TDCCChatForm : private TDccLinkHolder, public TChUserForm, public TDccWind
   void SetConnected(bool connected, const std::string& waiting);
 
   TSockets socket_;
-  std::string received_;  // what came after the last line end
+  TChatLineSplitter lines_;  // each chat keeps its own half line
   std::string addressText_;
   std::string waitingText_ = "In attesa di connessione...";
   bool connected_ = false;

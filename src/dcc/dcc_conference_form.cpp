@@ -10,7 +10,7 @@ TDCCConferenceForm::TDCCConferenceForm(std::unique_ptr<TConferenceComponent> com
                                                           : "Conferenza terminata";
     Changed();
   };
-  controller_->Initialize();
+  if (controller_->Initialize()) statusText_ = "In attesa della chiamata...";
 }
 
 TDCCConferenceForm::~TDCCConferenceForm() = default;
@@ -28,7 +28,10 @@ void TDCCConferenceForm::SetAddressText(const std::string& text) {
 std::string TDCCConferenceForm::PagePath() { return HomeFolder() + "conf.html"; }
 
 void TDCCConferenceForm::Call(const std::string& address) {
-  if (controller_) controller_->Call(address);
+  if (!controller_->Usable()) return;
+  controller_->Call(address);
+  statusText_ = "Chiamata affidata al programma di conferenza";
+  Changed();
 }
 
 void TDCCConferenceForm::Closed() {

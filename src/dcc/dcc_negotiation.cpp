@@ -32,8 +32,8 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// A name that holds "/con" was the old desktop's device trap; such offers
-// are still turned away, both ways.
+// A name that holds "/con" was the old desktop's device trap. Offers of such
+// names are still turned away; a folder of ours called "contratti" is not.
 bool NamesADevice(const std::string& name) { return Lower(name).find("/con") != std::string::npos; }
 
 std::uint64_t SizeOf(const std::string& text) {
@@ -93,7 +93,7 @@ void TDccNegotiation::OfferDccSend(TIRCServerLink& link, const std::string& nick
     choice = *chosen;
     RememberNick(choice.nick);
   }
-  if (choice.nick.empty() || choice.file.empty() || NamesADevice(choice.file)) return;
+  if (choice.nick.empty() || choice.file.empty() || NamesADevice(DccOfferedName(choice.file))) return;
   auto window = std::make_unique<TDCCSendForm>();
   if (!window->SetFile(choice.file)) return;  // the window told the user why
   window->SetNick(choice.nick);

@@ -23,6 +23,35 @@ namespace {
 
 std::string CtcpText(const std::string& body) { return "\x01" + body + "\x01"; }
 
+// The words of a file offer after "DCC SEND": the name, then address, port
+// and size. Clients that keep spaces in names send the name in double
+// quotes; the rest are single words.
+TIncomingDcc SendOfferWords(std::string_view words) {
+  TIncomingDcc offer;
+  offer.kind = "send";
+  auto nextWord = [&] {
+    const std::size_t start = words.find_first_not_of(' ');
+    if (start == std::string_view::npos) return std::string();
+    words.remove_prefix(start);
+    const std::size_t end = std::min(words.find(' '), words.size());
+    std::string word(words.substr(0, end));
+    words.remove_prefix(end);
+    return word;
+  };
+  const std::size_t start = words.find_first_not_of(' ');
+  if (start != std::string_view::npos && words[start] == '"' && words.find('"', start + 1) != std::string_view::npos) {
+    const std::size_t close = words.find('"', start + 1);
+    offer.file = std::string(words.substr(start + 1, close - start - 1));
+    words.remove_prefix(close + 1);
+  } else {
+    offer.file = nextWord();
+  }
+  offer.address = nextWord();
+  offer.port = nextWord();
+  offer.size = nextWord();
+  return offer;
+}
+
 }  // namespace
 
 void TIRCDispatcher::Ctcp(TIRCEvent& e) {
@@ -94,15 +123,16 @@ void TIRCDispatcher::DccOffer(TIRCEvent& e) {
   const std::string sender(e.Nick()), prefix(e.Prefix()), kind(e.Param(3));
   const TUserRules& rules = UserRules();
   if (SameName(kind, "SEND")) {
-    const std::string file(e.Param(4));
+    TIncomingDcc offer = SendOfferWords(e.ParamsFrom(4));
+    const std::string& file = offer.file;
     if (MatchesAnyInList(GlobalData().Read(settings::IgnoreFiles), file)) {
       link_.ShowRouted(mcNotice, Text(etIgnoredFile, {file, sender}), true, true);
       return;
     }
     const TIgnoreAnswer answer = rules.IgnoreDCCFiles(prefix);
     if (answer.ignored) return ShowIgnored(link_, answer, Text(etIgnoredFile, {file, sender}));
-    QueueDccOffer(link_, {"send", prefix, std::string(e.Param(5)), std::string(e.Param(6)),
-                          std::string(e.Param(7)), file});
+    offer.prefix = prefix;
+    QueueDccOffer(link_, std::move(offer));
     return;
   }
   if (SameName(kind, "CHAT")) {

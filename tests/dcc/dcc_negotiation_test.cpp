@@ -108,12 +108,18 @@ TEST_F(DccNegotiationTest, FilesThatCannotBeOfferedSendNothing) {
   const std::size_t mark = SentMark();
   negotiation.OfferDccSend(link, "bob", folder + "missing.txt");
   EXPECT_EQ(RecordedUIServices().errorBoxes, std::vector<std::string>{"File inesistente o in uso"});
-  negotiation.OfferDccSend(link, "bob", WriteFile("CON.txt", 10));  // an old device name: silently nothing
   dialogs.chosenFile.reset();
   negotiation.OfferDccSend(link, "bob", "");  // the file dialog cancelled
   EXPECT_EQ(dialogs.fileChoices, std::vector<std::string>{"bob"});
   EXPECT_EQ(SentSince(mark), std::vector<std::string>{});
   EXPECT_EQ(OpenDccWindowCount(), 0);
+}
+
+// "/con" in a path once named a device; here it is only a folder's name.
+TEST_F(DccNegotiationTest, AFolderNamedLikeADeviceIsNoObstacle) {
+  std::filesystem::create_directory(folder + "contratti");
+  negotiation.OfferDccSend(link, "bob", WriteFile("contratti/firmato.pdf", 10));
+  EXPECT_TRUE(Sent("PRIVMSG bob :\x01" "DCC SEND firmato.pdf 2130706433 "));
 }
 
 TEST_F(DccNegotiationTest, TheFileDialogRemembersTheNicksFilesWentTo) {

@@ -133,10 +133,11 @@ TEST_F(CtcpTest, DccOffersWaitForTheIdleTurn) {
   Recv(":bob!b@h PRIVMSG me :\x01" "DCC SEND foto.jpg 2130706433 5000 100\x01");
   Recv(":bob!b@h PRIVMSG me :\x01" "DCC CHAT chat 2130706433 5001\x01");
   Recv(":bob!b@h PRIVMSG me :\x01" "DCC CHAT conference 2130706433\x01");
+  Recv(":bob!b@h PRIVMSG me :\x01" "DCC SEND \"le mie foto.zip\" 2130706433 5002 2048\x01");
   EXPECT_TRUE(RecordedDccDesk().incoming.empty());  // not inside the dispatch
   IdleCommands().ExecutePending();
   const std::vector<TIncomingDcc>& offers = RecordedDccDesk().incoming;
-  ASSERT_EQ(offers.size(), 3u);
+  ASSERT_EQ(offers.size(), 4u);
   EXPECT_EQ(offers[0].kind, "send");
   EXPECT_EQ(offers[0].file, "foto.jpg");
   EXPECT_EQ(offers[0].size, "100");
@@ -144,6 +145,11 @@ TEST_F(CtcpTest, DccOffersWaitForTheIdleTurn) {
   EXPECT_EQ(offers[1].kind, "chat");
   EXPECT_EQ(offers[1].port, "5001");
   EXPECT_EQ(offers[2].kind, "conference");
+  // A name with spaces comes in quotes.
+  EXPECT_EQ(offers[3].file, "le mie foto.zip");
+  EXPECT_EQ(offers[3].address, "2130706433");
+  EXPECT_EQ(offers[3].port, "5002");
+  EXPECT_EQ(offers[3].size, "2048");
 }
 
 TEST_F(CtcpTest, StrangersOpenOnlySoManyWindowsInAWhile) {
