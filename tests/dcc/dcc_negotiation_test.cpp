@@ -263,8 +263,8 @@ TEST_F(DccNegotiationTest, ChatLinesAreCutAtLineEndsWhateverTheReads) {
   EXPECT_EQ(chat.View().Line(0).Category(), mcAction);
 
   // Commands go to the server, not to the peer.
-  chat.SendText("/whois carl");
-  EXPECT_TRUE(Sent("WHOIS carl"));
+  chat.SendText("/whois bob");
+  EXPECT_TRUE(Sent("WHOIS bob"));
   EXPECT_EQ(peer.ReceiveFor(50), "");
   chat.SendText("ok");
   EXPECT_EQ(peer.Receive(4), "ok\r\n");
