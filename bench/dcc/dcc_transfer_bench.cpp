@@ -518,12 +518,14 @@ void PrintTable(const std::vector<Figures>& table, int runs) {
   std::printf("\nMedians of %d run(s), MB/s = 10^6 bytes per second, from the connection to the last\n"
               "acknowledgement; target: the engine reaches %.0f%% of the minimal pair at every block size.\n\n",
               runs, kTargetRatio * 100);
-  std::printf("%8s %12s %13s %7s  %s\n", "packet", "engine MB/s", "minimal MB/s", "ratio", "target");
+  std::printf("%8s %12s %13s %8s  %s\n", "packet", "engine MB/s", "minimal MB/s", "ratio", "target");
   for (const Figures& f : table) {
     const double engine = Median(f.engine), minimal = Median(f.minimal);
     const double ratio = minimal > 0 ? engine / minimal : 0;
     const bool complete = f.failures == 0 && !f.engine.empty() && !f.minimal.empty();
-    std::printf("%8d %12.1f %13.1f %7.2f  %s%s\n", f.packetSize, engine, minimal, ratio,
+    // In percent with a decimal, so that a ratio just short of the target
+    // does not print as the target itself.
+    std::printf("%8d %12.1f %13.1f %7.1f%%  %s%s\n", f.packetSize, engine, minimal, ratio * 100,
                 complete && ratio >= kTargetRatio ? "met" : "NOT met",
                 complete ? "" : " (failed transfers)");
   }
