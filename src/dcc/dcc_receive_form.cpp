@@ -81,16 +81,31 @@ void TDCCRecvForm::Connected() {
   Finish();
 }
 
+// A block larger than one read is mostly there already when the first read
+// event comes: taking it read after read here saves a turn of the event loop
+// (a poll and a probe of the socket) per 2048 bytes. A short read means the
+// socket is drained; the bound keeps the window's neighbours served while a
+// sender floods it.
 void TDCCRecvForm::DataAvailable() {
-  if (complete_ || Closing()) return;
+  for (int reads = 0; reads < kReadsPerEvent; ++reads)
+    if (ReadOnce() < kReadSize) return;
+}
+
+int TDCCRecvForm::ReadOnce() {
+  if (complete_ || Closing()) return 0;
   char buffer[kReadSize];
   int length = kReadSize;
   if (socket_.SReceive(socket_.ConnectedSocket(), buffer, length) < 0) {
-    if (errno == EAGAIN) return;
-    return Fail();
+    if (errno != EAGAIN) Fail();
+    return 0;
   }
+  // The peer closed after what was read before: the next read event says so.
+  if (length == 0) return 0;
   dataSeen_ = true;
-  if (!OpenTarget()) return Fail();
+  if (!OpenTarget()) {
+    Fail();
+    return 0;
+  }
   // Bytes past the announced size are the sender's fault; the file never
   // grows past what was offered.
   std::uint64_t keep = static_cast<std::uint64_t>(length);
@@ -99,14 +114,21 @@ void TDCCRecvForm::DataAvailable() {
   while (keep > 0) {
     ssize_t written = ::write(fd_, from, keep);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return Fail();  // a full disk: what was written stays
+    if (written <= 0) {  // a full disk: what was written stays
+      Fail();
+      return 0;
+    }
     received_ += static_cast<std::uint64_t>(written);
     from += written;
     keep -= static_cast<std::uint64_t>(written);
   }
   Acknowledge();
-  if (received_ >= size_) return Finish();
+  if (received_ >= size_) {
+    Finish();
+    return 0;
+  }
   Changed();
+  return length;
 }
 
 void TDCCRecvForm::Acknowledge() {

@@ -49,6 +49,8 @@ class TDCCRecvForm : public TDccWindow {
   std::function<void()> OnChanged;
 
   static constexpr int kReadSize = 2048;
+  // Reads one read event may make while data keeps coming.
+  static constexpr int kReadsPerEvent = 16;
   static constexpr int kSpeedIntervalMs = 2500;
 
  protected:
@@ -56,6 +58,9 @@ class TDCCRecvForm : public TDccWindow {
 
  private:
   void DataAvailable();
+  // One read, written and acknowledged; answers its length, 0 when reading
+  // stops here (nothing there, the end of the file, a failure).
+  int ReadOnce();
   void Connected();
   void PeerClosed();
   // A file or socket failure: the error box, and the window closes.
