@@ -88,7 +88,8 @@ void TDCCRecvForm::Connected() {
 // sender floods it.
 void TDCCRecvForm::DataAvailable() {
   for (int reads = 0; reads < kReadsPerEvent; ++reads)
-    if (ReadOnce() < kReadSize) return;
+    if (ReadOnce() < kReadSize) break;
+  SendAcknowledgements();
 }
 
 int TDCCRecvForm::ReadOnce() {
@@ -133,7 +134,16 @@ int TDCCRecvForm::ReadOnce() {
 
 void TDCCRecvForm::Acknowledge() {
   const auto ack = DccAcknowledgement(received_);
-  socket_.Text(std::string(reinterpret_cast<const char*>(ack.data()), ack.size()));
+  acknowledgements_.append(reinterpret_cast<const char*>(ack.data()), ack.size());
+}
+
+// The acknowledgements of one read event's reads leave together: the same
+// bytes, in one segment instead of one each, which spares this side a send
+// and the sender a wake-up per read.
+void TDCCRecvForm::SendAcknowledgements() {
+  if (acknowledgements_.empty()) return;
+  socket_.Text(acknowledgements_);
+  acknowledgements_.clear();
 }
 
 void TDCCRecvForm::Finish() {
@@ -141,6 +151,7 @@ void TDCCRecvForm::Finish() {
   busy_ = false;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  SendAcknowledgements();
   socket_.Disconnect(false);  // the last acknowledgement still goes out
   const TGlobalData& data = GlobalData();
   if (data.Read(settings::DCCOpenFiles) &&
@@ -168,6 +179,7 @@ void TDCCRecvForm::Fail() {
   if (Closing()) return;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  SendAcknowledgements();  // what was written before the failure stays acknowledged
   socket_.Disconnect(true);
   Close();
   // The box is modal: it opens after the socket event has returned.

@@ -66,7 +66,10 @@ class TDCCRecvForm : public TDccWindow {
   // A file or socket failure: the error box, and the window closes.
   void Fail();
   bool OpenTarget();
+  // Acknowledges what was received so far, with the read event's other
+  // acknowledgements.
   void Acknowledge();
+  void SendAcknowledgements();
   void Finish();
   void Changed();
 
@@ -81,6 +84,7 @@ class TDCCRecvForm : public TDccWindow {
   bool busy_ = false;
   bool dataSeen_ = false;
   std::string speedText_, timeText_, statusText_;
+  std::string acknowledgements_;  // this read event's, not sent yet
   int fd_ = -1;
   TSockets socket_;
   platform::PlatformTimer speedTimer_;
