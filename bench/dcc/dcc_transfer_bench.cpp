@@ -17,7 +17,8 @@
 //
 // Usage: dcc_transfer_bench [--size MIB] [--runs N] [--packet BYTES]
 // (256 MiB and 3 runs by default; --packet measures one block size only,
-// for profiling). Prints every transfer, then per block size the medians of
+// for profiling). Prints every transfer with the CPU time its two processes
+// used (start-up included), then per block size the medians of
 // the runs: MB/s (10^6 bytes per second) of the engine and of the minimal
 // pair, their ratio, and whether the engine reaches 70% of the minimal pair.
 #include <fcntl.h>
