@@ -81,16 +81,32 @@ void TDCCRecvForm::Connected() {
   Finish();
 }
 
+// A block larger than one read is mostly there already when the first read
+// event comes: taking it read after read here saves a turn of the event loop
+// (a poll and a probe of the socket) per 2048 bytes. A short read means the
+// socket is drained; the bound keeps the window's neighbours served while a
+// sender floods it.
 void TDCCRecvForm::DataAvailable() {
-  if (complete_ || Closing()) return;
+  for (int reads = 0; reads < kReadsPerEvent; ++reads)
+    if (ReadOnce() < kReadSize) break;
+  SendAcknowledgements();
+}
+
+int TDCCRecvForm::ReadOnce() {
+  if (complete_ || Closing()) return 0;
   char buffer[kReadSize];
   int length = kReadSize;
   if (socket_.SReceive(socket_.ConnectedSocket(), buffer, length) < 0) {
-    if (errno == EAGAIN) return;
-    return Fail();
+    if (errno != EAGAIN) Fail();
+    return 0;
   }
+  // The peer closed after what was read before: the next read event says so.
+  if (length == 0) return 0;
   dataSeen_ = true;
-  if (!OpenTarget()) return Fail();
+  if (!OpenTarget()) {
+    Fail();
+    return 0;
+  }
   // Bytes past the announced size are the sender's fault; the file never
   // grows past what was offered.
   std::uint64_t keep = static_cast<std::uint64_t>(length);
@@ -99,19 +115,35 @@ void TDCCRecvForm::DataAvailable() {
   while (keep > 0) {
     ssize_t written = ::write(fd_, from, keep);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return Fail();  // a full disk: what was written stays
+    if (written <= 0) {  // a full disk: what was written stays
+      Fail();
+      return 0;
+    }
     received_ += static_cast<std::uint64_t>(written);
     from += written;
     keep -= static_cast<std::uint64_t>(written);
   }
   Acknowledge();
-  if (received_ >= size_) return Finish();
+  if (received_ >= size_) {
+    Finish();
+    return 0;
+  }
   Changed();
+  return length;
 }
 
 void TDCCRecvForm::Acknowledge() {
   const auto ack = DccAcknowledgement(received_);
-  socket_.Text(std::string(reinterpret_cast<const char*>(ack.data()), ack.size()));
+  acknowledgements_.append(reinterpret_cast<const char*>(ack.data()), ack.size());
+}
+
+// The acknowledgements of one read event's reads leave together: the same
+// bytes, in one segment instead of one each, which spares this side a send
+// and the sender a wake-up per read.
+void TDCCRecvForm::SendAcknowledgements() {
+  if (acknowledgements_.empty()) return;
+  socket_.Text(acknowledgements_);
+  acknowledgements_.clear();
 }
 
 void TDCCRecvForm::Finish() {
@@ -119,6 +151,7 @@ void TDCCRecvForm::Finish() {
   busy_ = false;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  SendAcknowledgements();
   socket_.Disconnect(false);  // the last acknowledgement still goes out
   const TGlobalData& data = GlobalData();
   if (data.Read(settings::DCCOpenFiles) &&
@@ -146,6 +179,7 @@ void TDCCRecvForm::Fail() {
   if (Closing()) return;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  SendAcknowledgements();  // what was written before the failure stays acknowledged
   socket_.Disconnect(true);
   CloseWindow();
   // The box is modal: it opens after the socket event has returned.

@@ -49,6 +49,8 @@ class TDCCRecvForm : public TDccWindow {
   std::function<void()> OnChanged;
 
   static constexpr int kReadSize = 2048;
+  // Reads one read event may make while data keeps coming.
+  static constexpr int kReadsPerEvent = 16;
   static constexpr int kSpeedIntervalMs = 2500;
 
  protected:
@@ -56,12 +58,18 @@ class TDCCRecvForm : public TDccWindow {
 
  private:
   void DataAvailable();
+  // One read, written and acknowledged; answers its length, 0 when reading
+  // stops here (nothing there, the end of the file, a failure).
+  int ReadOnce();
   void Connected();
   void PeerClosed();
   // A file or socket failure: the error box, and the window closes.
   void Fail();
   bool OpenTarget();
+  // Acknowledges what was received so far, with the read event's other
+  // acknowledgements.
   void Acknowledge();
+  void SendAcknowledgements();
   void Finish();
   void Changed();
 
@@ -76,6 +84,7 @@ class TDCCRecvForm : public TDccWindow {
   bool busy_ = false;
   bool dataSeen_ = false;
   std::string speedText_, timeText_, statusText_;
+  std::string acknowledgements_;  // this read event's, not sent yet
   int fd_ = -1;
   TSockets socket_;
   platform::PlatformTimer speedTimer_;

@@ -184,6 +184,22 @@ TEST_F(DccFileTransferTest, ReceiverAcknowledgesEveryRead) {
   EXPECT_TRUE(peer.WaitForClose());
 }
 
+// 40 000 bytes waiting at once take more reads than one read event makes:
+// still every read is 2048 bytes at most and has its acknowledgement.
+TEST_F(DccFileTransferTest, ReceiverAcknowledgesEveryReadOfDataThatCameAtOnce) {
+  const std::string bytes = RandomBytes(40000, 10);
+  BytePeer peer;
+  auto receiver = Receiver(bytes.size(), peer.Listen());
+  ASSERT_TRUE(peer.Accept());
+  peer.Send(bytes);
+  std::string expected;
+  for (std::uint64_t count = 2048; count < bytes.size(); count += 2048) expected += Ack(count);
+  expected += Ack(bytes.size());
+  EXPECT_EQ(peer.Receive(expected.size()), expected);
+  EXPECT_TRUE(platform::RunLoopUntil([&] { return receiver->Complete(); }, 3000));
+  EXPECT_TRUE(ReadWholeFile(folder + "got.bin") == bytes);
+}
+
 TEST_F(DccFileTransferTest, ReceiverKeepsWhatArrivedWhenTheSenderMisbehaves) {
   {
     SCOPED_TRACE("the sender stops half-way");
