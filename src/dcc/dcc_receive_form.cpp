@@ -3,10 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "config/global_data.h"
 #include "dcc/dcc_transfer_text.h"
+#include "dcc/transfer_thread.h"
 #include "irc/ui_services.h"
 #include "platform/event_loop.h"
 
@@ -15,9 +14,8 @@ namespace {
 constexpr const char* kWriteError = "Errore nella creazione o scrittura del file";
 constexpr const char* kInterrupted = "Trasferimento interrotto!!";
 
-int Percent(std::uint64_t part, std::uint64_t whole, int scale) {
-  if (whole == 0) return scale;
-  if (part >= whole) return scale;
+int Share(std::uint64_t part, std::uint64_t whole, int scale) {
+  if (whole == 0 || part >= whole) return scale;
   return static_cast<int>(part * static_cast<std::uint64_t>(scale) / whole);
 }
 
@@ -28,11 +26,8 @@ TDCCRecvForm::TDCCRecvForm(std::string targetPath, std::string nick, std::uint64
     : targetPath_(std::move(targetPath)), nick_(std::move(nick)), size_(size) {
   socket_.IPAddr = std::move(address);
   socket_.Port = std::move(port);
-  socket_.MaximumReceiveLength = kReadSize;
   socket_.NoDelay = true;
-  socket_.OnDataAvailable = [this](TSockets&, int) { DataAvailable(); };
   socket_.OnSessionConnected = [this](TSockets&, int) { Connected(); };
-  socket_.OnSessionClosed = [this](TSockets&, int) { PeerClosed(); };
   socket_.OnErrorOccurred = [this](TSockets&, int, int, const std::string& msg) {
     if (complete_ || Closing()) return;
     statusText_ = "Errore: " + msg;
@@ -40,11 +35,14 @@ TDCCRecvForm::TDCCRecvForm(std::string targetPath, std::string nick, std::uint64
     Changed();
   };
   speedTimer_.OnTimeout = [this] { SpeedTick(); };
+  refreshTimer_.OnTimeout = [this] {
+    if (counts_.bytes == receivedAtLastRefresh_) return;
+    receivedAtLastRefresh_ = counts_.bytes;
+    Changed();
+  };
 }
 
-TDCCRecvForm::~TDCCRecvForm() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TDCCRecvForm::~TDCCRecvForm() = default;
 
 void TDCCRecvForm::Start() {
   speedTimer_.Start(kSpeedIntervalMs);
@@ -52,11 +50,11 @@ void TDCCRecvForm::Start() {
   socket_.SConnect();
 }
 
-int TDCCRecvForm::Progress() const { return Percent(received_, size_, 1000); }
+int TDCCRecvForm::Progress() const { return Share(counts_.bytes, size_, 1000); }
 
 std::string TDCCRecvForm::Caption() const {
-  if (!dataSeen_) return "Ricezione file da " + nick_;
-  if (minimized_) return "Ricezione di " + targetPath_ + " [" + std::to_string(Percent(received_, size_, 100)) + "%]";
+  if (!counts_.started) return "Ricezione file da " + nick_;
+  if (minimized_) return "Ricezione di " + targetPath_ + " [" + std::to_string(Share(counts_.bytes, size_, 100)) + "%]";
   return "Ricezione file";
 }
 
@@ -65,94 +63,48 @@ void TDCCRecvForm::SetMinimized(bool minimized) {
   Changed();
 }
 
-bool TDCCRecvForm::OpenTarget() {
-  if (started_) return fd_ >= 0;
-  started_ = true;
-  fd_ = ::open(targetPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  return fd_ >= 0;
-}
-
-// A sender may well connect and say nothing for an empty file: the file
-// exists, complete, as soon as the connection does.
 void TDCCRecvForm::Connected() {
-  if (size_ != 0) return;
-  if (!OpenTarget()) return Fail();
-  Acknowledge();
-  Finish();
+  // A sender may well connect and say nothing for an empty file: the file
+  // exists, complete, as soon as the connection does.
+  if (size_ == 0) {
+    const int fd = ::open(targetPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail();
+    ::close(fd);
+    counts_.started = true;
+    socket_.Text(std::string(4, '\0'));
+    socket_.Disconnect(false);
+    return Finish();
+  }
+  const int connection = socket_.ReleaseConnection();
+  if (connection < 0) return;
+  refreshTimer_.Start(kRefreshMs);
+  transfer_ = std::make_unique<TTransferThread>(
+      connection,
+      [path = targetPath_, size = size_, counts = &counts_](int socket) { return ReceiveFile(socket, path, size, *counts); },
+      [this](TTransferEnd end) { Ended(end); });
 }
 
-// A block larger than one read is mostly there already when the first read
-// event comes: taking it read after read here saves a turn of the event loop
-// (a poll and a probe of the socket) per 2048 bytes. A short read means the
-// socket is drained; the bound keeps the window's neighbours served while a
-// sender floods it.
-void TDCCRecvForm::DataAvailable() {
-  for (int reads = 0; reads < kReadsPerEvent; ++reads)
-    if (ReadOnce() < kReadSize) break;
-  SendAcknowledgements();
-}
-
-int TDCCRecvForm::ReadOnce() {
-  if (complete_ || Closing()) return 0;
-  char buffer[kReadSize];
-  int length = kReadSize;
-  if (socket_.SReceive(socket_.ConnectedSocket(), buffer, length) < 0) {
-    if (errno != EAGAIN) Fail();
-    return 0;
+void TDCCRecvForm::Ended(TTransferEnd end) {
+  if (complete_ || Closing()) return;
+  switch (end) {
+    case TTransferEnd::Complete: return Finish();
+    case TTransferEnd::FileError: return Fail();
+    default:
+      // What arrived stays on disk; the user sees the transfer did not finish.
+      transfer_.reset();
+      speedTimer_.Stop();
+      refreshTimer_.Stop();
+      busy_ = false;
+      figuresShown_ = false;
+      statusText_ = kInterrupted;
+      Changed();
   }
-  // The peer closed after what was read before: the next read event says so.
-  if (length == 0) return 0;
-  dataSeen_ = true;
-  if (!OpenTarget()) {
-    Fail();
-    return 0;
-  }
-  // Bytes past the announced size are the sender's fault; the file never
-  // grows past what was offered.
-  std::uint64_t keep = static_cast<std::uint64_t>(length);
-  if (received_ + keep > size_) keep = size_ - received_;
-  const char* from = buffer;
-  while (keep > 0) {
-    ssize_t written = ::write(fd_, from, keep);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {  // a full disk: what was written stays
-      Fail();
-      return 0;
-    }
-    received_ += static_cast<std::uint64_t>(written);
-    from += written;
-    keep -= static_cast<std::uint64_t>(written);
-  }
-  Acknowledge();
-  if (received_ >= size_) {
-    Finish();
-    return 0;
-  }
-  Changed();
-  return length;
-}
-
-void TDCCRecvForm::Acknowledge() {
-  const auto ack = DccAcknowledgement(received_);
-  acknowledgements_.append(reinterpret_cast<const char*>(ack.data()), ack.size());
-}
-
-// The acknowledgements of one read event's reads leave together: the same
-// bytes, in one segment instead of one each, which spares this side a send
-// and the sender a wake-up per read.
-void TDCCRecvForm::SendAcknowledgements() {
-  if (acknowledgements_.empty()) return;
-  socket_.Text(acknowledgements_);
-  acknowledgements_.clear();
 }
 
 void TDCCRecvForm::Finish() {
   complete_ = true;
   busy_ = false;
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  SendAcknowledgements();
-  socket_.Disconnect(false);  // the last acknowledgement still goes out
+  transfer_.reset();  // the last acknowledgement still goes out
   const TGlobalData& data = GlobalData();
   if (data.Read(settings::DCCOpenFiles) &&
       DccOpensReceivedFile(targetPath_, data.Read(settings::OpenMode), data.Read(settings::OpenOnlyExts),
@@ -162,46 +114,29 @@ void TDCCRecvForm::Finish() {
   CloseWindow();
 }
 
-void TDCCRecvForm::PeerClosed() {
-  if (complete_ || Closing()) return;
-  // What arrived stays on disk; the user sees the transfer did not finish.
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  socket_.Disconnect(false);
-  speedTimer_.Stop();
-  busy_ = false;
-  figuresShown_ = false;
-  statusText_ = kInterrupted;
-  Changed();
-}
-
 void TDCCRecvForm::Fail() {
   if (Closing()) return;
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  SendAcknowledgements();  // what was written before the failure stays acknowledged
-  socket_.Disconnect(true);
   CloseWindow();
-  // The box is modal: it opens after the socket event has returned.
+  // The box is modal: it opens after the event in hand has returned.
   platform::PostToLoop([] { UIServices().ErrorBox(kWriteError); });
 }
 
 void TDCCRecvForm::SpeedTick() {
-  const std::uint64_t speed = (received_ - receivedAtLastTick_) / (kSpeedIntervalMs / 1000);
+  const std::uint64_t received = counts_.bytes;
+  const std::uint64_t speed = (received - receivedAtLastTick_) / (kSpeedIntervalMs / 1000);
   speedText_ = "Velocità di ricezione: " + std::to_string(speed) + " bps";
-  if (speed != 0) timeText_ = DccDurationText((size_ - received_) / speed) + " alla fine del processo";
+  if (speed != 0) timeText_ = DccDurationText((size_ - std::min(received, size_)) / speed) + " alla fine del processo";
   figuresShown_ = statusText_.empty();
-  receivedAtLastTick_ = received_;
+  receivedAtLastTick_ = received;
   Changed();
 }
 
 void TDCCRecvForm::Closed() {
   speedTimer_.Stop();
+  refreshTimer_.Stop();
   busy_ = false;
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  socket_.OnDataAvailable = nullptr;
-  socket_.OnSessionClosed = nullptr;
+  transfer_.reset();
+  socket_.OnSessionConnected = nullptr;
   socket_.Disconnect(!complete_);
 }
 

@@ -3,14 +3,19 @@
 // over a direct connection to the offer's address and port. Every read
 // (at most 2048 bytes) is appended to the target file and acknowledged
 // with the running count; the window closes when the announced size is
-// reached. It belongs to no server link: the transfer outlives the link.
+// reached. Once connected, the reads and writes run on the transfer's own
+// thread. The window belongs to no server link: the transfer outlives it.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "dcc/dcc_window.h"
+#include "dcc/transfer_loops.h"
 #include "net/sockets.h"
 #include "platform/platform_timer.h"
+
+class TTransferThread;
 
 class TDCCRecvForm : public TDccWindow {
  public:
@@ -26,7 +31,7 @@ class TDCCRecvForm : public TDccWindow {
   const std::string& TargetPath() const { return targetPath_; }
   const std::string& Nick() const { return nick_; }
   std::uint64_t Size() const { return size_; }
-  std::uint64_t Received() const { return received_; }
+  std::uint64_t Received() const { return counts_.bytes; }
   // 0 to 1000.
   int Progress() const;
   std::string Caption() const;
@@ -48,44 +53,33 @@ class TDCCRecvForm : public TDccWindow {
   // The view repaints.
   std::function<void()> OnChanged;
 
-  static constexpr int kReadSize = 2048;
-  // Reads one read event may make while data keeps coming.
-  static constexpr int kReadsPerEvent = 16;
   static constexpr int kSpeedIntervalMs = 2500;
+  // How often the view hears of progress while the transfer runs.
+  static constexpr int kRefreshMs = 100;
 
  protected:
   void Closed() override;
 
  private:
-  void DataAvailable();
-  // One read, written and acknowledged; answers its length, 0 when reading
-  // stops here (nothing there, the end of the file, a failure).
-  int ReadOnce();
   void Connected();
-  void PeerClosed();
+  void Ended(TTransferEnd end);
   // A file or socket failure: the error box, and the window closes.
   void Fail();
-  bool OpenTarget();
-  // Acknowledges what was received so far, with the read event's other
-  // acknowledgements.
-  void Acknowledge();
-  void SendAcknowledgements();
   void Finish();
   void Changed();
 
   std::string targetPath_, nick_;
   std::uint64_t size_;
-  std::uint64_t received_ = 0;
   std::uint64_t receivedAtLastTick_ = 0;
-  bool started_ = false;  // the first data created the file
+  std::uint64_t receivedAtLastRefresh_ = 0;
+  TTransferCounts counts_;
   bool complete_ = false;
   bool minimized_ = false;
   bool figuresShown_ = false;
   bool busy_ = false;
-  bool dataSeen_ = false;
   std::string speedText_, timeText_, statusText_;
-  std::string acknowledgements_;  // this read event's, not sent yet
-  int fd_ = -1;
   TSockets socket_;
+  std::unique_ptr<TTransferThread> transfer_;
   platform::PlatformTimer speedTimer_;
+  platform::PlatformTimer refreshTimer_;
 };

@@ -8,6 +8,7 @@
 
 #include "config/global_data.h"
 #include "dcc/dcc_transfer_text.h"
+#include "dcc/transfer_thread.h"
 #include "irc/ui_services.h"
 #include "platform/event_loop.h"
 
@@ -25,16 +26,20 @@ std::size_t BlockSizeSetting() {
 
 }  // namespace
 
-TDCCSendForm::TDCCSendForm() : buffer_(BlockSizeSetting()) {
-  socket_.OnSessionAvailable = [this](TSockets&, int) { SessionAvailable(); };
+TDCCSendForm::TDCCSendForm() : blockSize_(BlockSizeSetting()) {
   socket_.NoDelay = true;
-  socket_.OnDataAvailable = [this](TSockets&, int) { AcknowledgementArrived(); };
-  socket_.OnSessionClosed = [this](TSockets&, int) { PeerClosed(); };
+  socket_.OnSessionAvailable = [this](TSockets&, int) { SessionAvailable(); };
   socket_.OnErrorOccurred = [this](TSockets&, int, int, const std::string&) { Interrupted(); };
   speedTimer_.OnTimeout = [this] { SpeedTick(); };
+  refreshTimer_.OnTimeout = [this] {
+    if (counts_.bytes == sentAtLastRefresh_) return;
+    sentAtLastRefresh_ = counts_.bytes;
+    Changed();
+  };
 }
 
 TDCCSendForm::~TDCCSendForm() {
+  transfer_.reset();  // the thread reads the file: it stops first
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -76,70 +81,45 @@ void TDCCSendForm::SessionAvailable() {
   if (connected_) return;
   if (socket_.Accept() < 0) return;
   socket_.CancelListen();
+  const int connection = socket_.ReleaseConnection();
+  if (connection < 0) return;
   connected_ = true;
   busy_ = true;
   waitingText_ = "Connesso!";
   speedTimer_.Start(kSpeedIntervalMs);
+  refreshTimer_.Start(kRefreshMs);
   Changed();
-  SendBlock();
+  transfer_ = std::make_unique<TTransferThread>(
+      connection,
+      [file = fd_, size = size_, block = blockSize_, counts = &counts_](int socket) {
+        return SendFile(socket, file, size, block, *counts);
+      },
+      [this](TTransferEnd end) { Ended(end); });
 }
 
-void TDCCSendForm::SendBlock() {
-  if (sent_ >= size_) return;
-  ssize_t n;
-  do n = ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(sent_));
-  while (n < 0 && errno == EINTR);
-  if (n <= 0) {
-    // The file shrank or became unreadable under us.
-    CloseWindow();
-    platform::PostToLoop([] { UIServices().ErrorBox(kReadError); });
-    return;
-  }
-  sent_ += static_cast<std::uint64_t>(n);
-  socket_.Text(std::string(buffer_.data(), static_cast<std::size_t>(n)));
-  Changed();
-}
-
-void TDCCSendForm::AcknowledgementArrived() {
-  char bytes[64];
-  int length = sizeof bytes;
-  if (socket_.SReceive(socket_.ConnectedSocket(), bytes, length) <= 0) return;
-  ackBytes_.append(bytes, static_cast<std::size_t>(length));
-  // Acknowledgements are four bytes each, whatever pieces TCP cut them
-  // into; only the latest complete one counts.
-  const std::size_t whole = ackBytes_.size() / 4 * 4;
-  if (whole == 0) return;
-  const std::uint32_t ack = DccAcknowledged(reinterpret_cast<const unsigned char*>(ackBytes_.data() + whole - 4));
-  ackBytes_.erase(0, whole);
-  // Nobody can acknowledge what was never sent: such a receiver is broken.
-  if (ack > sent_) return Interrupted();
-  acknowledged_ = ack;
-  if (acknowledged_ >= size_) {
-    complete_ = true;
-    busy_ = false;
-    Changed();
-    CloseWindow();
-    return;
-  }
-  if (acknowledged_ == sent_) SendBlock();
-  Changed();
-}
-
-void TDCCSendForm::PeerClosed() {
+void TDCCSendForm::Ended(TTransferEnd end) {
   if (complete_ || Closing()) return;
-  // An empty file needs no acknowledgement: the receiver may just go.
-  if (acknowledged_ >= size_ && size_ == 0) {
-    complete_ = true;
-    CloseWindow();
-    return;
+  switch (end) {
+    case TTransferEnd::Complete:
+      complete_ = true;
+      busy_ = false;
+      Changed();
+      CloseWindow();
+      return;
+    case TTransferEnd::FileError:
+      CloseWindow();
+      platform::PostToLoop([] { UIServices().ErrorBox(kReadError); });
+      return;
+    default: Interrupted();  // gone, broken, or acknowledging what was never sent
   }
-  Interrupted();
 }
 
 void TDCCSendForm::Interrupted() {
   if (complete_ || Closing()) return;
+  transfer_.reset();
   socket_.Disconnect(true);
   speedTimer_.Stop();
+  refreshTimer_.Stop();
   connected_ = false;
   busy_ = false;
   waitingText_ = kInterrupted;
@@ -149,13 +129,13 @@ void TDCCSendForm::Interrupted() {
 
 int TDCCSendForm::Progress() const {
   if (size_ == 0) return 1000;
-  return static_cast<int>(std::min(sent_, size_) * 1000 / size_);
+  return static_cast<int>(std::min<std::uint64_t>(counts_.bytes, size_) * 1000 / size_);
 }
 
 std::string TDCCSendForm::Caption() const {
   if (waitingText_ == kInterrupted) return kInterrupted;
   if (minimized_) {
-    const std::uint64_t percent = size_ == 0 ? 100 : std::min(acknowledged_, size_) * 100 / size_;
+    const std::uint64_t percent = size_ == 0 ? 100 : std::min<std::uint64_t>(counts_.acknowledged, size_) * 100 / size_;
     std::string name = fileName_.substr(fileName_.find_last_of('/') + 1);
     return std::to_string(percent) + "% di " + name + " trasmesso a " + nick_;
   }
@@ -168,19 +148,20 @@ void TDCCSendForm::SetMinimized(bool minimized) {
 }
 
 void TDCCSendForm::SpeedTick() {
-  const std::uint64_t speed = (sent_ - sentAtLastTick_) / (kSpeedIntervalMs / 1000);
+  const std::uint64_t sent = counts_.bytes;
+  const std::uint64_t speed = (sent - sentAtLastTick_) / (kSpeedIntervalMs / 1000);
   speedText_ = "Velocità di trasmissione: " + std::to_string(speed) + " bps";
-  if (speed != 0) timeText_ = DccDurationText((size_ - sent_) / speed) + " alla fine del processo";
+  if (speed != 0) timeText_ = DccDurationText((size_ - sent) / speed) + " alla fine del processo";
   figuresShown_ = true;
-  sentAtLastTick_ = sent_;
+  sentAtLastTick_ = sent;
   Changed();
 }
 
 void TDCCSendForm::Closed() {
   speedTimer_.Stop();
+  refreshTimer_.Stop();
   busy_ = false;
-  socket_.OnDataAvailable = nullptr;
-  socket_.OnSessionClosed = nullptr;
+  transfer_.reset();
   socket_.CancelListen();
   socket_.Disconnect(!complete_);
   if (fd_ >= 0) ::close(fd_);

@@ -2,16 +2,20 @@
 // The send window's behaviour: one file offered to one user. It listens on
 // a free port, waits for the receiver, then sends the file block by block,
 // each block only once the receiver has acknowledged everything before it,
-// and closes when the whole file is acknowledged. Like the receive window it
-// belongs to no server link.
+// and closes when the whole file is acknowledged. Once the receiver is
+// there, the sending runs on the transfer's own thread. Like the receive
+// window it belongs to no server link.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "dcc/dcc_window.h"
+#include "dcc/transfer_loops.h"
 #include "net/sockets.h"
 #include "platform/platform_timer.h"
+
+class TTransferThread;
 
 class TDCCSendForm : public TDccWindow {
  public:
@@ -29,9 +33,9 @@ class TDCCSendForm : public TDccWindow {
   const std::string& FileName() const { return fileName_; }
   const std::string& Nick() const { return nick_; }
   std::uint64_t Size() const { return size_; }
-  std::uint64_t Sent() const { return sent_; }
-  std::uint64_t Acknowledged() const { return acknowledged_; }
-  std::size_t BlockSize() const { return buffer_.size(); }
+  std::uint64_t Sent() const { return counts_.bytes; }
+  std::uint64_t Acknowledged() const { return counts_.acknowledged; }
+  std::size_t BlockSize() const { return blockSize_; }
   bool Listening() const { return socket_.ListeningSocket() >= 0; }
   bool Connected() const { return connected_; }
   // The listening port, once listening.
@@ -55,6 +59,8 @@ class TDCCSendForm : public TDccWindow {
   std::function<void()> OnChanged;
 
   static constexpr int kSpeedIntervalMs = 2500;
+  // How often the view hears of progress while the transfer runs.
+  static constexpr int kRefreshMs = 100;
   // The largest file whose every count fits the 32-bit acknowledgements.
   static constexpr std::uint64_t kLargestFile = 0xFFFFFFFFull;
 
@@ -64,19 +70,16 @@ class TDCCSendForm : public TDccWindow {
  private:
   void TryToListen();
   void SessionAvailable();
-  void AcknowledgementArrived();
-  void PeerClosed();
-  void SendBlock();
+  void Ended(TTransferEnd end);
   void Interrupted();
   void Changed();
 
   std::string fileName_, nick_;
   std::uint64_t size_ = 0;
-  std::uint64_t sent_ = 0;
-  std::uint64_t acknowledged_ = 0;
   std::uint64_t sentAtLastTick_ = 0;
-  std::vector<char> buffer_;
-  std::string ackBytes_;  // an acknowledgement that came in pieces
+  std::uint64_t sentAtLastRefresh_ = 0;
+  std::size_t blockSize_;
+  TTransferCounts counts_;
   bool connected_ = false;
   bool complete_ = false;
   bool minimized_ = false;
@@ -86,5 +89,7 @@ class TDCCSendForm : public TDccWindow {
   std::string speedText_, timeText_;
   int fd_ = -1;
   TSockets socket_;
+  std::unique_ptr<TTransferThread> transfer_;
   platform::PlatformTimer speedTimer_;
+  platform::PlatformTimer refreshTimer_;
 };

@@ -390,6 +390,15 @@ void TSockets::CloseConnection(bool abortive) {
 
 void TSockets::Disconnect(bool abortive) { CloseConnection(abortive); }
 
+int TSockets::ReleaseConnection() {
+  if (conn_ < 0 || connecting_) return -1;
+  connWatch_.reset();
+  output_.clear();
+  const int fd = conn_;
+  conn_ = -1;
+  return fd;
+}
+
 std::string TSockets::GetLocalAddress(int socket) const {
   sockaddr_in local{};
   socklen_t len = sizeof local;

@@ -51,6 +51,10 @@ class TSockets {
   int Accept();
   void CancelListen();
   void Disconnect(bool abortive);
+  // Hands the connection over to whoever does its reads and writes from now
+  // on (a blocking transfer on a thread of its own): no more events, and the
+  // caller closes the descriptor. Answers -1 when nothing is connected.
+  int ReleaseConnection();
 
   // One receive of at most MaximumReceiveLength bytes, cut at its first zero
   // byte; empty when nothing is connected, on failure or when the peer closed.

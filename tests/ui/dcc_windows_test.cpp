@@ -137,7 +137,8 @@ TEST_F(DccWindowViewTest, SendWindowShowsWaitingThenTheBreak) {
   ASSERT_TRUE(peer.Connect(std::stoi(sender.Port())));
   EXPECT_EQ(peer.Receive(512).size(), 512u);
   EXPECT_EQ(view->StatusLabel()->text(), QString("Connesso!"));
-  EXPECT_GT(view->Progress()->value(), 0);
+  // The bar follows the transfer's thread at the refresh pace.
+  EXPECT_TRUE(platform::RunLoopUntil([&] { return view->Progress()->value() > 0; }, 3000));
   peer.Close();
   ASSERT_TRUE(platform::RunLoopUntil([&] { return view->StatusLabel()->text() == "Trasferimento interrotto!!"; }, 3000));
   EXPECT_EQ(view->windowTitle(), QString("Trasferimento interrotto!!"));
