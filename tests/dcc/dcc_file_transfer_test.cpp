@@ -184,8 +184,8 @@ TEST_F(DccFileTransferTest, ReceiverAcknowledgesEveryRead) {
   EXPECT_TRUE(peer.WaitForClose());
 }
 
-// 40 000 bytes waiting at once take more reads than one read event makes:
-// still every read is 2048 bytes at most and has its acknowledgement.
+// 40 000 bytes waiting at once: every read is 2048 bytes at most and has its
+// own acknowledgement.
 TEST_F(DccFileTransferTest, ReceiverAcknowledgesEveryReadOfDataThatCameAtOnce) {
   const std::string bytes = RandomBytes(40000, 10);
   BytePeer peer;
