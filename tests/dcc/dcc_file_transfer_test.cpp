@@ -150,6 +150,14 @@ TEST_F(DccFileTransferTest, SenderRefusesWhatItCannotSend) {
   EXPECT_EQ(sender.FileName(), "Error");
   EXPECT_EQ(RecordedUIServices().errorBoxes, std::vector<std::string>{"File inesistente o in uso"});
   EXPECT_FALSE(sender.SetFile(folder));  // a folder is no file
+  // 4 GiB: its counts would not fit the acknowledgements (a sparse file,
+  // nothing is written).
+  const std::string huge = folder + "huge.bin";
+  std::filesystem::resize_file(WriteSource("huge.bin", ""), 0x100000000ull);
+  RecordedUIServices().Reset();
+  EXPECT_FALSE(sender.SetFile(huge));
+  EXPECT_EQ(RecordedUIServices().errorBoxes,
+            std::vector<std::string>{"Il file è troppo grande: una DCC porta al massimo 4 GB (4294967295 byte)"});
   sender.SetNick("bob");
   EXPECT_FALSE(sender.Listening());
 }
