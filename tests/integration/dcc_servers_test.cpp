@@ -1,5 +1,6 @@
-// Two users of the program on one real ngircd: files and a chat offered by
-// one and accepted by the other, through the server and then past it.
+// Two users of the program on one real server (ngircd, ircd-irc2): files
+// and a chat offered by one and accepted by the other, through the server
+// and then past it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +14,7 @@
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
 #include "platform/event_loop.h"
-#include "support/ngircd_server.h"
+#include "support/running_server.h"
 #include "support/scripted_dcc_dialogs.h"
 #include "support/test_app.h"
 #include "support/view_text.h"
@@ -29,19 +30,20 @@ std::vector<Window*> Open() {
   return found;
 }
 
-class DccNgircdTest : public ::testing::Test {
+class DccServerTest : public ::testing::TestWithParam<ServerKind> {
  protected:
   void SetUp() override {
     EnsureQtApp();
-    ASSERT_TRUE(NgircdServer::Available()) << "ngircd is not installed";
-    ASSERT_TRUE(server.Start()) << "ngircd did not start";
+    std::string why;
+    server = StartRunningServer(GetParam(), why);
+    ASSERT_TRUE(server) << why;
     RecordedUIServices().Reset();
     IdleCommands().Clear();
     folder = MakeTempFolder("murmel-dcc-ngircd") + "/";
     for (auto& [link, nick] : {std::pair{&anna, "anna"}, std::pair{&bruno, "bruno"}}) {
       link->SetNetworkName("Prova");
       link->SetServerAddress("127.0.0.1");
-      link->SetServerPort(server.Port());
+      link->SetServerPort(server->Port());
       link->SetFirstNick(nick);
       link->SetSecondNick(std::string(nick) + "_");
       link->SetUserName(nick);
@@ -66,14 +68,14 @@ class DccNgircdTest : public ::testing::Test {
   }
 
   TempHome home;
-  NgircdServer server;
+  std::unique_ptr<RunningServer> server;
   std::string folder;
   ScriptedDccDialogs dialogs;
   TDccNegotiation negotiation{dialogs, [] { return std::make_unique<TDesktopCallComponent>(); }};
   TIRCServerLink anna, bruno;
 };
 
-TEST_F(DccNgircdTest, FilesArriveByteForByte) {
+TEST_P(DccServerTest, FilesArriveByteForByte) {
   struct Case {
     std::size_t size;
     int packet;
@@ -103,7 +105,7 @@ TEST_F(DccNgircdTest, FilesArriveByteForByte) {
   }
 }
 
-TEST_F(DccNgircdTest, AChatTalksBothWays) {
+TEST_P(DccServerTest, AChatTalksBothWays) {
   ASSERT_TRUE(ExecuteCommand(anna, "", "/CHAT bruno"));
   ASSERT_TRUE(WaitFor([&] { return Open<TDCCChatForm>().size() == 2; }));
   auto chats = Open<TDCCChatForm>();
@@ -116,5 +118,8 @@ TEST_F(DccNgircdTest, AChatTalksBothWays) {
   ASSERT_TRUE(WaitFor([&] { return ViewShows(brunos.View(), "<\x03" "2anna\x0F> ciao bruno"); }));
   ASSERT_TRUE(WaitFor([&] { return ViewShows(annas.View(), "<\x03" "2bruno\x0F> ciao anna, è bello"); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, DccServerTest, ::testing::Values(ServerKind::Ngircd, ServerKind::Irc2),
+                         [](const auto& info) { return info.param == ServerKind::Ngircd ? "ngircd" : "irc2"; });
 
 }  // namespace
