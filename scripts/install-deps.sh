@@ -10,9 +10,10 @@ if [ "${1:-run}" = test ]; then
   # and the other people of the desktop session, which runs on a virtual
   # display (xvfb) under a window manager (openbox), typed into by xdotool
   # and photographed by imagemagick. The desktop benchmark watches the
-  # program's windows through xcb and its DAMAGE extension.
+  # program's windows through xcb and its DAMAGE extension. irssi is the
+  # other client of the DCC interop tests, run headless inside tmux.
   packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux clang libclang-rt-14-dev python3
-             xvfb xdotool imagemagick openbox libxcb1-dev libxcb-damage0-dev)
+             xvfb xdotool imagemagick openbox libxcb1-dev libxcb-damage0-dev irssi tmux)
 fi
 
 missing=()
