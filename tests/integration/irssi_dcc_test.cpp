@@ -192,16 +192,20 @@ TEST_F(IrssiDccTest, IrssiGetsTheFilesMurmelSends) {
 // irssi sends without waiting for acknowledgements and ends when the last
 // one comes back; Murmel writes what it reads and acknowledges each read.
 TEST_F(IrssiDccTest, MurmelGetsTheFilesIrssiSends) {
-  const std::size_t sizes[] = {0, 1, 5000, 3u << 20};
-  for (std::size_t size : sizes) {
+  // irssi sends a name with spaces in double quotes.
+  const struct {
+    std::size_t size;
+    const char* name;
+  } cases[] = {{0, "da-irssi-0.bin"}, {1, "da-irssi-1.bin"}, {5000, "da irssi con spazi.bin"}, {3u << 20, "da-irssi-3M.bin"}};
+  for (const auto& [size, fileName] : cases) {
     SCOPED_TRACE(std::to_string(size) + " bytes");
-    const std::string name = "da-irssi-" + std::to_string(size) + ".bin";
+    const std::string name = fileName;
     const std::string bytes = RandomBytes(size, static_cast<unsigned>(size) + 2);
     WriteBytes(irssi.Folder() + name, bytes);
     const std::size_t asked = dialogs.fileQuestions.size();
     dialogs.folders = {folder};
 
-    ASSERT_TRUE(irssi.Type("/dcc send " + kMurmel + " " + irssi.Folder() + name));
+    ASSERT_TRUE(irssi.Type("/dcc send " + kMurmel + " \"" + irssi.Folder() + name + "\""));
     ASSERT_TRUE(Until([&] { return dialogs.fileQuestions.size() > asked; })) << Irssi();
     const TDccFileQuestion& question = dialogs.fileQuestions.back();
     EXPECT_EQ(question.fileName, name);
