@@ -79,7 +79,10 @@ TDCCChatForm::TDCCChatForm(TIRCServerLink& link) : TDccLinkHolder(link), TChUser
   SetHandlers({}, [this](TConversationWindow&, bool) { CloseWindow(); });
 }
 
-TDCCChatForm::~TDCCChatForm() { Closed(); }
+TDCCChatForm::~TDCCChatForm() {
+  DropView();
+  Closed();
+}
 
 bool TDCCChatForm::Listen() {
   if (!socket_.ListenOnFreePort()) {

@@ -13,7 +13,7 @@ TDCCConferenceForm::TDCCConferenceForm(std::unique_ptr<TConferenceComponent> com
   if (controller_->Initialize()) statusText_ = "In attesa della chiamata...";
 }
 
-TDCCConferenceForm::~TDCCConferenceForm() = default;
+TDCCConferenceForm::~TDCCConferenceForm() { DropView(); }
 
 void TDCCConferenceForm::SetTarget(const std::string& nick) {
   target_ = nick;

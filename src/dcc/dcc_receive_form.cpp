@@ -42,7 +42,7 @@ TDCCRecvForm::TDCCRecvForm(std::string targetPath, std::string nick, std::uint64
   };
 }
 
-TDCCRecvForm::~TDCCRecvForm() = default;
+TDCCRecvForm::~TDCCRecvForm() { DropView(); }
 
 void TDCCRecvForm::Start() {
   speedTimer_.Start(kSpeedIntervalMs);

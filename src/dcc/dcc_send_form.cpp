@@ -39,6 +39,7 @@ TDCCSendForm::TDCCSendForm() : blockSize_(BlockSizeSetting()) {
 }
 
 TDCCSendForm::~TDCCSendForm() {
+  DropView();
   transfer_.reset();  // the thread reads the file: it stops first
   if (fd_ >= 0) ::close(fd_);
 }

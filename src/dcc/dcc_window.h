@@ -24,6 +24,9 @@ class TDccWindow {
   bool Closing() const { return closing_; }
   unsigned long Serial() const { return serial_; }
   void SetView(std::unique_ptr<TFormView> view) { view_ = std::move(view); }
+  // Every window's destructor lets its view go first: the view reads the
+  // window until it is told to stop.
+  void DropView() { view_.reset(); }
   TFormView* FormView() const { return view_.get(); }
 
  protected:
