@@ -93,17 +93,9 @@ bool TDCCChatForm::Listen() {
   return true;
 }
 
-void TDCCChatForm::Connect(const std::string& address, const std::string& port) {
-  long number = 0;
-  for (char c : port) {
-    if (c < '0' || c > '9') {
-      number = 0;
-      break;
-    }
-    number = (number * 10 + (c - '0')) % 65536;
-  }
+void TDCCChatForm::Connect(const std::string& address, std::uint16_t port) {
   socket_.IPAddr = address;
-  socket_.Port = std::to_string(number);
+  socket_.Port = std::to_string(port);
   AddLine(mcNormal, std::string("- Connessione all'host") + kColour2 + " " +
                         DottedDccAddress(DecodeDccAddress(address)) + kPlain + " sulla porta" + kColour2 + " " +
                         socket_.Port + kPlain + " in corso ...");

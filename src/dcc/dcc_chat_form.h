@@ -4,6 +4,7 @@
 // the same formatting codes as IRC messages. The offering end listens, the
 // accepting end connects; typed commands (a leading "/") still go to the
 // server link the chat was negotiated on.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,8 +50,9 @@ class TDCCChatForm : private TDccLinkHolder, public TChUserForm, public TDccWind
 
   // The offering end: a free port, announced in the text.
   bool Listen();
-  // The accepting end: the offer's address (decimal text) and port.
-  void Connect(const std::string& address, const std::string& port);
+  // The accepting end: the offer's address (decimal text) and its port, as
+  // the offer's reader checked it.
+  void Connect(const std::string& address, std::uint16_t port);
 
   const std::string& AddressText() const { return addressText_; }
   void SetAddressText(const std::string& text);

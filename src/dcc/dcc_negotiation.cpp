@@ -26,15 +26,9 @@ TDccPeer PeerOf(const TIncomingDcc& offer, std::uint32_t address) {
   return {NickOf(offer.prefix), UserHostOf(offer.prefix), DottedDccAddress(address)};
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 // A name that holds "/con" was the old desktop's device trap. Offers of such
 // names are still turned away; a folder of ours called "contratti" is not.
-bool NamesADevice(const std::string& name) { return Lower(name).find("/con") != std::string::npos; }
+bool NamesADevice(const std::string& name) { return IRCLowerCase(name).find("/con") != std::string::npos; }
 
 std::uint64_t SizeOf(const std::string& text) {
   std::uint64_t size = 0;
@@ -149,7 +143,7 @@ void TDccNegotiation::AcceptChat(TIRCServerLink& link, const TIncomingDcc& offer
   auto window = std::make_unique<TDCCChatForm>(link);
   window->SetTarget(NickOf(offer.prefix));
   window->SetAddressText(UserHostOf(offer.prefix));
-  Keep(std::move(window)).Connect(offer.address, std::to_string(*port));
+  Keep(std::move(window)).Connect(offer.address, *port);
 }
 
 void TDccNegotiation::AcceptConference(TIRCServerLink&, const TIncomingDcc& offer) {

@@ -14,16 +14,13 @@ namespace {
 constexpr const char* kWriteError = "Errore nella creazione o scrittura del file";
 constexpr const char* kInterrupted = "Trasferimento interrotto!!";
 
-int Share(std::uint64_t part, std::uint64_t whole, int scale) {
-  if (whole == 0 || part >= whole) return scale;
-  return static_cast<int>(part * static_cast<std::uint64_t>(scale) / whole);
-}
-
 }  // namespace
 
 TDCCRecvForm::TDCCRecvForm(std::string targetPath, std::string nick, std::uint64_t size, std::string address,
                            std::string port)
-    : targetPath_(std::move(targetPath)), nick_(std::move(nick)), size_(size) {
+    : TDccTransferForm("Velocità di ricezione: "), targetPath_(std::move(targetPath)) {
+  nick_ = std::move(nick);
+  size_ = size;
   socket_.IPAddr = std::move(address);
   socket_.Port = std::move(port);
   socket_.NoDelay = true;
@@ -34,33 +31,20 @@ TDCCRecvForm::TDCCRecvForm(std::string targetPath, std::string nick, std::uint64
     busy_ = false;
     Changed();
   };
-  speedTimer_.OnTimeout = [this] { SpeedTick(); };
-  refreshTimer_.OnTimeout = [this] {
-    if (counts_.bytes == receivedAtLastRefresh_) return;
-    receivedAtLastRefresh_ = counts_.bytes;
-    Changed();
-  };
 }
 
 TDCCRecvForm::~TDCCRecvForm() { DropView(); }
 
 void TDCCRecvForm::Start() {
-  speedTimer_.Start(kSpeedIntervalMs);
+  StartSpeedTimer();
   busy_ = true;
   socket_.SConnect();
 }
 
-int TDCCRecvForm::Progress() const { return Share(counts_.bytes, size_, 1000); }
-
 std::string TDCCRecvForm::Caption() const {
   if (!counts_.started) return "Ricezione file da " + nick_;
-  if (minimized_) return "Ricezione di " + targetPath_ + " [" + std::to_string(Share(counts_.bytes, size_, 100)) + "%]";
+  if (minimized_) return "Ricezione di " + targetPath_ + " [" + std::to_string(Progress() / 10) + "%]";
   return "Ricezione file";
-}
-
-void TDCCRecvForm::SetMinimized(bool minimized) {
-  minimized_ = minimized;
-  Changed();
 }
 
 void TDCCRecvForm::Connected() {
@@ -77,7 +61,7 @@ void TDCCRecvForm::Connected() {
   }
   const int connection = socket_.ReleaseConnection();
   if (connection < 0) return;
-  refreshTimer_.Start(kRefreshMs);
+  StartRefresh();
   transfer_ = std::make_unique<TTransferThread>(
       connection,
       [path = targetPath_, size = size_, counts = &counts_](int socket) { return ReceiveFile(socket, path, size, *counts); },
@@ -92,8 +76,7 @@ void TDCCRecvForm::Ended(TTransferEnd end) {
     default:
       // What arrived stays on disk; the user sees the transfer did not finish.
       transfer_.reset();
-      speedTimer_.Stop();
-      refreshTimer_.Stop();
+      StopTimers();
       busy_ = false;
       figuresShown_ = false;
       statusText_ = kInterrupted;
@@ -121,25 +104,10 @@ void TDCCRecvForm::Fail() {
   platform::PostToLoop([] { UIServices().ErrorBox(kWriteError); });
 }
 
-void TDCCRecvForm::SpeedTick() {
-  const std::uint64_t received = counts_.bytes;
-  const std::uint64_t speed = (received - receivedAtLastTick_) / (kSpeedIntervalMs / 1000);
-  speedText_ = "Velocità di ricezione: " + std::to_string(speed) + " bps";
-  if (speed != 0) timeText_ = DccDurationText((size_ - std::min(received, size_)) / speed) + " alla fine del processo";
-  figuresShown_ = statusText_.empty();
-  receivedAtLastTick_ = received;
-  Changed();
-}
-
 void TDCCRecvForm::Closed() {
-  speedTimer_.Stop();
-  refreshTimer_.Stop();
+  StopTimers();
   busy_ = false;
   transfer_.reset();
   socket_.OnSessionConnected = nullptr;
   socket_.Disconnect(!complete_);
-}
-
-void TDCCRecvForm::Changed() {
-  if (OnChanged) OnChanged();
 }

@@ -6,18 +6,15 @@
 // reached. Once connected, the reads and writes run on the transfer's own
 // thread. The window belongs to no server link: the transfer outlives it.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "dcc/dcc_window.h"
-#include "dcc/transfer_loops.h"
+#include "dcc/dcc_transfer_form.h"
 #include "net/sockets.h"
-#include "platform/platform_timer.h"
 
 class TTransferThread;
 
-class TDCCRecvForm : public TDccWindow {
+class TDCCRecvForm : public TDccTransferForm {
  public:
   // The address and port are the offer's words as received: the address
   // the decimal text of a 32-bit number.
@@ -29,36 +26,19 @@ class TDCCRecvForm : public TDccWindow {
   void Start();
 
   const std::string& TargetPath() const { return targetPath_; }
-  const std::string& Nick() const { return nick_; }
-  std::uint64_t Size() const { return size_; }
   std::uint64_t Received() const { return counts_.bytes; }
-  // 0 to 1000.
-  int Progress() const;
-  std::string Caption() const;
-  // The figures the speed timer writes; hidden until its first tick.
-  const std::string& SpeedText() const { return speedText_; }
-  const std::string& TimeText() const { return timeText_; }
-  bool FiguresShown() const { return figuresShown_; }
+  std::string Caption() const override;
   // What went wrong with the connection, shown in place of the figures; ""
   // while all is well.
   const std::string& StatusText() const { return statusText_; }
-  bool Complete() const { return complete_; }
-  // The transfer is running (the window's animation).
-  bool Busy() const { return busy_; }
 
-  void SetMinimized(bool minimized);
-  // The speed timer's work, every 2500 ms.
-  void SpeedTick();
-
-  // The view repaints.
-  std::function<void()> OnChanged;
-
-  static constexpr int kSpeedIntervalMs = 2500;
-  // How often the view hears of progress while the transfer runs.
-  static constexpr int kRefreshMs = 100;
+  const std::string& FilePath() const override { return targetPath_; }
+  const std::string& StatusLine() const override { return statusText_; }
+  bool StatusLineShown() const override { return !statusText_.empty(); }
 
  protected:
   void Closed() override;
+  bool FiguresAllowed() const override { return statusText_.empty(); }
 
  private:
   void Connected();
@@ -66,20 +46,9 @@ class TDCCRecvForm : public TDccWindow {
   // A file or socket failure: the error box, and the window closes.
   void Fail();
   void Finish();
-  void Changed();
 
-  std::string targetPath_, nick_;
-  std::uint64_t size_;
-  std::uint64_t receivedAtLastTick_ = 0;
-  std::uint64_t receivedAtLastRefresh_ = 0;
-  TTransferCounts counts_;
-  bool complete_ = false;
-  bool minimized_ = false;
-  bool figuresShown_ = false;
-  bool busy_ = false;
-  std::string speedText_, timeText_, statusText_;
+  std::string targetPath_;
+  std::string statusText_;
   TSockets socket_;
   std::unique_ptr<TTransferThread> transfer_;
-  platform::PlatformTimer speedTimer_;
-  platform::PlatformTimer refreshTimer_;
 };

@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 
 #include "config/global_data.h"
-#include "dcc/dcc_transfer_text.h"
 #include "dcc/transfer_thread.h"
 #include "irc/ui_services.h"
 #include "platform/event_loop.h"
@@ -26,16 +24,10 @@ std::size_t BlockSizeSetting() {
 
 }  // namespace
 
-TDCCSendForm::TDCCSendForm() : blockSize_(BlockSizeSetting()) {
+TDCCSendForm::TDCCSendForm() : TDccTransferForm("Velocità di trasmissione: "), blockSize_(BlockSizeSetting()) {
   socket_.NoDelay = true;
   socket_.OnSessionAvailable = [this](TSockets&, int) { SessionAvailable(); };
   socket_.OnErrorOccurred = [this](TSockets&, int, int, const std::string&) { Interrupted(); };
-  speedTimer_.OnTimeout = [this] { SpeedTick(); };
-  refreshTimer_.OnTimeout = [this] {
-    if (counts_.bytes == sentAtLastRefresh_) return;
-    sentAtLastRefresh_ = counts_.bytes;
-    Changed();
-  };
 }
 
 TDCCSendForm::~TDCCSendForm() {
@@ -87,8 +79,8 @@ void TDCCSendForm::SessionAvailable() {
   connected_ = true;
   busy_ = true;
   waitingText_ = "Connesso!";
-  speedTimer_.Start(kSpeedIntervalMs);
-  refreshTimer_.Start(kRefreshMs);
+  StartSpeedTimer();
+  StartRefresh();
   Changed();
   transfer_ = std::make_unique<TTransferThread>(
       connection,
@@ -119,18 +111,12 @@ void TDCCSendForm::Interrupted() {
   if (complete_ || Closing()) return;
   transfer_.reset();
   socket_.Disconnect(true);
-  speedTimer_.Stop();
-  refreshTimer_.Stop();
+  StopTimers();
   connected_ = false;
   busy_ = false;
   waitingText_ = kInterrupted;
   figuresShown_ = false;
   Changed();
-}
-
-int TDCCSendForm::Progress() const {
-  if (size_ == 0) return 1000;
-  return static_cast<int>(std::min<std::uint64_t>(counts_.bytes, size_) * 1000 / size_);
 }
 
 std::string TDCCSendForm::Caption() const {
@@ -143,32 +129,12 @@ std::string TDCCSendForm::Caption() const {
   return "Trasmissione file a " + nick_;
 }
 
-void TDCCSendForm::SetMinimized(bool minimized) {
-  minimized_ = minimized;
-  Changed();
-}
-
-void TDCCSendForm::SpeedTick() {
-  const std::uint64_t sent = counts_.bytes;
-  const std::uint64_t speed = (sent - sentAtLastTick_) / (kSpeedIntervalMs / 1000);
-  speedText_ = "Velocità di trasmissione: " + std::to_string(speed) + " bps";
-  if (speed != 0) timeText_ = DccDurationText((size_ - sent) / speed) + " alla fine del processo";
-  figuresShown_ = true;
-  sentAtLastTick_ = sent;
-  Changed();
-}
-
 void TDCCSendForm::Closed() {
-  speedTimer_.Stop();
-  refreshTimer_.Stop();
+  StopTimers();
   busy_ = false;
   transfer_.reset();
   socket_.CancelListen();
   socket_.Disconnect(!complete_);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-}
-
-void TDCCSendForm::Changed() {
-  if (OnChanged) OnChanged();
 }

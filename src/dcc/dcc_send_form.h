@@ -10,14 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "dcc/dcc_window.h"
-#include "dcc/transfer_loops.h"
+#include "dcc/dcc_transfer_form.h"
 #include "net/sockets.h"
-#include "platform/platform_timer.h"
 
 class TTransferThread;
 
-class TDCCSendForm : public TDccWindow {
+class TDCCSendForm : public TDccTransferForm {
  public:
   // The block size is the PacketSize setting of now.
   TDCCSendForm();
@@ -31,8 +29,6 @@ class TDCCSendForm : public TDccWindow {
   void SetNick(const std::string& nick);
 
   const std::string& FileName() const { return fileName_; }
-  const std::string& Nick() const { return nick_; }
-  std::uint64_t Size() const { return size_; }
   std::uint64_t Sent() const { return counts_.bytes; }
   std::uint64_t Acknowledged() const { return counts_.acknowledged; }
   std::size_t BlockSize() const { return blockSize_; }
@@ -41,26 +37,16 @@ class TDCCSendForm : public TDccWindow {
   // The listening port, once listening.
   const std::string& Port() const { return socket_.Port; }
 
-  int Progress() const;
-  std::string Caption() const;
+  std::string Caption() const override;
   // "In attesa di connessione...", "Connesso!" or "Trasferimento
   // interrotto!!", shown until the speed timer's first figures.
   const std::string& WaitingText() const { return waitingText_; }
   bool WaitingShown() const { return !figuresShown_; }
-  const std::string& SpeedText() const { return speedText_; }
-  const std::string& TimeText() const { return timeText_; }
-  bool FiguresShown() const { return figuresShown_; }
-  bool Busy() const { return busy_; }
-  bool Complete() const { return complete_; }
 
-  void SetMinimized(bool minimized);
-  void SpeedTick();
+  const std::string& FilePath() const override { return fileName_; }
+  const std::string& StatusLine() const override { return waitingText_; }
+  bool StatusLineShown() const override { return WaitingShown(); }
 
-  std::function<void()> OnChanged;
-
-  static constexpr int kSpeedIntervalMs = 2500;
-  // How often the view hears of progress while the transfer runs.
-  static constexpr int kRefreshMs = 100;
   // The largest file whose every count fits the 32-bit acknowledgements.
   static constexpr std::uint64_t kLargestFile = 0xFFFFFFFFull;
 
@@ -72,24 +58,12 @@ class TDCCSendForm : public TDccWindow {
   void SessionAvailable();
   void Ended(TTransferEnd end);
   void Interrupted();
-  void Changed();
 
-  std::string fileName_, nick_;
-  std::uint64_t size_ = 0;
-  std::uint64_t sentAtLastTick_ = 0;
-  std::uint64_t sentAtLastRefresh_ = 0;
+  std::string fileName_;
   std::size_t blockSize_;
-  TTransferCounts counts_;
   bool connected_ = false;
-  bool complete_ = false;
-  bool minimized_ = false;
-  bool figuresShown_ = false;
-  bool busy_ = false;
   std::string waitingText_ = "In attesa di connessione...";
-  std::string speedText_, timeText_;
   int fd_ = -1;
   TSockets socket_;
   std::unique_ptr<TTransferThread> transfer_;
-  platform::PlatformTimer speedTimer_;
-  platform::PlatformTimer refreshTimer_;
 };

@@ -27,7 +27,6 @@ class TDccWindow {
   // Every window's destructor lets its view go first: the view reads the
   // window until it is told to stop.
   void DropView() { view_.reset(); }
-  TFormView* FormView() const { return view_.get(); }
 
  protected:
   // Stops sockets and timers; runs once, when the window starts closing.

@@ -193,13 +193,7 @@ void TQtFormView::ShowWindow(bool minimized, bool activate) {
 void TQtFormView::Show(bool minimized, bool activate) {
   pendingShow_.stop();
   if (!window_) return;
-  window_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
-  if (minimized) window_->showMinimized();
-  else window_->show();
-  if (activate && !minimized) {
-    window_->raise();
-    window_->activateWindow();
-  }
+  ShowTopLevel(window_, minimized, activate);
 }
 
 void TQtFormView::HideWindow() {

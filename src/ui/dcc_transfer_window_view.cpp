@@ -13,14 +13,20 @@
 #include "ui/qt_text.h"
 #include "ui/transfer_animation.h"
 
-TDccTransferWindowView::TDccTransferWindowView(const QString& fileCaption, const QString& peerCaption) {
+TDccTransferWindowView::TDccTransferWindowView(TDccTransferForm& form, const QString& fileCaption,
+                                               const QString& peerCaption)
+    : form_(&form) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMinimumWidth(380);
 
   file_ = new QLabel(this);
   file_->setTextFormat(Qt::PlainText);
   file_->setMinimumWidth(260);
-  peer_ = new QLabel(this);
+  // The file's name, its full path as the hint.
+  const QString full = ToQString(form.FilePath());
+  file_->setText(full.section(QLatin1Char('/'), -1));
+  file_->setToolTip(full);
+  peer_ = new QLabel(ToQString(form.Nick()), this);
   peer_->setTextFormat(Qt::PlainText);
   speed_ = new QLabel(this);
   time_ = new QLabel(this);
@@ -46,7 +52,9 @@ TDccTransferWindowView::TDccTransferWindowView(const QString& fileCaption, const
 
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* cancel = buttons->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole);
-  connect(cancel, &QPushButton::clicked, this, [this] { CloseRequested(); });
+  connect(cancel, &QPushButton::clicked, this, [this] {
+    if (TDccTransferForm* transfer = form_) transfer->CloseWindow();
+  });
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
@@ -56,16 +64,33 @@ TDccTransferWindowView::TDccTransferWindowView(const QString& fileCaption, const
   layout->addWidget(status_);
   layout->addStretch(1);
   layout->addWidget(buttons);
+
+  form.OnChanged = [this] { Refresh(); };
+  Refresh();
 }
 
-void TDccTransferWindowView::SetFile(const std::string& path) {
-  const QString full = ToQString(path);
-  file_->setText(full.section(QLatin1Char('/'), -1));
-  file_->setToolTip(full);
+TDccTransferWindowView::~TDccTransferWindowView() { TDccTransferWindowView::Detach(); }
+
+void TDccTransferWindowView::Detach() {
+  if (form_) form_->OnChanged = nullptr;
+  form_ = nullptr;
+}
+
+void TDccTransferWindowView::Refresh() {
+  if (!form_) return;
+  setWindowTitle(ToQString(form_->Caption()));
+  progress_->setValue(form_->Progress());
+  speed_->setText(ToQString(form_->SpeedText()));
+  time_->setText(ToQString(form_->TimeText()));
+  speed_->setVisible(form_->FiguresShown());
+  time_->setVisible(form_->FiguresShown() && !form_->TimeText().empty());
+  status_->setText(ToQString(form_->StatusLine()));
+  status_->setVisible(form_->StatusLineShown());
+  animation_->SetRunning(form_->Busy() && isVisible());
 }
 
 void TDccTransferWindowView::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::WindowStateChange) MinimizedChanged(isMinimized());
+  if (form_ && event->type() == QEvent::WindowStateChange) form_->SetMinimized(isMinimized());
   QWidget::changeEvent(event);
 }
 
@@ -81,77 +106,12 @@ void TDccTransferWindowView::hideEvent(QHideEvent* event) {
 
 void TDccTransferWindowView::closeEvent(QCloseEvent* event) {
   event->ignore();
-  CloseRequested();  // the behaviour class closes, and releases this window
+  // The behaviour class closes, and releases this window.
+  if (TDccTransferForm* transfer = form_) transfer->CloseWindow();
 }
 
 TDccReceiveWindowView::TDccReceiveWindowView(TDCCRecvForm& form)
-    : TDccTransferWindowView(ToQString("Ricezione di:"), ToQString("Spedito da:")), form_(&form) {
-  SetFile(form.TargetPath());
-  peer_->setText(ToQString(form.Nick()));
-  form.OnChanged = [this] { Refresh(); };
-  Refresh();
-}
-
-TDccReceiveWindowView::~TDccReceiveWindowView() { TDccReceiveWindowView::Detach(); }
-
-void TDccReceiveWindowView::Detach() {
-  if (form_) form_->OnChanged = nullptr;
-  form_ = nullptr;
-}
-
-void TDccReceiveWindowView::Refresh() {
-  if (!form_) return;
-  setWindowTitle(ToQString(form_->Caption()));
-  progress_->setValue(form_->Progress());
-  speed_->setText(ToQString(form_->SpeedText()));
-  time_->setText(ToQString(form_->TimeText()));
-  speed_->setVisible(form_->FiguresShown());
-  time_->setVisible(form_->FiguresShown() && !form_->TimeText().empty());
-  status_->setText(ToQString(form_->StatusText()));
-  status_->setVisible(!form_->StatusText().empty());
-  animation_->SetRunning(form_->Busy() && isVisible());
-}
-
-void TDccReceiveWindowView::MinimizedChanged(bool minimized) {
-  if (form_) form_->SetMinimized(minimized);
-}
-
-void TDccReceiveWindowView::CloseRequested() {
-  if (TDCCRecvForm* form = form_) form->CloseWindow();
-}
+    : TDccTransferWindowView(form, ToQString("Ricezione di:"), ToQString("Spedito da:")) {}
 
 TDccSendWindowView::TDccSendWindowView(TDCCSendForm& form)
-    : TDccTransferWindowView(ToQString("File in trasmissione:"), ToQString("Destinatario:")), form_(&form) {
-  SetFile(form.FileName());
-  peer_->setText(ToQString(form.Nick()));
-  form.OnChanged = [this] { Refresh(); };
-  Refresh();
-}
-
-TDccSendWindowView::~TDccSendWindowView() { TDccSendWindowView::Detach(); }
-
-void TDccSendWindowView::Detach() {
-  if (form_) form_->OnChanged = nullptr;
-  form_ = nullptr;
-}
-
-void TDccSendWindowView::Refresh() {
-  if (!form_) return;
-  setWindowTitle(ToQString(form_->Caption()));
-  progress_->setValue(form_->Progress());
-  speed_->setText(ToQString(form_->SpeedText()));
-  time_->setText(ToQString(form_->TimeText()));
-  speed_->setVisible(form_->FiguresShown());
-  time_->setVisible(form_->FiguresShown() && !form_->TimeText().empty());
-  status_->setText(ToQString(form_->WaitingText()));
-  status_->setVisible(form_->WaitingShown());
-  animation_->SetRunning(form_->Busy() && isVisible());
-}
-
-void TDccSendWindowView::MinimizedChanged(bool minimized) {
-  if (form_) form_->SetMinimized(minimized);
-}
-
-void TDccSendWindowView::CloseRequested() {
-  if (TDCCSendForm* form = form_) form->CloseWindow();
-}
+    : TDccTransferWindowView(form, ToQString("File in trasmissione:"), ToQString("Destinatario:")) {}

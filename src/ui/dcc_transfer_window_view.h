@@ -7,14 +7,18 @@
 
 class QLabel;
 class QProgressBar;
+class TDccTransferForm;
 class TDCCRecvForm;
 class TDCCSendForm;
 class TTransferAnimation;
 
-// What both windows are made of.
 class TDccTransferWindowView : public TDccWidget {
   Q_OBJECT
  public:
+  ~TDccTransferWindowView() override;
+  void Detach() override;
+  void Refresh();
+
   QLabel* FileLabel() const { return file_; }
   QLabel* PeerLabel() const { return peer_; }
   QLabel* SpeedLabel() const { return speed_; }
@@ -24,18 +28,15 @@ class TDccTransferWindowView : public TDccWidget {
   TTransferAnimation* Animation() const { return animation_; }
 
  protected:
-  TDccTransferWindowView(const QString& fileCaption, const QString& peerCaption);
-  // Shows the file's name, its full path as the hint.
-  void SetFile(const std::string& path);
+  TDccTransferWindowView(TDccTransferForm& form, const QString& fileCaption, const QString& peerCaption);
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // The animation runs only while the window is shown.
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  virtual void Refresh() = 0;
-  virtual void MinimizedChanged(bool minimized) = 0;
-  virtual void CloseRequested() = 0;
 
+ private:
+  TDccTransferForm* form_;
   QLabel* file_;
   QLabel* peer_;
   QLabel* speed_;
@@ -49,30 +50,10 @@ class TDccReceiveWindowView : public TDccTransferWindowView {
   Q_OBJECT
  public:
   explicit TDccReceiveWindowView(TDCCRecvForm& form);
-  ~TDccReceiveWindowView() override;
-  void Detach() override;
-  void Refresh() override;
-
- protected:
-  void MinimizedChanged(bool minimized) override;
-  void CloseRequested() override;
-
- private:
-  TDCCRecvForm* form_;
 };
 
 class TDccSendWindowView : public TDccTransferWindowView {
   Q_OBJECT
  public:
   explicit TDccSendWindowView(TDCCSendForm& form);
-  ~TDccSendWindowView() override;
-  void Detach() override;
-  void Refresh() override;
-
- protected:
-  void MinimizedChanged(bool minimized) override;
-  void CloseRequested() override;
-
- private:
-  TDCCSendForm* form_;
 };

@@ -1,5 +1,7 @@
 #include "ui/dcc_window_view.h"
 
+#include "ui/window_placement.h"
+
 TQtDccView::~TQtDccView() {
   if (!window_) return;
   window_->Detach();
@@ -8,14 +10,7 @@ TQtDccView::~TQtDccView() {
 }
 
 void TQtDccView::ShowWindow(bool minimized, bool activate) {
-  if (!window_) return;
-  window_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
-  if (minimized) window_->showMinimized();
-  else window_->show();
-  if (activate && !minimized) {
-    window_->raise();
-    window_->activateWindow();
-  }
+  if (window_) ShowTopLevel(window_, minimized, activate);
 }
 
 void TQtDccView::HideWindow() {

@@ -110,3 +110,13 @@ void TileWindows(const QList<QWidget*>& windows, bool vertically) {
                         cellWidth - 4, std::max(120, cellHeight - kFrameAllowance));
   }
 }
+
+void ShowTopLevel(QWidget* window, bool minimized, bool activate) {
+  window->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+  if (minimized) window->showMinimized();
+  else window->show();
+  if (activate && !minimized) {
+    window->raise();
+    window->activateWindow();
+  }
+}

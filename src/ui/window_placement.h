@@ -21,6 +21,10 @@ QRect ConversationWindowGeometry(int n);
 // Moves and sizes a new conversation window.
 void PlaceConversationWindow(QWidget* window);
 
+// Shows a top-level window, minimised when asked. Only a window the user
+// asked for is raised and takes the keyboard.
+void ShowTopLevel(QWidget* window, bool minimized, bool activate);
+
 // "Sovrapposte" and "Affiancate": the given windows cascaded from the bar's
 // bottom edge, or tiled side by side (vertically) or one above the other.
 void CascadeWindows(const QList<QWidget*>& windows);

@@ -9,37 +9,19 @@
 #include "dcc/conference_controller.h"
 #include "dcc/decline_countdown.h"
 #include "irc/ui_services.h"
+#include "support/dcc_test_windows.h"
 
 namespace {
-
-class ComponentDouble : public TConferenceComponent {
- public:
-  explicit ComponentDouble(std::vector<std::string>& calls, bool works = true) : calls_(calls), works_(works) {}
-  bool Initialize(TConferenceEvents&) override { return works_; }
-  bool CreateCall(const std::string& address) override {
-    calls_.push_back("CreateCall " + address);
-    return true;
-  }
-  void AcceptCall() override { calls_.push_back("AcceptCall"); }
-  void CancelCall() override { calls_.push_back("CancelCall"); }
-  void LeaveConference() override { calls_.push_back("LeaveConference"); }
-  void SetVideoProperty(int property, int value) override {
-    calls_.push_back(std::to_string(property) + "=" + std::to_string(value));
-  }
-
- private:
-  std::vector<std::string>& calls_;
-  bool works_;
-};
 
 struct ConferenceFixture : ::testing::Test {
   std::vector<std::string> calls;
   std::vector<int> messages;
-  TConf conf{std::make_unique<ComponentDouble>(calls)};
+  TConf conf{std::make_unique<RecordingConferenceComponent>(calls)};
   void SetUp() override {
     RecordedUIServices().Reset();
     conf.OnMessage = [this](TConf::Message m) { messages.push_back(m); };
     ASSERT_TRUE(conf.Initialize());
+    calls.clear();  // what follows is the state machine's
   }
 };
 
@@ -91,7 +73,7 @@ TEST_F(ConferenceFixture, VideoChannelsAreTuned) {
 TEST(ConferenceTest, AMissingComponentSaysSoAndStaysUnusable) {
   RecordedUIServices().Reset();
   std::vector<std::string> calls;
-  TConf conf(std::make_unique<ComponentDouble>(calls, false));
+  TConf conf(std::make_unique<RecordingConferenceComponent>(calls, false));
   EXPECT_FALSE(conf.Initialize());
   EXPECT_EQ(RecordedUIServices().errorBoxes, std::vector<std::string>{"This sample needs Windows Netmeeting 3.0"});
   conf.Call("2130706433");

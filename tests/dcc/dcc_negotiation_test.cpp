@@ -12,43 +12,13 @@
 #include "irc/command_interpreter.h"
 #include "platform/event_loop.h"
 #include "support/byte_peer.h"
+#include "support/dcc_test_windows.h"
 #include "support/link_fixture.h"
 #include "support/scripted_dcc_dialogs.h"
 #include "text/idle_queue.h"
 #include "text/message_categories.h"
 
 namespace {
-
-// Records the calls a conference makes of its component.
-class RecordingComponent : public TConferenceComponent {
- public:
-  explicit RecordingComponent(std::vector<std::string>& calls) : calls_(calls) {}
-  bool Initialize(TConferenceEvents&) override {
-    calls_.push_back("Initialize");
-    return true;
-  }
-  bool CreateCall(const std::string& address) override {
-    calls_.push_back("CreateCall " + address);
-    return true;
-  }
-  void AcceptCall() override { calls_.push_back("AcceptCall"); }
-  void CancelCall() override { calls_.push_back("CancelCall"); }
-  void LeaveConference() override { calls_.push_back("LeaveConference"); }
-  void SetVideoProperty(int property, int value) override {
-    calls_.push_back(std::to_string(property) + "=" + std::to_string(value));
-  }
-
- private:
-  std::vector<std::string>& calls_;
-};
-
-template <typename Window>
-std::vector<Window*> Open() {
-  std::vector<Window*> found;
-  for (int i = 0; i < OpenDccWindowCount(); ++i)
-    if (auto* window = dynamic_cast<Window*>(OpenDccWindow(i))) found.push_back(window);
-  return found;
-}
 
 class DccNegotiationTest : public LinkFixture {
  protected:
@@ -81,13 +51,13 @@ class DccNegotiationTest : public LinkFixture {
   std::string folder;
   ScriptedDccDialogs dialogs;
   std::vector<std::string> componentCalls;
-  TDccNegotiation negotiation{dialogs, [this] { return std::make_unique<RecordingComponent>(componentCalls); }};
+  TDccNegotiation negotiation{dialogs, [this] { return std::make_unique<RecordingConferenceComponent>(componentCalls); }};
 };
 
 TEST_F(DccNegotiationTest, OfferingAFileSendsItsNameAddressPortAndSize) {
   const std::string path = WriteFile("my file.txt", 1500);
   ASSERT_TRUE(ExecuteCommand(link, "", "/SEND bob " + path));
-  auto senders = Open<TDCCSendForm>();
+  auto senders = OpenDccWindowsOf<TDCCSendForm>();
   ASSERT_EQ(senders.size(), 1u);
   EXPECT_TRUE(senders[0]->Listening());
   EXPECT_TRUE(Sent("PRIVMSG bob :\x01" "DCC SEND my_file.txt 2130706433 " + senders[0]->Port() + " 1500\x01"));
@@ -173,7 +143,7 @@ TEST_F(DccNegotiationTest, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
   dialogs.folders = {folder};
   dialogs.overwriteAnswers = {TOverwriteAnswer::Yes};
   Offered("DCC SEND foto.jpg 2130706433 " + std::to_string(port) + " 100");
-  auto receivers = Open<TDCCRecvForm>();
+  auto receivers = OpenDccWindowsOf<TDCCRecvForm>();
   ASSERT_EQ(receivers.size(), 1u);
   EXPECT_EQ(receivers[0]->TargetPath(), folder + "foto.jpg");
   EXPECT_EQ(receivers[0]->Size(), 100u);
@@ -212,7 +182,7 @@ TEST_F(DccNegotiationTest, OffersAreAskedOneAtATime) {
 
 TEST_F(DccNegotiationTest, AChatOfferedAndAcceptedConnectsBothWindows) {
   ASSERT_TRUE(ExecuteCommand(link, "", "/CHAT bob"));
-  auto offered = Open<TDCCChatForm>();
+  auto offered = OpenDccWindowsOf<TDCCChatForm>();
   ASSERT_EQ(offered.size(), 1u);
   TDCCChatForm& mine = *offered[0];
   EXPECT_EQ(mine.BuildCaption(), "bob - 127.0.0.1:" + mine.Port());
@@ -223,7 +193,7 @@ TEST_F(DccNegotiationTest, AChatOfferedAndAcceptedConnectsBothWindows) {
   Offered("DCC CHAT chat 2130706433 " + mine.Port());
   ASSERT_EQ(dialogs.chatQuestions.size(), 1u);
   EXPECT_EQ(dialogs.chatQuestions[0].nick, "bob");
-  auto chats = Open<TDCCChatForm>();
+  auto chats = OpenDccWindowsOf<TDCCChatForm>();
   ASSERT_EQ(chats.size(), 2u);
   TDCCChatForm& theirs = *chats[1];
   EXPECT_EQ(theirs.BuildCaption(), "bob - bob@example.org");
@@ -249,7 +219,7 @@ TEST_F(DccNegotiationTest, ChatLinesAreCutAtLineEndsWhateverTheReads) {
   const int port = peer.Listen();
   Offered("DCC CHAT chat 2130706433 " + std::to_string(port));
   ASSERT_TRUE(peer.Accept());
-  TDCCChatForm& chat = *Open<TDCCChatForm>().at(0);
+  TDCCChatForm& chat = *OpenDccWindowsOf<TDCCChatForm>().at(0);
   ASSERT_TRUE(platform::RunLoopUntil([&] { return chat.IsConnected(); }, 3000));
   const int before = chat.View().Count();
   peer.Send("hel");
@@ -278,7 +248,7 @@ TEST_F(DccNegotiationTest, TwoChatsKeepTheirHalfLinesApart) {
   IdleCommands().ExecutePending();
   ASSERT_TRUE(first.Accept());
   ASSERT_TRUE(second.Accept());
-  auto chats = Open<TDCCChatForm>();
+  auto chats = OpenDccWindowsOf<TDCCChatForm>();
   ASSERT_EQ(chats.size(), 2u);
   first.Send("uno ");
   second.Send("due ");
@@ -293,7 +263,7 @@ TEST_F(DccNegotiationTest, TwoChatsKeepTheirHalfLinesApart) {
 TEST_F(DccNegotiationTest, ConferencesCallTheOffersAddress) {
   ASSERT_TRUE(ExecuteCommand(link, "", "/CONFERENCE bob"));
   EXPECT_TRUE(Sent("PRIVMSG bob :\x01" "DCC CHAT CONFERENCE 2130706433\x01"));
-  auto conferences = Open<TDCCConferenceForm>();
+  auto conferences = OpenDccWindowsOf<TDCCConferenceForm>();
   ASSERT_EQ(conferences.size(), 1u);
   EXPECT_EQ(conferences[0]->Caption(), "bob - 127.0.0.1:Conference");
   EXPECT_EQ(componentCalls, std::vector<std::string>{"Initialize"});
@@ -301,7 +271,7 @@ TEST_F(DccNegotiationTest, ConferencesCallTheOffersAddress) {
   componentCalls.clear();
   Offered("DCC CHAT CONFERENCE 2130706433");
   ASSERT_EQ(dialogs.conferenceQuestions.size(), 1u);
-  conferences = Open<TDCCConferenceForm>();
+  conferences = OpenDccWindowsOf<TDCCConferenceForm>();
   ASSERT_EQ(conferences.size(), 2u);
   EXPECT_EQ(conferences[1]->Caption(), "bob - bob@example.org");
   EXPECT_EQ(componentCalls, (std::vector<std::string>{"Initialize", "CreateCall 2130706433"}));

@@ -14,6 +14,7 @@
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
 #include "platform/event_loop.h"
+#include "support/dcc_test_windows.h"
 #include "support/running_server.h"
 #include "support/scripted_dcc_dialogs.h"
 #include "support/test_app.h"
@@ -21,14 +22,6 @@
 #include "text/idle_queue.h"
 
 namespace {
-
-template <typename Window>
-std::vector<Window*> Open() {
-  std::vector<Window*> found;
-  for (int i = 0; i < OpenDccWindowCount(); ++i)
-    if (auto* window = dynamic_cast<Window*>(OpenDccWindow(i))) found.push_back(window);
-  return found;
-}
 
 class DccServerTest : public ::testing::TestWithParam<ServerKind> {
  protected:
@@ -107,8 +100,8 @@ TEST_P(DccServerTest, FilesArriveByteForByte) {
 
 TEST_P(DccServerTest, AChatTalksBothWays) {
   ASSERT_TRUE(ExecuteCommand(anna, "", "/CHAT bruno"));
-  ASSERT_TRUE(WaitFor([&] { return Open<TDCCChatForm>().size() == 2; }));
-  auto chats = Open<TDCCChatForm>();
+  ASSERT_TRUE(WaitFor([&] { return OpenDccWindowsOf<TDCCChatForm>().size() == 2; }));
+  auto chats = OpenDccWindowsOf<TDCCChatForm>();
   TDCCChatForm& annas = *chats[0];
   TDCCChatForm& brunos = *chats[1];
   EXPECT_EQ(brunos.Target(), "anna");

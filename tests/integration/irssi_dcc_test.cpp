@@ -16,6 +16,7 @@
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
 #include "platform/event_loop.h"
+#include "support/dcc_test_windows.h"
 #include "support/irssi_client.h"
 #include "support/ngircd_server.h"
 #include "support/scripted_dcc_dialogs.h"
@@ -41,13 +42,6 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-template <typename Window>
-Window* OpenWindow() {
-  for (int i = 0; i < OpenDccWindowCount(); ++i)
-    if (auto* window = dynamic_cast<Window*>(OpenDccWindow(i))) return window;
-  return nullptr;
 }
 
 // Where the DCC windows stand, for the message of a wait that failed.
@@ -171,7 +165,7 @@ TEST_F(IrssiDccTest, IrssiGetsTheFilesMurmelSends) {
     SetPacketSize(c.packet);
 
     ASSERT_TRUE(ExecuteCommand(link, "", "/SEND " + kIrssi + " " + folder + name));
-    TDCCSendForm* sender = OpenWindow<TDCCSendForm>();
+    TDCCSendForm* sender = FirstOpenDccWindow<TDCCSendForm>();
     ASSERT_NE(sender, nullptr);
     const std::string offer = "DCC SEND from " + kMurmel + " [127.0.0.1 port " + sender->Port() + "]: " + name;
     ASSERT_TRUE(Until([&] { return irssi.LogShows(offer); })) << Irssi();
@@ -225,7 +219,7 @@ TEST_F(IrssiDccTest, MurmelGetsTheFilesIrssiSends) {
 
 TEST_F(IrssiDccTest, ChatOfferedByMurmel) {
   ASSERT_TRUE(ExecuteCommand(link, "", "/CHAT " + kIrssi));
-  TDCCChatForm* chat = OpenWindow<TDCCChatForm>();
+  TDCCChatForm* chat = FirstOpenDccWindow<TDCCChatForm>();
   ASSERT_NE(chat, nullptr);
   const std::string offer = "DCC CHAT from " + kMurmel + " [127.0.0.1 port " + chat->Port() + "]";
   ASSERT_TRUE(Until([&] { return irssi.LogShows(offer); })) << Irssi();
@@ -244,7 +238,7 @@ TEST_F(IrssiDccTest, ChatOfferedByIrssi) {
   ASSERT_TRUE(Until([&] { return !dialogs.chatQuestions.empty(); })) << Irssi();
   EXPECT_EQ(dialogs.chatQuestions[0].nick, kIrssi);
   EXPECT_EQ(dialogs.chatQuestions[0].dottedAddress, "127.0.0.1");
-  TDCCChatForm* chat = OpenWindow<TDCCChatForm>();
+  TDCCChatForm* chat = FirstOpenDccWindow<TDCCChatForm>();
   ASSERT_NE(chat, nullptr);
   ASSERT_TRUE(Until([&] { return chat->IsConnected(); })) << DccWindows() << Irssi();
   ExchangeLines(*chat);
