@@ -167,6 +167,16 @@ TServerDefaults TGlobalData::ServerDefaults() const {
           pick("UserName", provider::kDomain)};
 }
 
+TServerNetworks& TGlobalData::Networks() {
+  if (!networksLoaded_) ReloadNetworks();
+  return networks_;
+}
+
+void TGlobalData::ReloadNetworks() {
+  networks_.Load(IniSrv, Servers0);
+  networksLoaded_ = true;
+}
+
 std::string TGlobalData::NetworkCharset(const std::string& network) const {
   // A table that was never saved has no count: the factory table applies.
   const TIniManager& table = IniSrv.ReadInteger("Nets", "Count", -1) == -1 ? Servers0 : IniSrv;

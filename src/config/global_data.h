@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "config/ini_file.h"
+#include "config/server_networks.h"
 #include "config/settings.h"
 
 // A window font as stored: "name,size".
@@ -73,6 +74,12 @@ class TGlobalData {
   // Orb.dll [Server], else srvzero.dll [%Server%], else the built-in values.
   TServerDefaults ServerDefaults() const;
 
+  // The table of networks, servers and favourite links: read from the files
+  // at first use, then edited in place by the favourite links dialog, which
+  // saves it on OK and reads it again on "Annulla".
+  TServerNetworks& Networks();
+  void ReloadNetworks();
+
   // The "Charset" key of a network's section in the networks table, as
   // stored; empty when the network does not set one.
   std::string NetworkCharset(const std::string& network) const;
@@ -95,6 +102,8 @@ class TGlobalData {
   mutable std::unordered_map<const void*, Remembered> remembered_;
 
   std::array<int, kMessageCategoryCount> messageColors_{};
+  TServerNetworks networks_;
+  bool networksLoaded_ = false;
 };
 
 // The one configuration object of the program, made on first use.

@@ -4,7 +4,6 @@
 
 #include <charconv>
 
-#include "config/favourite_links.h"
 #include "config/global_data.h"
 #include "config/home.h"
 #include "config/names.h"
@@ -215,8 +214,8 @@ void TMainForm::RebuildFavouritesIfNeeded() {
   if (favouritesNetwork_ && SameName(*favouritesNetwork_, network)) return;
   favouritesNetwork_ = network;
   favourites_.clear();
-  for (const TFavouriteLink& f : FavouriteLinks(network))
-    favourites_.push_back({f.target, f.name + " " + f.description});
+  if (const TNetInfo* net = GlobalData().Networks().FindNetwork(network))
+    for (const TLinkInfo& f : net->links) favourites_.push_back({f.target, f.name + " " + f.description});
 }
 
 TConnectionValues TMainForm::ConnectionValuesOf(const TIRCServerLink* link) const {

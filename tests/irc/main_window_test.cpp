@@ -137,6 +137,9 @@ TEST_F(MainWindowTest, AFavouriteChannelIsJoinedAndAFavouriteNickGetsAQuery) {
   table.WriteString("TESTNET", "Link1", "Piazza|#piazza|Si chiacchiera|1");
   table.WriteString("TESTNET", "Link2", "Anna|anna|amica|0");
   table.WriteString("TESTNET", "Link3", "rotto|senza");
+  // As the favourite links dialog does after its OK.
+  GlobalData().ReloadNetworks();
+  main.FavouritesEdited();
   main.IdleTurn();
   ASSERT_EQ(main.Favourites().size(), 2u);  // the entry without its separators is skipped
   EXPECT_EQ(main.Favourites()[0].caption, "#piazza");

@@ -1,0 +1,89 @@
+#pragma once
+// The user's table of IRC networks: each network with its user parameters,
+// its servers and its favourite links (a channel or a person reached with
+// one click). Stored in srv.dll once the user confirmed the favourite links
+// dialog; until then the factory table of srvzero.dll stands in for it.
+#include <string>
+#include <vector>
+
+class TIniManager;
+
+// What a network hands to a connection: who the user is there.
+struct TNetParameters {
+  std::string firstNick = "Nick1";
+  std::string secondNick = "Nick2";
+  std::string userName = "murmel";
+  std::string realName = "Il mio nome";
+  std::string email = "utente@example.org";
+  bool invisible = false;
+  bool wallops = false;
+  bool serverMsg = false;
+};
+
+struct TServerInfo {
+  std::string name;
+  std::string address = "127.0.0.1";
+  std::string port = "6669";
+};
+
+struct TLinkInfo {
+  std::string name;
+  std::string target;  // the channel or the person
+  std::string description;
+  bool onQuickBar = false;
+  // name "|" target "|" description "|" 1 or 0.
+  std::string Text() const;
+};
+
+struct TNetInfo {
+  std::string name;
+  TNetParameters parameters;
+  std::string webPage = "https://www.example.org/";
+  // The wire encoding of the network ("UTF-8", "Windows-1252"); empty when
+  // the network never chose one.
+  std::string charset;
+  std::vector<TServerInfo> servers;
+  std::vector<TLinkInfo> links;
+};
+
+class TServerNetworks {
+ public:
+  // The user's table when it was ever saved (it has a network count, even
+  // zero), else the factory table. Malformed entries are skipped.
+  void Load(const TIniManager& saved, const TIniManager& factory);
+  // Replaces the user's file with the table in one write. A network without
+  // servers and links keeps only its name. False when the file could not
+  // be written; the old file is then left as it was.
+  bool Save(const TIniManager& saved) const;
+
+  std::vector<TNetInfo>& Networks() { return networks_; }
+  const std::vector<TNetInfo>& Networks() const { return networks_; }
+  // By name, without regard to IRC case; null when absent.
+  TNetInfo* FindNetwork(const std::string& name);
+  const TNetInfo* FindNetwork(const std::string& name) const;
+  // False (and `out` untouched) when there is no such network.
+  bool NetworkParameters(const std::string& network, TNetParameters& out) const;
+
+  // Servers over all networks, networks in order and servers in order, as
+  // network "|" server name "|" address "|" port.
+  int ServerCount() const;
+  std::string ServerString(int index) const;
+  // The links of a network, each as TLinkInfo::Text().
+  int LinkCount(const std::string& network) const;
+  std::string LinkString(const std::string& network, int index) const;
+
+ private:
+  std::vector<TNetInfo> networks_;
+};
+
+// A server choice text split at its separators: network, server name,
+// address and port (the port may hold further "|").
+struct TServerChoice {
+  std::string network;
+  std::string name;
+  std::string address;
+  std::string port;
+};
+TServerChoice SplitServerChoice(const std::string& text);
+// network " - " name " [" address ":" port "]": how a choice is shown.
+std::string ServerChoiceCaption(const std::string& text);

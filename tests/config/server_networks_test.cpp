@@ -1,0 +1,113 @@
+// The table of networks: which file it comes from, what a damaged entry
+// does, and what a save keeps.
+#include "config/server_networks.h"
+
+#include <gtest/gtest.h>
+
+#include "config/ini_file.h"
+#include "support/test_app.h"
+
+namespace {
+
+const char* const kFactory =
+    "[Nets]\nCount=1\nNet1=Fabbrica\n"
+    "[Fabbrica]\nNick1=dafabbrica\nCountServers=1\nServer1=Uno|irc.fabbrica.example|6667\n"
+    "CountLinks=1\nLink1=Piazza|#piazza|la piazza|1\n";
+
+class ServerNetworksTest : public ::testing::Test {
+ protected:
+  TServerNetworks Load() {
+    TServerNetworks table;
+    table.Load(saved, factory);
+    return table;
+  }
+  TempHome home;
+  TIniManager saved{ilApplication, "srv.dll"};
+  TIniManager factory{ilApplication, "srvzero.dll"};
+};
+
+TEST_F(ServerNetworksTest, TheFactoryTableStandsInUntilTheUsersTableWasSavedOnce) {
+  home.WriteFile("srvzero.dll", kFactory);
+  TServerNetworks table = Load();
+  ASSERT_EQ(table.Networks().size(), 1u);
+  EXPECT_EQ(table.Networks()[0].parameters.firstNick, "dafabbrica");
+  EXPECT_EQ(table.ServerString(0), "Fabbrica|Uno|irc.fabbrica.example|6667");
+
+  // A saved table of no networks is still the user's table.
+  table.Networks().clear();
+  ASSERT_TRUE(table.Save(saved));
+  EXPECT_TRUE(Load().Networks().empty());
+  EXPECT_EQ(saved.ReadInteger("Nets", "Count", -1), 0);
+}
+
+TEST_F(ServerNetworksTest, MalformedEntriesAreSkippedAndOnlyAOneIsOnTheQuickBar) {
+  home.WriteFile("srv.dll",
+                 "[Nets]\nCount=2\nNet1=Rete\nNet2=Vuota\n"
+                 "[Rete]\nCountServers=3\nServer1=senza porta|irc.example\nServer2=A|a.example|7000\n"
+                 "Server3=B|b.example|7001|x\n"
+                 "CountLinks=5\nLink1=uno|#uno|desc|1\nLink2=due|#due|desc|2\nLink3=tre|#tre|desc\n"
+                 "Link4=quattro|#q||1 \nLink5=cinque|#c|d|0\n");
+  TServerNetworks table = Load();
+  ASSERT_EQ(table.Networks().size(), 2u);
+  const TNetInfo& net = table.Networks()[0];
+  ASSERT_EQ(net.servers.size(), 2u);
+  EXPECT_EQ(net.servers[0].name, "A");
+  EXPECT_EQ(net.servers[1].port, "7001|x");
+  ASSERT_EQ(net.links.size(), 4u);
+  EXPECT_TRUE(net.links[0].onQuickBar);
+  EXPECT_FALSE(net.links[1].onQuickBar);  // "|2"
+  EXPECT_TRUE(net.links[2].onQuickBar);   // values are trimmed: "1 " reads as "1"
+  EXPECT_EQ(table.LinkString("RETE", 3), "cinque|#c|d|0");
+  // The network alone, with default parameters.
+  EXPECT_TRUE(table.Networks()[1].servers.empty());
+  EXPECT_EQ(table.Networks()[1].parameters.secondNick, "Nick2");
+  EXPECT_EQ(table.ServerCount(), 2);
+  EXPECT_EQ(table.ServerString(2), "");
+}
+
+TEST_F(ServerNetworksTest, ADamagedCountDoesNotMakeTheLoaderAskForKeysThatAreNotThere) {
+  home.WriteFile("srv.dll", "[Nets]\nCount=2000000000\nNet1=Rete\n[Rete]\nCountLinks=999999999\nLink1=a|#a|b|0\n");
+  TServerNetworks table = Load();
+  ASSERT_EQ(table.Networks().size(), 1u);
+  EXPECT_EQ(table.LinkCount("rete"), 1);
+}
+
+TEST_F(ServerNetworksTest, SavingKeepsEverythingAndANetworkWithoutServersAndLinksOnlyByName) {
+  home.WriteFile("srvzero.dll", kFactory);
+  TServerNetworks table = Load();
+  TNetInfo& net = table.Networks()[0];
+  net.parameters.realName = "Niccolò Rossi";
+  net.parameters.invisible = true;
+  net.charset = "Windows-1252";
+  net.links.push_back({"Anna", "anna", "un'amica", false});
+  TNetInfo bare;
+  bare.name = "Spoglia";
+  bare.parameters.firstNick = "perduto";
+  table.Networks().push_back(bare);
+  ASSERT_TRUE(table.Save(saved));
+
+  TServerNetworks again = Load();
+  ASSERT_EQ(again.Networks().size(), 2u);
+  const TNetInfo& a = again.Networks()[0];
+  EXPECT_EQ(a.parameters.realName, "Niccolò Rossi");
+  EXPECT_TRUE(a.parameters.invisible);
+  EXPECT_EQ(a.charset, "Windows-1252");
+  EXPECT_EQ(again.LinkCount("Fabbrica"), 2);
+  EXPECT_EQ(again.LinkString("Fabbrica", 1), "Anna|anna|un'amica|0");
+  EXPECT_EQ(again.Networks()[1].name, "Spoglia");
+  EXPECT_EQ(again.Networks()[1].parameters.firstNick, "Nick1");
+  // The file stays in the code page other copies of the program read.
+  EXPECT_NE(home.ReadFile("srv.dll").find("Niccol\xF2"), std::string::npos);
+}
+
+TEST(ServerChoice, IsSplitAtItsSeparatorsAndShownWithTheAddress) {
+  const TServerChoice c = SplitServerChoice("IRCNet|Orb|open.ircnet.net|6669");
+  EXPECT_EQ(c.network, "IRCNet");
+  EXPECT_EQ(c.name, "Orb");
+  EXPECT_EQ(c.address, "open.ircnet.net");
+  EXPECT_EQ(c.port, "6669");
+  EXPECT_EQ(ServerChoiceCaption("IRCNet|Orb|open.ircnet.net|6669"), "IRCNet - Orb [open.ircnet.net:6669]");
+  EXPECT_EQ(SplitServerChoice("solo").network, "solo");
+}
+
+}  // namespace
