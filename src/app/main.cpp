@@ -31,6 +31,7 @@
 #include "ui/qt_translations.h"
 #include "ui/qt_ui_services.h"
 #include "ui/qt_window_factory.h"
+#include "ui/server_links_dialog.h"
 #include "ui/server_window_view.h"
 #include "ui/window_placement.h"
 
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
   TDccNegotiation dcc(dccDialogs, [] { return std::make_unique<TDesktopCallComponent>(); });
   TMainForm mainForm;
   TMainWindowView mainView(mainForm);
+  // Kept for the whole run: the favourites, the connection dialog and the
+  // channel list read the table it edits.
+  TServerLinksForm serverLinks;
+  TServerLinksDialog serverLinksDialog(serverLinks, &mainView);
   std::map<TIRCServerLink*, std::unique_ptr<TServerWindowView>> views;
 
   // Every top-level window of the links: server windows, then conversations.
@@ -114,8 +119,8 @@ int main(int argc, char** argv) {
   };
   mainForm.OnCascade = [&] { CascadeWindows(ircWindows()); };
   mainForm.OnTile = [&](bool vertically) { TileWindows(ircWindows(), vertically); };
-  mainForm.OnConnectionDialog = [&](TConnectionValues& values, bool canConnect) {
-    return RunConnectionDialog(values, canConnect, &mainView);
+  mainForm.OnConnectionDialog = [&](TConnectionValues& values, bool canConnect, bool simplified) {
+    return RunConnectionDialog(values, canConnect, simplified, &mainView);
   };
   mainForm.OnInviteDialog = [&](const std::string& nick, const std::string& channel) {
     return AskInvitation(nick, channel, &mainView);
@@ -131,10 +136,7 @@ int main(int argc, char** argv) {
     return [what](auto&&...) { TellUnavailable(what); };
   };
   mainForm.OnPreferences = unavailable("La finestra delle opzioni");
-  mainForm.OnServerLinks = [unavailable] {
-    unavailable("La finestra dei collegamenti preferiti")();
-    return false;
-  };
+  mainForm.OnServerLinks = [&] { return serverLinksDialog.Run(); };
   mainForm.OnWebSearch = unavailable("La ricerca nel web");
   mainForm.OnUpgrade = unavailable("L'aggiornamento del programma");
   mainForm.OnFlashChanged = [&](bool on) {

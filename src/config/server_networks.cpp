@@ -58,6 +58,14 @@ void ReadNetwork(const TIniManager& file, TNetInfo& net) {
   }
 }
 
+bool UsableNetworkName(const std::string& name) {
+  if (name.empty() || name.find_first_of("[]") != std::string::npos) return false;
+  std::string upper = name;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return upper != "NETS";
+}
+
 void Line(std::string& out, const std::string& key, const std::string& value) {
   out += key + "=" + value + "\n";
 }
@@ -75,7 +83,9 @@ void TServerNetworks::Load(const TIniManager& saved, const TIniManager& factory)
   for (std::int64_t i = 1; i <= count; ++i) {
     TNetInfo net;
     net.name = file.ReadString("Nets", "Net" + std::to_string(i), "");
-    if (net.name.empty()) continue;
+    // A network whose section could not be told apart from the list itself
+    // could never be saved and read back.
+    if (!UsableNetworkName(net.name)) continue;
     ReadNetwork(file, net);
     networks_.push_back(std::move(net));
   }

@@ -83,7 +83,9 @@ void TMainForm::Run(TMainItem item) {
       return;
     case I::FileExit: case I::CloseMainWindow: Exit(); return;
     case I::MinimizeApplication: if (OnMinimize) OnMinimize(); return;
-    case I::ConnectionOpts: OpenConnectionDialog(); return;
+    // The whole dialog, with the list of servers; start-up asks only who
+    // the user is.
+    case I::ConnectionOpts: OpenConnectionDialog(false); return;
     case I::Options: if (OnPreferences) OnPreferences(false); return;
     case I::Protections: if (OnPreferences) OnPreferences(true); return;
     case I::CmdNick: {
@@ -240,15 +242,33 @@ TConnectionValues TMainForm::ConnectionValuesOf(const TIRCServerLink* link) cons
     v.realName = g.Read(settings::RealName);
   }
   v.email = g.Read(settings::UserEMail);
+  v.invisible = g.Read(settings::UserModeInvisible);
+  v.wallops = g.Read(settings::UserModeWallops);
+  v.serverMsg = g.Read(settings::UserModeServerMsg);
+  v.doNotUseNetworkParameters = g.Read(settings::DoNotUseSrvUserParms);
   return v;
 }
 
-void TMainForm::OpenConnectionDialog() {
+void TMainForm::OpenConnectionDialog(bool simplified) {
   if (!OnConnectionDialog) return;
   TIRCServerLink* link = CurrentLink();
   TConnectionValues values = ConnectionValuesOf(link);
-  const TConnectionResult result = OnConnectionDialog(values, link != nullptr);
+  const TConnectionResult result = OnConnectionDialog(values, link != nullptr, simplified);
   ApplyConnectionDialog(link, values, result);
+}
+
+void TMainForm::StoreNetworkCharset(const std::string& network, const std::string& charset) {
+  if (charset.empty()) return;
+  TGlobalData& g = GlobalData();
+  TNetInfo* net = g.Networks().FindNetwork(network);
+  if (!net) return;
+  const auto current = ParseWireCharset(net->charset).value_or(TWireCharset::Utf8);
+  const auto chosen = ParseWireCharset(charset);
+  if (!chosen || *chosen == current) return;
+  net->charset = charset;
+  // The encoding belongs to the network, kept with the rest of its entry; a
+  // failure to write leaves the link as it was.
+  g.Networks().Save(g.IniSrv);
 }
 
 void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionValues& v, TConnectionResult result) {
@@ -267,6 +287,11 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   g.Write(settings::UserName, Trim(v.userName));
   g.Write(settings::RealName, v.realName);
   g.Write(settings::UserEMail, v.email);
+  g.Write(settings::DoNotUseSrvUserParms, v.doNotUseNetworkParameters);
+  g.Write(settings::UserModeInvisible, v.invisible);
+  g.Write(settings::UserModeWallops, v.wallops);
+  g.Write(settings::UserModeServerMsg, v.serverMsg);
+  StoreNetworkCharset(network, v.charset);
   if (!link) return;
   if (result == TConnectionResult::Connect && link->Connected()) {
     link->Quit(g.FastQuitMsg());

@@ -101,7 +101,7 @@ void TMainForm::IdleTurn() {
     if (TIRCServerLink* link = CurrentLink()) {
       // The check for a configured nick reads it with an empty default.
       const bool noNick = GlobalData().IniPrefs.ReadString("Server", "FirstNick", "").empty();
-      if (noNick && OnConnectionDialog) OpenConnectionDialog();
+      if (noNick && OnConnectionDialog) OpenConnectionDialog(true);
       else link->Connect();
     }
   }

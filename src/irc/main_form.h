@@ -26,6 +26,14 @@ struct TConnectionValues {
   std::string userName;
   std::string realName;
   std::string email;
+  bool invisible = false;
+  bool wallops = false;
+  bool serverMsg = false;
+  // Not to take the chosen network's own nicks and names.
+  bool doNotUseNetworkParameters = true;
+  // The chosen network's wire encoding as the dialog shows it ("UTF-8",
+  // "Windows-1252"); empty leaves the network's setting alone.
+  std::string charset;
 };
 enum class TConnectionResult { Cancel, Ok, Connect };
 
@@ -85,9 +93,9 @@ class TMainForm {
   // The author item shows only for the secret key combination.
   static bool AuthorItemVisible(bool shift, bool ctrl, bool alt, bool scrollLock, bool capsLock, bool numLock);
 
-  // The simplified connection dialog for the current link, and what its
-  // answer does to the link.
-  void OpenConnectionDialog();
+  // The connection dialog for the current link (whole, or only the
+  // identity fields), and what its answer does to the link.
+  void OpenConnectionDialog(bool simplified);
   TConnectionValues ConnectionValuesOf(const TIRCServerLink* link) const;
   void ApplyConnectionDialog(TIRCServerLink* link, const TConnectionValues& values, TConnectionResult result);
 
@@ -114,8 +122,8 @@ class TMainForm {
   std::function<void(TIRCServerLink&)> OnLinkCreated;
   // ... and drops it here, just before the link goes.
   std::function<void(TIRCServerLink&)> OnLinkClosing;
-  // The simplified connection dialog; "connect" only offered when asked.
-  std::function<TConnectionResult(TConnectionValues& values, bool canConnect)> OnConnectionDialog;
+  // The connection dialog; "connect" only offered when asked.
+  std::function<TConnectionResult(TConnectionValues& values, bool canConnect, bool simplified)> OnConnectionDialog;
   // The invite dialog, prefilled; the nick and the channel on OK.
   std::function<std::optional<std::pair<std::string, std::string>>(const std::string& nick,
                                                                   const std::string& channel)>
@@ -134,6 +142,8 @@ class TMainForm {
   std::string AskNick(const std::string& caption, const std::string& initial = "") const;
   void RunOnCurrent(const std::string& command);
   void RebuildFavouritesIfNeeded();
+  // A changed encoding of a known network is saved with the table.
+  void StoreNetworkCharset(const std::string& network, const std::string& charset);
 
   std::vector<std::unique_ptr<TIRCServerLink>> links_;
   int startupStep_ = 0;

@@ -1,14 +1,20 @@
 #include "ui/connection_dialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include "config/global_data.h"
 #include "config/identity_filters.h"
+#include "config/server_networks.h"
 #include "ui/qt_text.h"
 
 namespace {
@@ -31,35 +37,81 @@ class TIdentityValidator : public QValidator {
   bool nick_;
 };
 
-QLineEdit* Field(const std::string& value, QWidget* parent) {
-  auto* edit = new QLineEdit(ToQString(value), parent);
+QLineEdit* Field(QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
   edit->setMinimumWidth(240);
   return edit;
 }
 
 }  // namespace
 
-TSimplifiedConnectionForm::TSimplifiedConnectionForm(const TConnectionValues& values, bool canConnect,
-                                                     QWidget* parent)
-    : QDialog(parent), values_(values) {
+TConnectionDialogView::TConnectionDialogView(TConnectionForm& form, bool canConnect, bool simplified,
+                                             QWidget* parent)
+    : QDialog(parent), form_(form) {
   setWindowTitle(ToQString("Impostazioni di connessione"));
-  // No close button: the dialog ends with one of its three buttons.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  firstNick_ = Field(values.firstNick, this);
-  secondNick_ = Field(values.secondNick, this);
-  userName_ = Field(values.userName, this);
-  email_ = Field(values.email, this);
-  realName_ = Field(values.realName, this);
+  // The simplified form has no close button: it ends with one of its three.
+  if (simplified) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+  serverList_ = new QListWidget(this);
+  for (const std::string& entry : form.Servers()) {
+    auto* item = new QListWidgetItem(ToQString(ServerChoiceCaption(entry)), serverList_);
+    item->setToolTip(ToQString(SplitServerChoice(entry).address));
+  }
+  serverList_->setMinimumHeight(140);
+  address_ = Field(this);
+  port_ = Field(this);
+  address_->setReadOnly(true);
+  port_->setReadOnly(true);
+  port_->setMinimumWidth(60);
+  port_->setMaximumWidth(80);
+  auto* where = new QHBoxLayout;
+  where->addWidget(new QLabel(ToQString("Indirizzo"), this));
+  where->addWidget(address_, 1);
+  where->addWidget(new QLabel(ToQString("Porta"), this));
+  where->addWidget(port_);
+  auto* serverBox = new QGroupBox(ToQString("Server"), this);
+  auto* serverLayout = new QVBoxLayout(serverBox);
+  serverLayout->addWidget(serverList_);
+  serverLayout->addLayout(where);
+
+  firstNick_ = Field(this);
+  secondNick_ = Field(this);
+  userName_ = Field(this);
+  email_ = Field(this);
+  realName_ = Field(this);
   firstNick_->setValidator(new TIdentityValidator(true, this));
   secondNick_->setValidator(new TIdentityValidator(true, this));
   userName_->setValidator(new TIdentityValidator(false, this));
+  auto* identity = new QFormLayout;
+  identity->addRow(ToQString("Pseudonimo"), firstNick_);
+  identity->addRow(ToQString("Pseudonimo alternativo"), secondNick_);
+  identity->addRow(ToQString("ID utente"), userName_);
+  identity->addRow(ToQString("Indirizzo di posta elettronica"), email_);
+  identity->addRow(ToQString("Nome reale"), realName_);
 
-  auto* form = new QFormLayout;
-  form->addRow(ToQString("Pseudonimo"), firstNick_);
-  form->addRow(ToQString("Pseudonimo alternativo"), secondNick_);
-  form->addRow(ToQString("ID utente"), userName_);
-  form->addRow(ToQString("Indirizzo di posta elettronica"), email_);
-  form->addRow(ToQString("Nome reale"), realName_);
+  invisible_ = new QCheckBox(ToQString("Invisibile"), this);
+  wallops_ = new QCheckBox(ToQString("Wallops"), this);
+  serverMsg_ = new QCheckBox(ToQString("Ricevi messaggi del server"), this);
+  auto* modes = new QHBoxLayout;
+  modes->addWidget(invisible_);
+  modes->addWidget(wallops_);
+  modes->addWidget(serverMsg_);
+  modes->addStretch(1);
+  charset_ = new QComboBox(this);
+  for (const std::string& name : TConnectionForm::Charsets()) charset_->addItem(ToQString(name));
+  charset_->setToolTip(ToQString("Come la rete scelta codifica i caratteri accentati"));
+  auto* charsetRow = new QHBoxLayout;
+  charsetRow->addWidget(new QLabel(ToQString("Codifica"), this));
+  charsetRow->addWidget(charset_);
+  charsetRow->addStretch(1);
+  doNotUse_ = new QCheckBox(ToQString("Non usare i parametri utente specifici della rete"), this);
+
+  auto* userBox = new QGroupBox(ToQString("Utente"), this);
+  auto* userLayout = new QVBoxLayout(userBox);
+  userLayout->addLayout(identity);
+  userLayout->addLayout(modes);
+  userLayout->addLayout(charsetRow);
+  userLayout->addWidget(doNotUse_);
 
   connect_ = new QPushButton(ToQString("Connetti"), this);
   ok_ = new QPushButton(ToQString("OK"), this);
@@ -67,14 +119,9 @@ TSimplifiedConnectionForm::TSimplifiedConnectionForm(const TConnectionValues& va
   connect_->setEnabled(canConnect);
   connect_->setDefault(canConnect);
   ok_->setDefault(!canConnect);
-  auto finish = [this](TConnectionResult result) {
-    result_ = result;
-    if (result == TConnectionResult::Cancel) reject();
-    else accept();
-  };
-  connect(connect_, &QPushButton::clicked, this, [finish] { finish(TConnectionResult::Connect); });
-  connect(ok_, &QPushButton::clicked, this, [finish] { finish(TConnectionResult::Ok); });
-  connect(cancel, &QPushButton::clicked, this, [finish] { finish(TConnectionResult::Cancel); });
+  connect(connect_, &QPushButton::clicked, this, [this] { Finish(TConnectionResult::Connect); });
+  connect(ok_, &QPushButton::clicked, this, [this] { Finish(TConnectionResult::Ok); });
+  connect(cancel, &QPushButton::clicked, this, [this] { Finish(TConnectionResult::Cancel); });
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(connect_);
@@ -82,23 +129,76 @@ TSimplifiedConnectionForm::TSimplifiedConnectionForm(const TConnectionValues& va
   buttons->addWidget(cancel);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
+  layout->addWidget(serverBox);
+  layout->addWidget(userBox);
   layout->addLayout(buttons);
+
+  if (simplified) {
+    serverBox->hide();
+    for (QWidget* w : {static_cast<QWidget*>(invisible_), static_cast<QWidget*>(wallops_),
+                       static_cast<QWidget*>(serverMsg_), static_cast<QWidget*>(doNotUse_),
+                       static_cast<QWidget*>(charset_)})
+      w->hide();
+    charsetRow->itemAt(0)->widget()->hide();
+    userBox->setTitle(QString());
+  }
+
+  ShowValues();
+  connect(serverList_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row < 0 || row == form_.Selected()) return;
+    ReadFields();
+    form_.Choose(row);
+    ShowValues();
+  });
 }
 
-TConnectionValues TSimplifiedConnectionForm::Values() const {
-  TConnectionValues v = values_;
+void TConnectionDialogView::ShowValues() {
+  const TConnectionValues& v = form_.values;
+  const QSignalBlocker block(serverList_);
+  serverList_->setCurrentRow(form_.Selected());
+  address_->setText(ToQString(v.address));
+  port_->setText(ToQString(v.port));
+  firstNick_->setText(ToQString(v.firstNick));
+  secondNick_->setText(ToQString(v.secondNick));
+  userName_->setText(ToQString(v.userName));
+  email_->setText(ToQString(v.email));
+  realName_->setText(ToQString(v.realName));
+  invisible_->setChecked(v.invisible);
+  wallops_->setChecked(v.wallops);
+  serverMsg_->setChecked(v.serverMsg);
+  doNotUse_->setChecked(v.doNotUseNetworkParameters);
+  charset_->setCurrentText(ToQString(v.charset));
+}
+
+void TConnectionDialogView::ReadFields() {
+  TConnectionValues& v = form_.values;
   v.firstNick = FromQString(firstNick_->text());
   v.secondNick = FromQString(secondNick_->text());
   v.userName = FromQString(userName_->text());
   v.email = FromQString(email_->text());
   v.realName = FromQString(realName_->text());
-  return v;
+  v.invisible = invisible_->isChecked();
+  v.wallops = wallops_->isChecked();
+  v.serverMsg = serverMsg_->isChecked();
+  v.doNotUseNetworkParameters = doNotUse_->isChecked();
+  v.charset = FromQString(charset_->currentText());
 }
 
-TConnectionResult RunConnectionDialog(TConnectionValues& values, bool canConnect, QWidget* parent) {
-  TSimplifiedConnectionForm dialog(values, canConnect, parent);
+void TConnectionDialogView::Finish(TConnectionResult result) {
+  result_ = result;
+  if (result == TConnectionResult::Cancel) {
+    reject();
+    return;
+  }
+  ReadFields();
+  accept();
+}
+
+TConnectionResult RunConnectionDialog(TConnectionValues& values, bool canConnect, bool simplified, QWidget* parent) {
+  TConnectionForm form(GlobalData().Networks());
+  form.Fill(values);
+  TConnectionDialogView dialog(form, canConnect, simplified, parent);
   dialog.exec();
-  if (dialog.Result() != TConnectionResult::Cancel) values = dialog.Values();
+  if (dialog.Result() != TConnectionResult::Cancel) values = form.values;
   return dialog.Result();
 }

@@ -1,36 +1,57 @@
 #pragma once
-// "Impostazioni di connessione" in its simplified form: the user's identity
-// (nicks, user name, e-mail, full name) with "Connetti", "OK" and "Annulla".
+// "Impostazioni di connessione": the list of servers with the chosen one's
+// address and port, the user's identity and modes, the network's encoding,
+// and "Connetti", "OK" and "Annulla". The simplified form shows only the
+// identity fields and has no close button.
 #include <QDialog>
 
-#include "irc/main_form.h"
+#include "dialogs/connection_form.h"
 
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 
-class TSimplifiedConnectionForm : public QDialog {
+class TConnectionDialogView : public QDialog {
   Q_OBJECT
  public:
-  TSimplifiedConnectionForm(const TConnectionValues& values, bool canConnect, QWidget* parent = nullptr);
-  TConnectionValues Values() const;
+  TConnectionDialogView(TConnectionForm& form, bool canConnect, bool simplified, QWidget* parent = nullptr);
   TConnectionResult Result() const { return result_; }
 
+  QListWidget* ServerList() const { return serverList_; }
+  QLineEdit* ServerAddress() const { return address_; }
   QLineEdit* FirstNick() const { return firstNick_; }
+  QLineEdit* UserName() const { return userName_; }
+  QCheckBox* DoNotUseSrvUserParms() const { return doNotUse_; }
+  QComboBox* Charset() const { return charset_; }
   QPushButton* ConnectButton() const { return connect_; }
   QPushButton* OkButton() const { return ok_; }
 
  private:
-  TConnectionValues values_;
+  void ShowValues();
+  void ReadFields();
+  void Finish(TConnectionResult result);
+
+  TConnectionForm& form_;
   TConnectionResult result_ = TConnectionResult::Cancel;
+  QListWidget* serverList_;
+  QLineEdit* address_;
+  QLineEdit* port_;
   QLineEdit* firstNick_;
   QLineEdit* secondNick_;
   QLineEdit* userName_;
   QLineEdit* email_;
   QLineEdit* realName_;
+  QCheckBox* invisible_;
+  QCheckBox* wallops_;
+  QCheckBox* serverMsg_;
+  QCheckBox* doNotUse_;
+  QComboBox* charset_;
   QPushButton* connect_;
   QPushButton* ok_;
 };
 
-// Shows the dialog modally and answers how it was closed; the values are
-// updated on OK and "Connetti".
-TConnectionResult RunConnectionDialog(TConnectionValues& values, bool canConnect, QWidget* parent);
+// Shows the dialog modally over the values of a link and answers how it was
+// closed; the values are updated on OK and "Connetti".
+TConnectionResult RunConnectionDialog(TConnectionValues& values, bool canConnect, bool simplified, QWidget* parent);

@@ -170,9 +170,11 @@ TEST_F(MainWindowTest, ConnectingFromTheDialogWhileConnectedQuitsFirstAndTakesTh
   FakeIrcServer next;
   TConnectionValues seen;
   bool canConnect = false;
-  main.OnConnectionDialog = [&](TConnectionValues& values, bool connectable) {
+  bool simplified = true;
+  main.OnConnectionDialog = [&](TConnectionValues& values, bool connectable, bool simple) {
     seen = values;
     canConnect = connectable;
+    simplified = simple;
     values.firstNick = "Nuovo";
     values.userName = "  nuovo ";
     values.port = next.Port();
@@ -180,6 +182,7 @@ TEST_F(MainWindowTest, ConnectingFromTheDialogWhileConnectedQuitsFirstAndTakesTh
   };
   main.Run(TMainItem::ConnectionOpts);
   EXPECT_TRUE(canConnect);
+  EXPECT_FALSE(simplified);  // the menu offers the list of servers too
   EXPECT_EQ(seen.address, link.ServerAddress());
   EXPECT_EQ(seen.firstNick, "me");
   EXPECT_TRUE(Sent("QUIT"));
@@ -192,7 +195,7 @@ TEST_F(MainWindowTest, ConnectingFromTheDialogWhileConnectedQuitsFirstAndTakesTh
 
 TEST_F(MainWindowTest, OkWhileConnectedStoresTheSettingsButLeavesTheLinkAlone) {
   std::string port = "6667";
-  main.OnConnectionDialog = [&](TConnectionValues& values, bool) {
+  main.OnConnectionDialog = [&](TConnectionValues& values, bool, bool) {
     values.firstNick = "Altro";
     values.port = port;
     return TConnectionResult::Ok;
@@ -225,9 +228,11 @@ TEST(MainWindowStartup, WithoutANickTheSimplifiedDialogOpensInsteadOfAConnection
   TMainForm main;
   int dialogs = 0;
   bool canConnect = false;
-  main.OnConnectionDialog = [&](TConnectionValues&, bool connectable) {
+  bool simplified = false;
+  main.OnConnectionDialog = [&](TConnectionValues&, bool connectable, bool simple) {
     ++dialogs;
     canConnect = connectable;
+    simplified = simple;
     return TConnectionResult::Cancel;
   };
   main.Shown();
@@ -237,6 +242,7 @@ TEST(MainWindowStartup, WithoutANickTheSimplifiedDialogOpensInsteadOfAConnection
   main.IdleTurn();
   EXPECT_EQ(dialogs, 1);
   EXPECT_TRUE(canConnect);
+  EXPECT_TRUE(simplified);
   EXPECT_FALSE(main.CurrentLink()->Connected());
   EXPECT_FALSE(main.CurrentLink()->Registering());
   EXPECT_EQ(main.StartupStep(), 0);

@@ -1,4 +1,4 @@
-// The main bar and the simplified connection dialog, driven offscreen.
+// The main bar, driven offscreen.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,35 +10,8 @@
 #include <QToolButton>
 
 #include "irc/main_form.h"
-#include "ui/connection_dialog.h"
 #include "ui/main_window_view.h"
 #include "ui/window_placement.h"
-
-namespace {
-
-void Type(QWidget* target, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &press);
-  }
-}
-
-}  // namespace
-
-TEST(ConnectionDialogView, NickFieldsRefuseADigitFirstAndTheUserNameRefusesSpaces) {
-  TConnectionValues values;
-  TSimplifiedConnectionForm dialog(values, false, nullptr);
-  Type(dialog.FirstNick(), "1anna2");
-  EXPECT_EQ(dialog.FirstNick()->text(), "anna2");
-  auto* userName = dialog.findChildren<QLineEdit*>()[2];
-  Type(userName, "an na~");
-  EXPECT_EQ(dialog.Values().userName, "anna~");
-  // Without a link there is nothing to connect.
-  EXPECT_FALSE(dialog.ConnectButton()->isEnabled());
-  dialog.OkButton()->click();
-  EXPECT_EQ(dialog.Result(), TConnectionResult::Ok);
-  EXPECT_EQ(dialog.Values().firstNick, "anna2");
-}
 
 TEST(MainWindowView, WithoutAConnectionOnlyTheConnectionCommandsAreOffered) {
   TMainForm form;

@@ -1,0 +1,52 @@
+#pragma once
+// "Impostazioni di connessione": which server the program connects to and
+// who the user is there. The list offers every server of every network;
+// choosing one takes its address and port and, unless the user keeps his
+// own identity everywhere, the network's nicks, names and modes. The
+// simplified form shows only the identity fields.
+#include <string>
+#include <vector>
+
+#include "irc/main_form.h"
+
+class TServerNetworks;
+
+class TConnectionForm {
+ public:
+  // The list is filled from the table; the fields from the connection
+  // settings; when no entry is chosen after that, the provider's default
+  // server is.
+  explicit TConnectionForm(const TServerNetworks& table);
+
+  // Each entry: network "|" server name "|" address "|" port.
+  const std::vector<std::string>& Servers() const { return servers_; }
+  // -1 when no entry is chosen.
+  int Selected() const { return selected_; }
+  // Network "|" the rest of the chosen entry.
+  const std::string& Chosen() const { return chosen_; }
+
+  // The user chose an entry: address and port follow it, and the network's
+  // user parameters too unless `values.doNotUseNetworkParameters`.
+  void Choose(int index);
+  // Chooses the first entry of that network and server name (IRC case),
+  // without touching the fields; nothing when it is the one already chosen.
+  void SelectNetwork(const std::string& networkAndName);
+  // "Annulla": every field from the connection settings again.
+  void LoadFromSettings();
+  // Puts a link's own values over the fields (the main window opens the
+  // dialog for its current link).
+  void Fill(const TConnectionValues& values);
+
+  TConnectionValues values;
+
+  // "Codifica": the encodings a network can choose.
+  static const std::vector<std::string>& Charsets();
+
+ private:
+  void TakeNetworkCharset(const std::string& network);
+
+  const TServerNetworks& table_;
+  std::vector<std::string> servers_;
+  int selected_ = -1;
+  std::string chosen_;
+};

@@ -1,0 +1,103 @@
+// "Impostazioni di connessione": the list of servers, what choosing one
+// fills in, and the encoding of the chosen network.
+#include "dialogs/connection_form.h"
+
+#include <gtest/gtest.h>
+
+#include "config/global_data.h"
+#include "config/server_networks.h"
+#include "irc/main_form.h"
+#include "support/test_app.h"
+
+namespace {
+
+class ConnectionFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home.WriteFile("srv.dll",
+                   "[Nets]\nCount=2\nNet1=Alfa\nNet2=Beta\n"
+                   "[Alfa]\nNick1=alfanick\nNick2=alfa2\nUser=alfa\nRealName=Alfa Rossi\nEMail=a@example.org\n"
+                   "Invisible=1\nCountServers=2\nServer1=Uno|uno.example|6667\nServer2=Due|due.example|7000\n"
+                   "[Beta]\nCharset=windows-1252\nCountServers=1\nServer1=Tre|tre.example|6668\n");
+    RecreateGlobalData();
+  }
+  TempHome home;
+};
+
+TEST_F(ConnectionFormTest, TheStoredServerIsChosenAndTheFieldsComeFromTheSettings) {
+  home.WriteFile("prefs.ini",
+                 "[Server]\nNet=ALFA\nName=due\nAddress=altro.example\nPort=6000\nFirstNick=mio\n"
+                 "DoNotUseSrvUserParms=0\n");
+  TConnectionForm form(GlobalData().Networks());
+  ASSERT_EQ(form.Servers().size(), 3u);
+  EXPECT_EQ(form.Selected(), 1);
+  EXPECT_EQ(form.Chosen(), "Alfa|Due");
+  // The stored address wins over the entry's.
+  EXPECT_EQ(form.values.address, "altro.example");
+  EXPECT_EQ(form.values.port, "6000");
+  EXPECT_EQ(form.values.firstNick, "mio");
+  EXPECT_FALSE(form.values.doNotUseNetworkParameters);
+}
+
+TEST_F(ConnectionFormTest, WithNothingStoredTheProvidersServerIsChosenEvenWhenTheTableLacksIt) {
+  TConnectionForm form(GlobalData().Networks());
+  ASSERT_EQ(form.Servers().size(), 4u);
+  EXPECT_EQ(form.Selected(), 3);
+  EXPECT_EQ(form.Chosen(), "IRCNet|Orb");
+  EXPECT_EQ(form.values.port, "6669");
+}
+
+TEST_F(ConnectionFormTest, ChoosingAServerTakesTheNetworksParametersUnlessTheUserKeepsHisOwn) {
+  TConnectionForm form(GlobalData().Networks());
+  form.values.firstNick = "mio";
+  form.values.doNotUseNetworkParameters = true;
+  form.Choose(1);
+  EXPECT_EQ(form.values.address, "due.example");
+  EXPECT_EQ(form.values.port, "7000");
+  EXPECT_EQ(form.values.firstNick, "mio");
+  EXPECT_FALSE(form.values.invisible);
+
+  form.values.doNotUseNetworkParameters = false;
+  form.Choose(0);
+  EXPECT_EQ(form.values.networkAndName, "Alfa|Uno");
+  EXPECT_EQ(form.values.firstNick, "alfanick");
+  EXPECT_EQ(form.values.secondNick, "alfa2");
+  EXPECT_EQ(form.values.userName, "alfa");
+  EXPECT_EQ(form.values.realName, "Alfa Rossi");
+  EXPECT_EQ(form.values.email, "a@example.org");
+  EXPECT_TRUE(form.values.invisible);
+  EXPECT_EQ(form.values.charset, "UTF-8");
+  form.Choose(2);
+  EXPECT_EQ(form.values.charset, "Windows-1252");
+  // A network without parameters of its own gives the defaults.
+  EXPECT_EQ(form.values.firstNick, "Nick1");
+}
+
+TEST_F(ConnectionFormTest, SelectingTheChoiceAlreadyMadeLeavesTheSelectionAlone) {
+  TConnectionForm form(GlobalData().Networks());
+  form.Choose(0);
+  form.SelectNetwork("beta|TRE");
+  EXPECT_EQ(form.Selected(), 2);
+  EXPECT_EQ(form.values.address, "uno.example");  // only the selection moves
+  form.SelectNetwork("Nessuna|Rete");
+  EXPECT_EQ(form.Selected(), 2);
+}
+
+TEST_F(ConnectionFormTest, AChangedEncodingIsSavedWithTheNetworkAndTheSameOneWritesNothing) {
+  TMainForm main;
+  TConnectionValues values;
+  values.networkAndName = "Alfa|Uno";
+  values.charset = "UTF-8";
+  main.ApplyConnectionDialog(nullptr, values, TConnectionResult::Ok);
+  EXPECT_EQ(GlobalData().NetworkCharset("Alfa"), "");
+
+  values.charset = "Windows-1252";
+  main.ApplyConnectionDialog(nullptr, values, TConnectionResult::Ok);
+  EXPECT_EQ(GlobalData().NetworkCharset("Alfa"), "Windows-1252");
+  GlobalData().ReloadNetworks();
+  EXPECT_EQ(GlobalData().Networks().FindNetwork("alfa")->servers.size(), 2u);
+  EXPECT_EQ(GlobalData().Read(settings::Net), "Alfa");
+  EXPECT_EQ(GlobalData().Read(settings::Name), "Uno");
+}
+
+}  // namespace
