@@ -141,6 +141,7 @@ TConnectionDialogView::TConnectionDialogView(TConnectionForm& form, bool canConn
       w->hide();
     charsetRow->itemAt(0)->widget()->hide();
     userBox->setTitle(QString());
+    userBox->setFlat(true);
   }
 
   ShowValues();

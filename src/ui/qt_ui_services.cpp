@@ -5,10 +5,14 @@
 #include <QUrl>
 #include <QMessageBox>
 
+#include "config/global_data.h"
 #include "platform/beep.h"
+#include "ui/channel_list_dialog.h"
 #include "ui/input_query_dialog.h"
+#include "ui/invite_notice_dialog.h"
 #include "ui/kick_reason_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/whois_dialog.h"
 
 TQtUIServices::TQtUIServices() {
   SetUIServices(this);
@@ -25,9 +29,17 @@ void TQtUIServices::ErrorBox(const std::string& text) {
 }
 
 bool TQtUIServices::AcceptInvitation(TIRCServerLink&, const std::string& channel, const std::string& nick) {
-  const QString text = ToQString(nick + " ti invita sul canale " + channel + ". Vuoi entrare?");
-  return QMessageBox::question(QApplication::activeWindow(), ToQString("Invito"), text) == QMessageBox::Yes;
+  return AskInviteJoin(nick, channel, QApplication::activeWindow());
 }
+
+std::string TQtUIServices::ChooseChannel(TIRCServerLink&) {
+  // Only the favourites of one network are offered: elsewhere there is
+  // nothing to choose, and an empty list is not worth a dialog.
+  if (TChannelList(GlobalData().Networks()).Entries().empty()) return "";
+  return ChooseFavouriteChannel(QApplication::activeWindow());
+}
+
+void TQtUIServices::OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) { TWhoIsDialog::Open(link, nick); }
 
 std::optional<std::string> TQtUIServices::InputQuery(const std::string& caption, const std::string& prompt,
                                                      const std::string& initial) {

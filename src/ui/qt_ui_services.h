@@ -12,14 +12,11 @@ class TQtUIServices : public TUIServices {
   TQtUIServices();
   ~TQtUIServices() override;
   void ErrorBox(const std::string& text) override;
-  // The channel list dialog comes with the dialogs; until then nothing is picked.
-  std::string ChooseChannel(TIRCServerLink& link) override { return {}; }
+  std::string ChooseChannel(TIRCServerLink& link) override;
   // The provider's message window comes with the web services.
   void ShowProviderMessage() override {}
   bool AcceptInvitation(TIRCServerLink& link, const std::string& channel, const std::string& nick) override;
-  // The who-is dialog comes with the dialogs; the replies show in the active
-  // window meanwhile.
-  void OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) override {}
+  void OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) override;
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;
   std::optional<std::string> AskKickReason() override;

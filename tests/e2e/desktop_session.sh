@@ -76,6 +76,9 @@ for _ in $(seq 300); do xdotool get_desktop >/dev/null 2>&1 && { wm_up=1; break;
 home="$work/home"
 mkdir -p "$home"
 printf '[Server]\nAddress=127.0.0.1\nPort=%s\n' "$port" >"$home/Orb.dll"
+# No favourite channels: the channel list after the message of the day would
+# wait for an answer.
+printf '[Nets]\nCount=0\n' >"$home/srv.dll"
 printf '[Server]\nFirstNick=Murmelino\nSecondNick=Murmelino2\n[Channels]\nOPToolsNoShow=0\n' >"$home/prefs.ini"
 "$murmel" --home "$home" >"$work/murmel.log" 2>&1 &
 murmel_pid=$!

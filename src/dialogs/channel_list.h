@@ -1,0 +1,29 @@
+#pragma once
+// "Lista canali": the channels offered after connecting, taken from the
+// favourite links of the network called IRCNet (in any letter case).
+#include <string>
+#include <vector>
+
+class TServerNetworks;
+
+class TChannelList {
+ public:
+  struct TEntry {
+    std::string channel;  // or a nick: whatever the link reaches
+    std::string description;
+  };
+
+  explicit TChannelList(const TServerNetworks& table);
+
+  const std::vector<TEntry>& Entries() const { return entries_; }
+  // A click on an entry chooses its text; -1 (no selection) clears it.
+  void Choose(int index);
+  const std::string& Chosen() const { return chosen_; }
+
+  // The list closes by itself after this long.
+  static constexpr int kLifetimeMs = 60000;
+
+ private:
+  std::vector<TEntry> entries_;
+  std::string chosen_;
+};
