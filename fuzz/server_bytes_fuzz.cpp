@@ -1,6 +1,6 @@
 // Arbitrary bytes from the server into a registered link, by the path a
-// socket read takes (TIRCServerLink::ReceiveBytes), with a channel window
-// and a query window open. The windows are behaviour only; the event loop
+// socket read takes (TIRCServerLink::ReceiveBytes), with a channel window,
+// a query window and a who-is dialog about the query's partner open. The windows are behaviour only; the event loop
 // runs until idle after each input, so every event the bytes posted is
 // handled with that input.
 //
@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "config/global_data.h"
+#include "dialogs/whois_form.h"
 #include "irc/channel_form.h"
 #include "irc/command_interpreter.h"
 #include "irc/comm_list.h"
@@ -88,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ++session->inputs;
   RecordedUIServices().Reset();
   session->OpenWindows();
+  // A dialog per input, so that every input finds its waiter listening.
+  TWhoIsForm whois;
+  whois.ShowWhois(session->link, kQuery);
 
   session->link.ReceiveBytes(std::string_view(reinterpret_cast<const char*>(data), size));
   // A last line without its CR LF is ended here, so that each input is

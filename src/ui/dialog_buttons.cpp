@@ -6,10 +6,10 @@
 
 #include "ui/qt_text.h"
 
-QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
+QDialogButtonBox* OkCancelButtons(QDialog* dialog, const char* cancelText) {
   auto* buttons = new QDialogButtonBox(dialog);
   buttons->addButton(ToQString("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(ToQString("Annulla"), QDialogButtonBox::RejectRole);
+  buttons->addButton(ToQString(cancelText), QDialogButtonBox::RejectRole);
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return buttons;

@@ -3,4 +3,6 @@
 class QDialog;
 class QDialogButtonBox;
 
-QDialogButtonBox* OkCancelButtons(QDialog* dialog);
+// The small query dialogs (invite, mask, channel list) have always said
+// "Cancel": `cancelText` keeps their wording.
+QDialogButtonBox* OkCancelButtons(QDialog* dialog, const char* cancelText = "Annulla");

@@ -19,7 +19,7 @@ std::optional<std::pair<std::string, std::string>> AskInvitation(const std::stri
   auto* form = new QFormLayout;
   form->addRow(ToQString("Pseudonimo"), nickEdit);
   form->addRow(ToQString("Canale"), channelEdit);
-  QDialogButtonBox* buttons = OkCancelButtons(&dialog);
+  QDialogButtonBox* buttons = OkCancelButtons(&dialog, "Cancel");
   auto* layout = new QVBoxLayout(&dialog);
   layout->addLayout(form);
   layout->addWidget(buttons);
