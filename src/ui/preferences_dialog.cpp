@@ -431,8 +431,7 @@ QWidget* TPreferencesDialog::MakeChannelsPage() {
   banColumn->addLayout(maskRow);
   connect(choose, &QPushButton::clicked, this, [this, mask] {
     std::uint8_t type = dlg_->BanMaskType();
-    const bool chosen = OnChooseMask ? OnChooseMask(type) : ChooseAddressMask(type, this);
-    if (!chosen) return;
+    if (!ChooseAddressMask(type, this)) return;
     dlg_->SetBanMaskType(type);
     mask->setText(ToQString(dlg_->BanMaskText()));
   });

@@ -46,8 +46,6 @@ class TPreferencesDialog : public QDialog {
   TFormattedLabel* TextSample() const { return textSample_; }
 
   void ShowPage(int page);
-  // The mask dialog, modal; a test may answer it instead.
-  std::function<bool(std::uint8_t& type)> OnChooseMask;
 
  protected:
   void showEvent(QShowEvent* event) override;
