@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -55,6 +56,11 @@ QLabel* Explanation(const char* text, QWidget* parent) {
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label->setMargin(8);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A wrapped label asks for too little height when its dialog is sized to
+  // its contents: keep room for all its lines at the narrowest width.
+  constexpr int kWidth = 460;
+  label->setMinimumWidth(kWidth);
+  label->setMinimumHeight(label->heightForWidth(kWidth));
   return label;
 }
 
@@ -372,9 +378,7 @@ QWidget* TPreferencesDialog::MakeProtectionsPage() {
   ctcpColumn->addWidget(Bind("CtcpOnlyPing", ctcp));
   ctcpColumn->addWidget(Bind("CtcpDontReply", ctcp));
   column->addWidget(ctcp);
-  auto* explanation = Explanation(TPreferencesDlg::PageExplanation(ppProtections), page);
-  explanation->setMinimumWidth(460);
-  column->addWidget(explanation);
+  column->addWidget(Explanation(TPreferencesDlg::PageExplanation(ppProtections), page));
   column->addStretch(1);
   return page;
 }
@@ -505,9 +509,12 @@ QWidget* TPreferencesDialog::MakeTextColorsPage() {
   left->addWidget(Label("Categoria", page));
   categories_ = new QListWidget(page);
   controls_["ClrCategories"] = categories_;
+  // With their colour swatches from the start, so that the width below counts them.
   for (int n = 0; n < TPreferencesDlg::CategoryCount(); ++n)
-    categories_->addItem(ToQString(TPreferencesDlg::CategoryName(n)));
-  categories_->setMinimumWidth(220);
+    categories_->addItem(new QListWidgetItem(Swatch(0xFFFFFF), ToQString(TPreferencesDlg::CategoryName(n))));
+  categories_->setMinimumWidth(categories_->sizeHintForColumn(0) + categories_->verticalScrollBar()->sizeHint().width() +
+                               2 * categories_->frameWidth());
+  categories_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   left->addWidget(categories_, 1);
   row->addLayout(left);
 
