@@ -232,6 +232,20 @@ QWidget* TPreferencesDialog::Bind(const std::string& name, QWidget* parent) {
   return widget;
 }
 
+QPushButton* TPreferencesDialog::BrowseButton(QLineEdit* folder, const std::string& name, const char* buttonName,
+                                              const char* title, QWidget* parent) {
+  auto* browse = new QPushButton(ToQString("Sfoglia..."), parent);
+  controls_[buttonName] = browse;
+  connect(browse, &QPushButton::clicked, this, [this, folder, name, title] {
+    const QString chosen = QFileDialog::getExistingDirectory(this, ToQString(title), folder->text());
+    if (chosen.isEmpty()) return;
+    folder->setText(chosen);
+    dlg_->SetText(name, FromQString(chosen));
+    RefreshLogFiles();
+  });
+  return browse;
+}
+
 QLabel* TPreferencesDialog::CaptionOf(const std::string& name, QWidget* parent) {
   const TPrefControl* control = FindPreferenceControl(name);
   QLabel* label = Label(control ? control->caption : "", parent);
@@ -298,20 +312,10 @@ QWidget* TPreferencesDialog::MakeLogsPage() {
   auto* folderBox = new QGroupBox(ToQString("Cartella delle registrazioni"), page);
   auto* folderRow = new QHBoxLayout(folderBox);
   auto* folder = static_cast<QLineEdit*>(Bind("DirectoryList", folderBox));
-  auto* browse = new QPushButton(ToQString("Sfoglia..."), folderBox);
-  controls_["LogBrowse"] = browse;
   folderRow->addWidget(CaptionOf("DirectoryList", folderBox));
   folderRow->addWidget(folder, 1);
-  folderRow->addWidget(browse);
+  folderRow->addWidget(BrowseButton(folder, "DirectoryList", "LogBrowse", "Cartella delle registrazioni", folderBox));
   connect(folder, &QLineEdit::editingFinished, this, [this] { RefreshLogFiles(); });
-  connect(browse, &QPushButton::clicked, this, [this, folder] {
-    const QString chosen = QFileDialog::getExistingDirectory(this, ToQString("Cartella delle registrazioni"),
-                                                             folder->text());
-    if (chosen.isEmpty()) return;
-    folder->setText(chosen);
-    dlg_->SetText("DirectoryList", FromQString(chosen));
-    RefreshLogFiles();
-  });
   column->addWidget(folderBox);
 
   auto* middle = new QHBoxLayout;
@@ -454,17 +458,9 @@ QWidget* TPreferencesDialog::MakeDccPage() {
   auto* receive = new QGroupBox(ToQString("Ricezione"), page);
   auto* receiveGrid = new QGridLayout(receive);
   auto* folder = static_cast<QLineEdit*>(Bind("DCCRecvPath", receive));
-  auto* browse = new QPushButton(ToQString("Sfoglia..."), receive);
-  controls_["DCCRecvBrowse"] = browse;
-  connect(browse, &QPushButton::clicked, this, [this, folder] {
-    const QString chosen = QFileDialog::getExistingDirectory(this, ToQString("Cartella di destinazione"), folder->text());
-    if (chosen.isEmpty()) return;
-    folder->setText(chosen);
-    dlg_->SetText("DCCRecvPath", FromQString(chosen));
-  });
   receiveGrid->addWidget(CaptionOf("DCCRecvPath", receive), 0, 0);
   receiveGrid->addWidget(folder, 0, 1);
-  receiveGrid->addWidget(browse, 0, 2);
+  receiveGrid->addWidget(BrowseButton(folder, "DCCRecvPath", "DCCRecvBrowse", "Cartella di destinazione", receive), 0, 2);
   QWidget* ignore = Bind("DCCRecvIgnore", receive);
   receiveGrid->addWidget(CaptionOf("DCCRecvIgnore", receive), 1, 0);
   receiveGrid->addWidget(ignore, 1, 1, 1, 2);

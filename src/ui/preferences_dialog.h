@@ -67,6 +67,10 @@ class TPreferencesDialog : public QDialog {
   // Widgets bound to controls of the behaviour's table.
   QWidget* Bind(const std::string& name, QWidget* parent);
   QLabel* CaptionOf(const std::string& name, QWidget* parent);
+  // "Sfoglia...": a folder browser filling the folder field of control `name`
+  // (it stands in for the drive and folder lists).
+  QPushButton* BrowseButton(QLineEdit* folder, const std::string& name, const char* buttonName, const char* title,
+                            QWidget* parent);
 
   // Everything shown again from the behaviour.
   void LoadWidgets();

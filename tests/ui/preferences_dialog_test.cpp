@@ -20,6 +20,7 @@
 #include "config/mask.h"
 #include "irc/channel_form.h"
 #include "support/link_fixture.h"
+#include "support/view/mouse_click.h"
 #include "ui/address_mask_dialog.h"
 #include "ui/channel_window_view.h"
 #include "ui/color_chooser_dialog.h"
@@ -29,15 +30,6 @@
 #include "ui/server_window_view.h"
 
 namespace {
-
-void Click(QWidget* widget, QPoint at) {
-  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
-}
 
 // Replaces the field's text as typing does.
 void Type(QLineEdit* edit, const QString& text) {
