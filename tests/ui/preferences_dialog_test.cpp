@@ -2,6 +2,8 @@
 // typed limits, dependent enabling, the ban mask chooser, and OK recolouring
 // the windows that are open.
 #include <QApplication>
+#include <cstdio>
+#include <filesystem>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -9,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QFontDialog>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +30,7 @@
 #include "ui/channel_window_view.h"
 #include "ui/color_chooser_dialog.h"
 #include "ui/irc_view_widget.h"
+#include "ui/log_viewer_dialog.h"
 #include "ui/preferences_dialog.h"
 #include "ui/qt_window_factory.h"
 #include "ui/server_window_view.h"
@@ -192,6 +198,61 @@ TEST_F(PreferencesDialogTest, ANewBackgroundRecoloursTheOpenWindowsOfThatKindOnO
   QApplication::processEvents();
   const QImage painted = channel->ConversationView()->viewport()->grab().toImage();
   EXPECT_EQ(painted.pixelColor(2, 2), QColor(0, 0, 0x80));
+}
+
+TEST_F(PreferencesDialogTest, VisualizzaShowsTheChosenLogOrSaysWhyItCannot) {
+  std::filesystem::create_directories(home.Path() + "Registrazioni Dialoghi");
+  home.WriteFile("Registrazioni Dialoghi/#c.clf", "\x02" "ciao\x02 a tutti\r\n");
+  home.WriteFile("Registrazioni Dialoghi/altro.txt", "");
+  auto dialog = Options();
+  auto* files = ControlOf<QListWidget>(*dialog, "LogFiles");
+  ASSERT_EQ(files->count(), 1);
+  EXPECT_EQ(files->item(0)->text(), "#c.clf");
+  files->setCurrentRow(0);
+  qobject_cast<QPushButton*>(dialog->Control("LogView"))->click();
+  auto* viewer = dialog->findChild<TLogViewerDialog*>();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->TextView()->toPlainText(), "ciao a tutti\n");
+  EXPECT_TRUE(viewer->TextView()->isReadOnly());
+  viewer->close();
+
+  std::remove((home.Path() + "Registrazioni Dialoghi/#c.clf").c_str());
+  QString told;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      told = box->text();
+      box->accept();
+    }
+  });
+  qobject_cast<QPushButton*>(dialog->Control("LogView"))->click();
+  EXPECT_TRUE(told.endsWith("Impossibile visualizzare il file!")) << told.toStdString();
+}
+
+TEST_F(PreferencesDialogTest, TheChosenFontIsShownStoredAndApplied) {
+  JoinChannel("#c");
+  TChannelWindowView* channel = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* v = qobject_cast<TChannelWindowView*>(top)) channel = v;
+  ASSERT_NE(channel, nullptr);
+  auto dialog = Options();
+  dialog->ShowPage(ppWindowColors);
+  ControlOf<QListWidget>(*dialog, "ClrWindows")->setCurrentRow(2);
+  QTimer::singleShot(0, [] {
+    if (auto* fonts = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+      fonts->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 14));
+      fonts->accept();
+    }
+  });
+  qobject_cast<QPushButton*>(dialog->Control("FontBtn"))->click();
+  EXPECT_EQ(ControlOf<QLineEdit>(*dialog, "Font")->text(), "DejaVu Serif,14");
+  EXPECT_EQ(dialog->WindowSample()->font().family(), "DejaVu Serif");
+  Button(*dialog, "OK")->click();
+  TFontSpec stored;
+  ASSERT_TRUE(GlobalData().WindowFont(2, stored));
+  EXPECT_EQ(stored, (TFontSpec{"DejaVu Serif", 14}));
+  EXPECT_EQ(channel->ConversationView()->font().family(), "DejaVu Serif");
+  EXPECT_EQ(channel->ConversationView()->font().pointSize(), 14);
 }
 
 // Every page fits the dialog (nothing is cut) and, with MURMEL_SHOTS set to a
