@@ -25,6 +25,7 @@
 #include "ui/connection_dialog.h"
 #include "ui/invite_dialog.h"
 #include "ui/main_window_view.h"
+#include "ui/preferences_dialog.h"
 #include "ui/qt_dcc_dialogs.h"
 #include "ui/qt_dcc_window_factory.h"
 #include "ui/qt_text.h"
@@ -135,10 +136,13 @@ int main(int argc, char** argv) {
   auto unavailable = [](const char* what) {
     return [what](auto&&...) { TellUnavailable(what); };
   };
-  mainForm.OnPreferences = unavailable("La finestra delle opzioni");
   mainForm.OnServerLinks = [&] { return serverLinksDialog.Run(); };
   mainForm.OnWebSearch = unavailable("La ricerca nel web");
   mainForm.OnUpgrade = unavailable("L'aggiornamento del programma");
+  // Made once and kept: each shows the settings afresh whenever it opens.
+  TPreferencesDialog optionsDialog(std::make_unique<TPreferencesDlgNoProtection>(), &mainView, &mainView);
+  TPreferencesDialog protectionsDialog(std::make_unique<TPreferencesDlgProtection>(), &mainView, &mainView);
+  mainForm.OnPreferences = [&](bool protections) { (protections ? protectionsDialog : optionsDialog).exec(); };
   mainForm.OnFlashChanged = [&](bool on) {
     if (on) QApplication::alert(&mainView, 0);
   };

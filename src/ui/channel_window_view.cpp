@@ -31,8 +31,6 @@ TChannelWindowView::TChannelWindowView(TChannelForm& form)
   auto* split = new QSplitter(Qt::Horizontal, this);
   auto* left = new QSplitter(Qt::Vertical, split);
   joinPartView_ = new TIRCViewWidget(form.JoinPartView(), left);
-  joinPartView_->SetViewFont(WindowFont(3));
-  joinPartView_->SetBackground(GlobalData().WindowColor(3));
   view_->setParent(left);
   left->addWidget(joinPartView_);
   left->addWidget(view_);
@@ -44,8 +42,6 @@ TChannelWindowView::TChannelWindowView(TChannelForm& form)
   nickPanelLayout_->setSpacing(2);
   form.UserList().SetItemsHeight(15);
   nickList_ = new TNickListWidget(form.UserList(), nickPanel_);
-  nickList_->setFont(WindowFont(4));
-  nickList_->SetBackground(Rgb(GlobalData().WindowColor(4)));
   nickList_->setMinimumWidth(120);
   nickPanelLayout_->addWidget(nickList_, 1);
   if (menus_) {
@@ -110,9 +106,23 @@ TChannelWindowView::TChannelWindowView(TChannelForm& form)
     RefreshJoinPartPanel();
   };
   channel_->OnOpToolsChanged = [this] { RefreshOpTools(); };
+  ApplyColors();
   RefreshStatus();
   RefreshJoinPartPanel();
   RefreshOpTools();
+}
+
+void TChannelWindowView::ApplyColors() {
+  TChatWindowView::ApplyColors();
+  if (joinPartView_) {
+    joinPartView_->SetViewFont(WindowFont(3));
+    joinPartView_->SetBackground(GlobalData().WindowColor(3));
+    joinPartView_->viewport()->update();
+  }
+  if (nickList_) {
+    nickList_->setFont(WindowFont(4));
+    nickList_->SetBackground(Rgb(GlobalData().WindowColor(4)));
+  }
 }
 
 TChannelWindowView::~TChannelWindowView() { TChannelWindowView::Detach(); }

@@ -25,6 +25,7 @@ class TChannelWindowView : public TChatWindowView {
   explicit TChannelWindowView(TChannelForm& form);
   ~TChannelWindowView() override;
   void Detach() override;
+  void ApplyColors() override;
 
   TNickListWidget* NickList() const { return nickList_; }
   TOpToolsPanel* OpTools() const { return opTools_; }

@@ -35,7 +35,7 @@ QList<QPointer<TChatWindowView>>& Windows() {
 
 }  // namespace
 
-TChatWindowView::TChatWindowView(TChatForm& form, int colorKind) : form_(&form) {
+TChatWindowView::TChatWindowView(TChatForm& form, int colorKind) : form_(&form), colorKind_(colorKind) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMinimumSize(240, 160);
   PlaceConversationWindow(this);
@@ -46,14 +46,19 @@ TChatWindowView::TChatWindowView(TChatForm& form, int colorKind) : form_(&form) 
   setPalette(frame);
 
   view_ = new TIRCViewWidget(form.View(), this);
-  view_->SetViewFont(WindowFont(colorKind));
-  view_->SetBackground(GlobalData().WindowColor(colorKind));
+  TChatWindowView::ApplyColors();
   input_ = new TIRCEdit(this);
   input_->SetStoricActive(true);
   input_->OnTextConfirmed = [this](const std::string& text) {
     if (form_) form_->SendText(text);
   };
   Windows().append(this);
+}
+
+void TChatWindowView::ApplyColors() {
+  view_->SetViewFont(WindowFont(colorKind_));
+  view_->SetBackground(GlobalData().WindowColor(colorKind_));
+  view_->viewport()->update();
 }
 
 void TChatWindowView::Build(QWidget* body, QWidget* statusBar) {

@@ -30,6 +30,8 @@ class TChatWindowView : public QWidget {
   TIRCViewWidget* ConversationView() const { return view_; }
   TIRCEdit* Input() const { return input_; }
   QPushButton* ColorButton() const { return colorButton_; }
+  // Colours and fonts again from the settings (the preferences changed them).
+  virtual void ApplyColors();
 
  protected:
   // Makes the conversation view; the subclass then lays it out with what
@@ -51,6 +53,7 @@ class TChatWindowView : public QWidget {
   void ChooseColors();
 
   TChatForm* form_;
+  int colorKind_;
   TIRCViewWidget* view_ = nullptr;
   TIRCEdit* input_ = nullptr;
   QPushButton* colorButton_ = nullptr;

@@ -38,8 +38,6 @@ TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
   setPalette(frame);
 
   lines_ = new TIRCViewWidget(form.View(), this);
-  lines_->SetViewFont(WindowFont(0));
-  lines_->SetBackground(GlobalData().WindowColor(0));
 
   // "Amici connessi": the friends of the notify list who are online, under
   // a caption bar as wide as the list.
@@ -56,8 +54,6 @@ TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
   friendsTitle->setFont(barFont);
   friends_ = new TNickListWidget(form.NotifyList(), this);
   friends_->setFixedWidth(120);
-  friends_->setFont(WindowFont(1));
-  friends_->SetBackground(QColor::fromRgb(GlobalData().WindowColor(1)));
   auto* friendsPanel = new QVBoxLayout;
   friendsPanel->setSpacing(0);
   friendsPanel->addWidget(friendsTitle);
@@ -114,8 +110,17 @@ TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
   form_.OnFlashChanged = [this](bool on) {
     if (on) QApplication::alert(this);
   };
+  ApplyColors();
   Refresh();
   input_->setFocus();
+}
+
+void TServerWindowView::ApplyColors() {
+  lines_->SetViewFont(WindowFont(0));
+  lines_->SetBackground(GlobalData().WindowColor(0));
+  friends_->setFont(WindowFont(1));
+  friends_->SetBackground(QColor::fromRgb(GlobalData().WindowColor(1)));
+  lines_->viewport()->update();
 }
 
 TServerWindowView::~TServerWindowView() {

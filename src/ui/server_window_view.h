@@ -32,6 +32,8 @@ class TServerWindowView : public QWidget {
   QMenu* MakeFriendsPopup();
   // The friends selected in the list, top to bottom.
   std::vector<std::string> SelectedFriends() const;
+  // Colours and fonts again from the settings (the preferences changed them).
+  void ApplyColors();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,6 +12,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/user_form.h"
 #include "support/link_fixture.h"
+#include "support/view/mouse_click.h"
 #include "ui/color_chooser_dialog.h"
 #include "ui/irc_edit.h"
 #include "ui/irc_view_widget.h"
@@ -26,15 +27,6 @@ TQueryWindowView* QueryWindow(const QString& target) {
     if (auto* view = qobject_cast<TQueryWindowView*>(w); view && view->isVisible() && view->windowTitle().startsWith(target + " - "))
       return view;
   return nullptr;
-}
-
-void Click(QWidget* widget, QPoint at) {
-  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#include "ui/open_windows_settings.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "ui/chat_window_view.h"
+#include "ui/server_window_view.h"
+
+void ApplySettingsToOpenWindows(QWidget* mainWindow) {
+  // Hidden windows too: a minimised or not yet shown window must not come
+  // back in the old colours.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* server = qobject_cast<TServerWindowView*>(window)) server->ApplyColors();
+    else if (auto* chat = qobject_cast<TChatWindowView*>(window)) chat->ApplyColors();
+    else window->update();
+  }
+  if (mainWindow) mainWindow->update();
+}
