@@ -24,9 +24,9 @@ class TQtUIServices : public TUIServices {
                                         const std::string& initial) override;
   std::optional<std::string> AskKickReason() override;
   void InfoBox(const std::string& text) override;
-  // The channel options and user list dialogs come with the dialogs; until
-  // then the user is told.
+  // "Proprietà del canale", modal; on OK the window sends what changed.
   void OpenChannelOptions(TChannelForm& channel) override;
+  // The user list dialog comes with the dialogs; until then the user is told.
   void OpenUserList(const std::string& nick, const std::string& mask) override;
   void OpenWithDesktop(const std::string& fileOrAddress) override;
 };
