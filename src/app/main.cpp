@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
   TDccNegotiation dcc(dccDialogs, [] { return std::make_unique<TDesktopCallComponent>(); });
   TMainForm mainForm;
   TMainWindowView mainView(mainForm);
+  services.OnUserListClosed = [&mainForm] { mainForm.RecheckNotifyLists(); };
   std::map<TIRCServerLink*, std::unique_ptr<TServerWindowView>> views;
 
   // Every top-level window of the links: server windows, then conversations.

@@ -14,6 +14,7 @@
 #include "ui/input_query_dialog.h"
 #include "ui/kick_reason_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/user_list_dialog.h"
 
 TQtUIServices::TQtUIServices() {
   SetUIServices(this);
@@ -53,8 +54,9 @@ void TQtUIServices::OpenChannelOptions(TChannelForm& channel) {
   channel.ApplyChannelOptions(*result);
 }
 
-void TQtUIServices::OpenUserList(const std::string&, const std::string&) {
-  TellUnavailable("La lista persone");
+void TQtUIServices::OpenUserList(const std::string& nick, const std::string& mask) {
+  RunUserList(nick, mask, QApplication::activeWindow());
+  if (OnUserListClosed) OnUserListClosed();
 }
 
 void TQtUIServices::OpenWithDesktop(const std::string& fileOrAddress) {
