@@ -1,6 +1,5 @@
 #include "ui/chan_opts_dialog.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -14,11 +13,11 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ui/dialog_buttons.h"
 #include "ui/mask_edit_dialog.h"
+#include "ui/page_buttons.h"
 #include "ui/qt_text.h"
 
 namespace {
@@ -80,27 +79,12 @@ TChanOptsDialog::TChanOptsDialog(TChanOpts& options, QWidget* parent) : QDialog(
   stack_->addWidget(BuildListPage(TMaskList::Exception, "ExceptBanMasks", "Lista delle maschere di eccezioni al ban"));
   stack_->addWidget(BuildListPage(TMaskList::Invite, "PermInviteMasks", "Lista delle maschere di inviti permanenti"));
 
-  // The page buttons stand in for the tabs: one stays pressed for the page shown.
-  const QStyle::StandardPixmap icons[] = {QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogCancelButton,
-                                          QStyle::SP_DialogApplyButton, QStyle::SP_DialogOpenButton};
-  const char* captions[] = {"Opzioni", "Bannati", "Eccezioni di ban", "Inviti permanenti"};
-  auto* group = new QButtonGroup(this);
-  auto* buttonColumn = new QVBoxLayout;
-  for (int i = 0; i < 4; ++i) {
-    auto* button = new QToolButton(this);
-    button->setObjectName(QStringLiteral("BtnPage%1").arg(i + 1));
-    button->setText(ToQString(captions[i]));
-    button->setIcon(style()->standardIcon(icons[i]));
-    button->setIconSize(QSize(32, 32));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setCheckable(true);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    group->addButton(button, i);
-    buttonColumn->addWidget(button);
-    pageButtons_[static_cast<std::size_t>(i)] = button;
-  }
-  buttonColumn->addStretch(1);
-  connect(group, &QButtonGroup::idClicked, this, &TChanOptsDialog::ShowPage);
+  QVBoxLayout* buttonColumn = PageButtonColumn(this,
+                                               {{"Opzioni", QStyle::SP_FileDialogDetailedView},
+                                                {"Bannati", QStyle::SP_DialogCancelButton},
+                                                {"Eccezioni di ban", QStyle::SP_DialogApplyButton},
+                                                {"Inviti permanenti", QStyle::SP_DialogOpenButton}},
+                                               32, [this](int page) { ShowPage(page); }, pageButtons_);
 
   auto* body = new QHBoxLayout;
   body->addLayout(buttonColumn);

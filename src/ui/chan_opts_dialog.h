@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogs/chan_opts.h"
 
@@ -69,7 +70,7 @@ class TChanOptsDialog : public QDialog {
   QLabel* channelName_;
   QLabel* userMode_;
   QStackedWidget* stack_;
-  std::array<QAbstractButton*, 4> pageButtons_{};
+  std::vector<QAbstractButton*> pageButtons_;
   std::array<QCheckBox*, 10> modeBoxes_{};  // TChanOpts::kModeLetters order
   QLineEdit* limitNum_;
   QLineEdit* key_;

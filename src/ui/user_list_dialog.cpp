@@ -1,6 +1,5 @@
 #include "ui/user_list_dialog.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +18,7 @@
 #include "ui/irc_edit.h"
 #include "ui/mask_edit_dialog.h"
 #include "ui/new_user_dialog.h"
+#include "ui/page_buttons.h"
 #include "ui/qt_text.h"
 
 namespace {
@@ -120,25 +120,11 @@ TUserListDialog::TUserListDialog(TUserListForm& form, QWidget* parent) : QDialog
   stack_->addWidget(BuildJoinPage());
   stack_->addWidget(BuildIgnorePage());
   stack_->addWidget(BuildRequestsPage());
-  const char* captions[] = {"Automatismi sul Join", "Ignora", "Richieste Op e Voice"};
-  const QStyle::StandardPixmap icons[] = {QStyle::SP_ArrowRight, QStyle::SP_DialogNoButton, QStyle::SP_DialogYesButton};
-  auto* pageGroup = new QButtonGroup(this);
-  auto* pageButtons = new QVBoxLayout;
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QToolButton(this);
-    b->setObjectName(QStringLiteral("BtnPage%1").arg(i + 1));
-    b->setText(ToQString(captions[i]));
-    b->setIcon(style()->standardIcon(icons[i]));
-    b->setIconSize(QSize(28, 28));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setCheckable(true);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    pageGroup->addButton(b, i);
-    pageButtons->addWidget(b);
-    pageButtons_[static_cast<std::size_t>(i)] = b;
-  }
-  pageButtons->addStretch(1);
-  connect(pageGroup, &QButtonGroup::idClicked, this, &TUserListDialog::ShowPage);
+  QVBoxLayout* pageButtons = PageButtonColumn(this,
+                                              {{"Automatismi sul Join", QStyle::SP_ArrowRight},
+                                               {"Ignora", QStyle::SP_DialogNoButton},
+                                               {"Richieste Op e Voice", QStyle::SP_DialogYesButton}},
+                                              28, [this](int page) { ShowPage(page); }, pageButtons_);
   auto* pagesRow = new QHBoxLayout;
   pagesRow->addLayout(pageButtons);
   pagesRow->addWidget(stack_, 1);

@@ -55,7 +55,7 @@ class TUserListDialog : public QDialog {
   QListWidget* users_;
   QListWidget* masks_;
   QStackedWidget* stack_;
-  std::array<QAbstractButton*, 3> pageButtons_{};
+  std::vector<QAbstractButton*> pageButtons_;
   TIRCEdit* banMessage_ = nullptr;
   TIRCEdit* hiMessage_ = nullptr;
   // Every control that edits the person, and how each reads it back.
