@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
   // channel list read the table it edits.
   TServerLinksForm serverLinks;
   TServerLinksDialog serverLinksDialog(serverLinks, &mainView);
+  services.OnUserListClosed = [&mainForm] { mainForm.RecheckNotifyLists(); };
   std::map<TIRCServerLink*, std::unique_ptr<TServerWindowView>> views;
 
   // Every top-level window of the links: server windows, then conversations.

@@ -23,7 +23,7 @@ TEventPerformer& TWaiterList::Add(std::unique_ptr<TEventPerformer> waiter, bool 
 
 void TWaiterList::Expire(std::int64_t now) {
   for (auto& w : waiters_)
-    if (now - w->Created() >= TEventPerformer::kLifetime) w->Destroy();
+    if (w->Expires() && now - w->Created() >= TEventPerformer::kLifetime) w->Destroy();
   Sweep();
 }
 

@@ -28,6 +28,10 @@ class TEventPerformer {
   // Ends the waiter; it may call this from inside its own Perform.
   void Destroy() { ended_ = true; }
   bool Ended() const { return ended_; }
+  // A waiter that belongs to something open on the screen lives as long as
+  // that does, however long the user keeps it open; the others go after
+  // their lifetime.
+  virtual bool Expires() const { return true; }
 
   TIRCServerLink& Link() { return link_; }
   const std::string& Key() const { return key_; }

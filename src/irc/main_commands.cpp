@@ -174,10 +174,9 @@ void TMainForm::Run(TMainItem item) {
       if (OnServerLinks && OnServerLinks()) FavouritesEdited();
       return;
     case I::Users: case I::UserListButton:
+      // Its closing makes every link re-check its notify list, whichever
+      // window opened it (RecheckNotifyLists).
       UIServices().OpenUserList("", "");
-      // People may have joined or left the notify list.
-      for (const auto& l : links_)
-        if (l->Connected()) l->PollNotifyList();
       return;
     case I::Tools_EnableCtcpReply: g.Write(settings::CtcpDontReply, false); return;
     case I::Tools_NoCtcpReply: g.Write(settings::CtcpDontReply, true); return;

@@ -59,6 +59,11 @@ void TMainForm::CloseLink(TIRCServerLink& link) {
   });
 }
 
+void TMainForm::RecheckNotifyLists() {
+  for (const auto& l : links_)
+    if (l->Connected()) l->PollNotifyList();
+}
+
 void TMainForm::RunOnAllLinks(const std::string& command) {
   // A command may close a link: walk a copy and skip the ones gone.
   std::vector<std::pair<TIRCServerLink*, std::weak_ptr<int>>> links;

@@ -78,6 +78,9 @@ class TMainForm {
   void CloseLink(TIRCServerLink& link);
   // Runs a command line through every link's interpreter, in list order.
   void RunOnAllLinks(const std::string& command);
+  // Every connected link asks the server about its notify list now: the
+  // user list dialog closed and people may have joined or left it.
+  void RecheckNotifyLists();
 
   // --- Buttons and menus ---------------------------------------------------
   void Run(TMainItem item);

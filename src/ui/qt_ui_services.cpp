@@ -5,13 +5,19 @@
 #include <QUrl>
 #include <QMessageBox>
 
+#include <algorithm>
+
 #include "config/global_data.h"
+#include "irc/channel_form.h"
+#include "irc/irc_form_base.h"
 #include "platform/beep.h"
+#include "ui/chan_opts_dialog.h"
 #include "ui/channel_list_dialog.h"
 #include "ui/input_query_dialog.h"
 #include "ui/invite_notice_dialog.h"
 #include "ui/kick_reason_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/user_list_dialog.h"
 #include "ui/whois_dialog.h"
 
 TQtUIServices::TQtUIServices() {
@@ -52,12 +58,17 @@ void TQtUIServices::InfoBox(const std::string& text) {
   QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Murmel"), ToQString(text));
 }
 
-void TQtUIServices::OpenChannelOptions(TChannelForm&) {
-  TellUnavailable("La finestra delle proprietà del canale");
+void TQtUIServices::OpenChannelOptions(TChannelForm& channel) {
+  const std::optional<TChannelOptionsResult> result = RunChannelOptions(channel, QApplication::activeWindow());
+  // The server may have taken the window away while the dialog was open.
+  const std::vector<TIRCFormBase*>& windows = AllIRCForms();
+  if (!result || std::find(windows.begin(), windows.end(), &channel) == windows.end()) return;
+  channel.ApplyChannelOptions(*result);
 }
 
-void TQtUIServices::OpenUserList(const std::string&, const std::string&) {
-  TellUnavailable("La lista persone");
+void TQtUIServices::OpenUserList(const std::string& nick, const std::string& mask) {
+  RunUserList(nick, mask, QApplication::activeWindow());
+  if (OnUserListClosed) OnUserListClosed();
 }
 
 void TQtUIServices::OpenWithDesktop(const std::string& fileOrAddress) {

@@ -1,6 +1,8 @@
 #pragma once
 // The desktop's side of what the engine asks besides windows: modal boxes
 // and the system beep.
+#include <functional>
+
 #include "irc/ui_services.h"
 
 // Tells the user that a window of the program is not there yet; `what`
@@ -21,9 +23,12 @@ class TQtUIServices : public TUIServices {
                                         const std::string& initial) override;
   std::optional<std::string> AskKickReason() override;
   void InfoBox(const std::string& text) override;
-  // The channel options and user list dialogs come with the dialogs; until
-  // then the user is told.
+  // "Proprietà del canale", modal; on OK the window sends what changed.
   void OpenChannelOptions(TChannelForm& channel) override;
+  // "Lista persone", modal, whoever opened it.
   void OpenUserList(const std::string& nick, const std::string& mask) override;
+  // The user list dialog closed: people may have joined or left the notify
+  // lists, which every link then checks at once.
+  std::function<void()> OnUserListClosed;
   void OpenWithDesktop(const std::string& fileOrAddress) override;
 };

@@ -1,0 +1,28 @@
+#include "dialogs/new_user_form.h"
+
+#include "config/names.h"
+#include "config/users_list.h"
+
+TNewUserForm::TNewUserForm(const TIRCUsersList& users, std::string initial, bool renaming)
+    : text(initial), users_(users), original_(renaming ? std::move(initial) : std::string()) {}
+
+TNameStatus TNewUserForm::Status() const {
+  const std::string name = Trim(text);
+  if (name.empty()) return TNameStatus::Invalid;
+  if (users_.NameExists(name) && !(!original_.empty() && SameName(name, original_))) return TNameStatus::Exists;
+  return TNameStatus::Correct;
+}
+
+std::string TNewUserForm::StatusText() const {
+  switch (Status()) {
+    case TNameStatus::Invalid: return "Nome non valido";
+    case TNameStatus::Exists: return "Nome già esistente";
+    case TNameStatus::Correct: break;
+  }
+  return "Nome corretto";
+}
+
+bool TNewUserForm::MayAccept() const {
+  const std::string name = Trim(text);
+  return !name.empty() && !users_.NameExists(name);
+}
