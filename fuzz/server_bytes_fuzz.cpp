@@ -1,6 +1,7 @@
 // Arbitrary bytes from the server into a registered link, by the path a
 // socket read takes (TIRCServerLink::ReceiveBytes), with a channel window,
-// a query window and a who-is dialog about the query's partner open. The windows are behaviour only; the event loop
+// the channel's options dialog, a query window and a who-is dialog about
+// the query's partner open. The windows are behaviour only; the event loop
 // runs until idle after each input, so every event the bytes posted is
 // handled with that input.
 //
@@ -16,10 +17,12 @@
 #include <string_view>
 
 #include "config/global_data.h"
+#include "dialogs/chan_opts.h"
 #include "dialogs/whois_form.h"
 #include "irc/channel_form.h"
 #include "irc/command_interpreter.h"
 #include "irc/comm_list.h"
+#include "irc/irc_form_base.h"
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
 #include "platform/event_loop.h"
@@ -89,9 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ++session->inputs;
   RecordedUIServices().Reset();
   session->OpenWindows();
-  // A dialog per input, so that every input finds its waiter listening.
+  // Dialogs per input, so that every input finds their waiters listening.
   TWhoIsForm whois;
   whois.ShowWhois(session->link, kQuery);
+  TChanOpts options;
+  if (auto* channel = dynamic_cast<TIRCFormBase*>(session->link.Targets().TargetWindow(kChannel))) options.Open(*channel);
 
   session->link.ReceiveBytes(std::string_view(reinterpret_cast<const char*>(data), size));
   // A last line without its CR LF is ended here, so that each input is

@@ -14,25 +14,12 @@
 #include <cstdlib>
 
 #include "support/link_fixture.h"
+#include "support/view/dialog_driving.h"
 #include "ui/mask_edit_dialog.h"
 
 namespace {
 
-// Leaves a picture of the widget in $MURMEL_SHOTS_DIR, when it is set, for a
-// person to look at.
-void Shot(QWidget& widget, const char* name) {
-  const char* folder = std::getenv("MURMEL_SHOTS_DIR");
-  if (!folder) return;
-  widget.grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + QString::fromLatin1(name) + ".png");
-}
 
-// Types into a field as the keyboard does.
-void Type(QWidget* field, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QCoreApplication::sendEvent(field, &press);
-  }
-}
 
 }  // namespace
 
@@ -69,7 +56,7 @@ TEST_F(ChanOptsDialogTest, AnOpSeesTheRepliesAndMayEditEverything) {
   EXPECT_EQ(view->UserModeLabel()->text(), "Attendere...");
   EXPECT_FALSE(view->ModeBox('t')->isEnabled());
   EXPECT_EQ(view->TopicField()->text(), "Attendere...");
-  Shot(*view, "chanopts-waiting");
+  SaveShot(*view, "chanopts-waiting");
 
   Fill("+tnlk 10 chiave");
   for (char letter : std::string("tnlk")) EXPECT_TRUE(view->ModeBox(letter)->isChecked()) << letter;
@@ -84,12 +71,12 @@ TEST_F(ChanOptsDialogTest, AnOpSeesTheRepliesAndMayEditEverything) {
   EXPECT_EQ(view->findChild<QLabel*>("WhoTopic")->text(), "Alfa!alfa@casa.it");
   EXPECT_EQ(view->MaskList(TMaskList::Ban)->count(), 2);
   EXPECT_TRUE(view->AddButton(TMaskList::Invite)->isEnabled());
-  Shot(*view, "chanopts-1-opzioni");
+  SaveShot(*view, "chanopts-1-opzioni");
 
   // The user's editing reaches what OK hands over.
   view->ModeBox('m')->click();
   view->ModeBox('k')->click();
-  Type(view->TopicField(), " !");
+  TypeKeys(view->TopicField(), " !");
   const TChannelOptionsResult r = options.Result();
   EXPECT_TRUE(r.moderated);
   EXPECT_FALSE(r.keyAccess);
@@ -124,7 +111,7 @@ TEST_F(ChanOptsDialogTest, PagesListsAndTheirButtons) {
       // A selected entry shows who set it.
       const TMaskList list = static_cast<TMaskList>(page - 1);
       view->MaskList(list)->setCurrentRow(0);
-      Shot(*view, shots[page]);
+      SaveShot(*view, shots[page]);
     }
   }
   EXPECT_EQ(view->SetByLabel(TMaskList::Ban)->text(), "Alfa!alfa@casa.it");
@@ -162,13 +149,13 @@ TEST(MaskEditDialog, TheResultFollowsTheFields) {
   EXPECT_EQ(dialog.windowTitle(), "Modifica maschera");
   EXPECT_EQ(dialog.ResultLabel()->text(), "anna!~a@casa.it");
   dialog.UserField()->clear();
-  Type(dialog.UserField(), "  ");
-  Type(dialog.HostField(), ".it");
+  TypeKeys(dialog.UserField(), "  ");
+  TypeKeys(dialog.HostField(), ".it");
   EXPECT_EQ(dialog.ResultLabel()->text(), "anna!*@casa.it.it");
   EXPECT_EQ(dialog.Result(), "anna!*@casa.it.it");
   TMaskEditDialog fresh{TMaskEdit()};
   fresh.show();
   EXPECT_EQ(fresh.findChild<QLineEdit*>("MNick")->text(), "*");
   EXPECT_EQ(fresh.ResultLabel()->text(), "*!*@*");
-  Shot(fresh, "chanopts-maschera");
+  SaveShot(fresh, "chanopts-maschera");
 }

@@ -14,17 +14,11 @@
 #include "config/global_data.h"
 #include "config/server_networks.h"
 #include "support/test_app.h"
+#include "support/view/dialog_driving.h"
 #include "ui/connection_dialog.h"
 #include "ui/server_links_dialog.h"
 
 namespace {
-
-void Type(QWidget* target, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &press);
-  }
-}
 
 class ConnectionDialogTest : public ::testing::Test {
  protected:
@@ -42,11 +36,12 @@ class ConnectionDialogTest : public ::testing::Test {
 TEST_F(ConnectionDialogTest, NickFieldsRefuseADigitFirstAndTheUserNameRefusesSpaces) {
   TConnectionForm form(GlobalData().Networks());
   TConnectionDialogView dialog(form, false, true);
+  SaveShot(dialog, "connessione-semplificata");
   dialog.FirstNick()->clear();
-  Type(dialog.FirstNick(), "1anna2");
+  TypeKeys(dialog.FirstNick(), "1anna2");
   EXPECT_EQ(dialog.FirstNick()->text(), "anna2");
   dialog.UserName()->clear();
-  Type(dialog.UserName(), "an na~");
+  TypeKeys(dialog.UserName(), "an na~");
   EXPECT_EQ(dialog.UserName()->text(), "anna~");
   // Without a link there is nothing to connect.
   EXPECT_FALSE(dialog.ConnectButton()->isEnabled());
@@ -64,6 +59,7 @@ TEST_F(ConnectionDialogTest, ChoosingAServerFillsItsAddressAndWithTheBoxTickedNo
   dialog.DoNotUseSrvUserParms()->setChecked(true);
   dialog.FirstNick()->setText("mio");
   dialog.ServerList()->setCurrentRow(1);
+  SaveShot(dialog, "connessione");
   EXPECT_EQ(dialog.ServerAddress()->text(), "due.example");
   EXPECT_EQ(dialog.FirstNick()->text(), "mio");
   EXPECT_EQ(dialog.Charset()->currentText(), "Windows-1252");
@@ -86,6 +82,7 @@ TEST_F(ConnectionDialogTest, OkWhileALinkNameIsTypedEndsTheTypingAndKeepsTheDial
   dialog.show();
   dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0));
   dialog.NewLinkButton()->click();
+  SaveShot(dialog, "collegamenti-preferiti");
   ASSERT_TRUE(dialog.Tree()->Editing());
   QLineEdit* editor = dialog.Tree()->NameEditor();
   ASSERT_NE(editor, nullptr);
@@ -95,7 +92,7 @@ TEST_F(ConnectionDialogTest, OkWhileALinkNameIsTypedEndsTheTypingAndKeepsTheDial
   EXPECT_TRUE(dialog.isVisible());
   ASSERT_NE(form.SelectedLink(), nullptr);
   EXPECT_EQ(form.SelectedLink()->name, "Caffè");
-  Type(dialog.Description(), "il bar");
+  TypeKeys(dialog.Description(), "il bar");
   dialog.accept();
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Link2", ""), "Caffè|" + form.SelectedLink()->target + "|il bar|0");
@@ -110,7 +107,7 @@ TEST_F(ConnectionDialogTest, AnnullaWhileTypingDropsOnlyTheNameThenDropsEveryEdi
   dialog.Tree()->setCurrentItem(link);
   EXPECT_TRUE(dialog.Target()->isEnabled());
   EXPECT_EQ(dialog.Target()->text(), "#piazza");
-  Type(dialog.Target(), "2");
+  TypeKeys(dialog.Target(), "2");
   dialog.Tree()->editItem(link);
   ASSERT_TRUE(dialog.Tree()->Editing());
   dialog.Tree()->NameEditor()->setText(QStringLiteral("Altro"));

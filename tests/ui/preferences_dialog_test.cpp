@@ -35,6 +35,8 @@
 #include "ui/qt_window_factory.h"
 #include "ui/server_window_view.h"
 
+#include "support/view/dialog_driving.h"
+
 namespace {
 
 // Replaces the field's text as typing does.
@@ -42,10 +44,7 @@ void Type(QLineEdit* edit, const QString& text) {
   edit->selectAll();
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QApplication::sendEvent(edit, &del);
-  for (QChar ch : text) {
-    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(edit, &key);
-  }
+  TypeKeys(edit, text);
 }
 
 QPushButton* Button(QDialog& dialog, const char* caption) {
@@ -255,10 +254,8 @@ TEST_F(PreferencesDialogTest, TheChosenFontIsShownStoredAndApplied) {
   EXPECT_EQ(channel->ConversationView()->font().pointSize(), 14);
 }
 
-// Every page fits the dialog (nothing is cut) and, with MURMEL_SHOTS set to a
-// folder, is saved there as a picture to look at.
+// Every page fits the dialog (nothing is cut).
 TEST_F(PreferencesDialogTest, EveryPageFitsTheDialog) {
-  const QString shots = qEnvironmentVariable("MURMEL_SHOTS");
   auto dialog = Options();
   for (int page : dialog->Behaviour().Pages()) {
     dialog->ShowPage(page);
@@ -266,7 +263,7 @@ TEST_F(PreferencesDialogTest, EveryPageFitsTheDialog) {
     QWidget* shown = dialog->Page(page);
     EXPECT_GE(shown->width(), shown->minimumSizeHint().width()) << page;
     EXPECT_GE(shown->height(), shown->minimumSizeHint().height()) << page;
-    if (!shots.isEmpty()) dialog->grab().save(shots + QStringLiteral("/prefs-%1.png").arg(page, 2, 10, QChar('0')));
+    SaveShot(*dialog, QStringLiteral("opzioni-%1").arg(page, 2, 10, QChar('0')));
   }
   TPreferencesDialog protections(std::make_unique<TPreferencesDlgProtection>(), nullptr);
   protections.show();
@@ -278,8 +275,6 @@ TEST_F(PreferencesDialogTest, EveryPageFitsTheDialog) {
   mask.show();
   QApplication::processEvents();
   EXPECT_GE(mask.width(), mask.minimumSizeHint().width());
-  if (!shots.isEmpty()) {
-    protections.grab().save(shots + "/prefs-protezioni.png");
-    mask.grab().save(shots + "/prefs-maschera.png");
-  }
+  SaveShot(protections, "protezioni");
+  SaveShot(mask, "scelta-maschera");
 }

@@ -11,6 +11,7 @@
 
 #include "config/global_data.h"
 #include "support/link_fixture.h"
+#include "support/view/dialog_driving.h"
 #include "text/idle_queue.h"
 #include "ui/channel_list_dialog.h"
 #include "ui/invite_notice_dialog.h"
@@ -31,6 +32,7 @@ TEST_F(WhoIsDialogTest, StaysHiddenUntilTheEndReplyThenShowsWhatCame) {
   Recv(":srv 318 me anna :End of WHOIS list");
   IdleCommands().ExecutePending();
   ASSERT_TRUE(dialog->isVisible());
+  SaveShot(*dialog, "chi-e");
   EXPECT_EQ(dialog->Value("RealName")->text(), "Anna Rossi");
   EXPECT_TRUE(dialog->Value("Channels")->isVisible());
   EXPECT_FALSE(dialog->Value("IRCOp")->isVisible());
@@ -63,6 +65,7 @@ TEST(InviteNoticeDialog, ASecondInvitationWhileTheNoticeIsOpenIsDropped) {
     second = AskInviteJoin("bruno", "#due", nullptr);
     auto* notice = qobject_cast<TInviteNoticeDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(notice, nullptr);
+    SaveShot(*notice, "notifica-invito");
     notice->JoinButton()->click();
   });
   EXPECT_TRUE(AskInviteJoin("anna", "#uno", nullptr));
@@ -76,6 +79,7 @@ TEST(ChannelListDialog, ADoubleClickJoinsTheEntry) {
   RecreateGlobalData();
   TChannelList list(GlobalData().Networks());
   TChannelListDialog dialog(list);
+  SaveShot(dialog, "lista-canali");
   ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
   EXPECT_EQ(dialog.List()->topLevelItem(1)->text(1), "secondo");
   dialog.List()->setCurrentItem(dialog.List()->topLevelItem(0));

@@ -17,16 +17,12 @@
 
 #include "config/users_list.h"
 #include "support/test_app.h"
+#include "support/view/dialog_driving.h"
 #include "ui/irc_edit.h"
 #include "ui/new_user_dialog.h"
 
 namespace {
 
-void Shot(QWidget& widget, const char* name) {
-  const char* folder = std::getenv("MURMEL_SHOTS_DIR");
-  if (!folder) return;
-  widget.grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + QString::fromLatin1(name) + ".png");
-}
 
 class UserListDialogTest : public ::testing::Test {
  protected:
@@ -93,7 +89,7 @@ TEST_F(UserListDialogTest, ShowsThePeopleAndTheFirstPersonsRules) {
   // The preset messages are in the two message fields' histories.
   EXPECT_EQ(view->AutoBanMessage()->Model().History(), (std::vector<std::string>{"Fuori di qui!", "Flood"}));
   EXPECT_EQ(view->AutoHiMessage()->Model().History(), std::vector<std::string>{"Ciao %s, benvenuto!"});
-  Shot(*view, "userlist-1-automatismi");
+  SaveShot(*view, "userlist-1-automatismi");
 
   view->PageButton(1)->click();
   EXPECT_EQ(view->Page(), 1);
@@ -101,14 +97,14 @@ TEST_F(UserListDialogTest, ShowsThePeopleAndTheFirstPersonsRules) {
   EXPECT_TRUE(Find<QCheckBox>("IgnoreQuery")->isChecked());
   EXPECT_TRUE(Find<QPushButton>("MoveUp")->isEnabled());
   EXPECT_FALSE(Find<QPushButton>("MoveDown")->isEnabled());
-  Shot(*view, "userlist-2-ignora");
+  SaveShot(*view, "userlist-2-ignora");
   view->PageButton(2)->click();
   EXPECT_EQ(view->Page(), 2);
   EXPECT_TRUE(Find<QRadioButton>("OpAllChannels")->isChecked());
   rows->setCurrentRow(0);
   EXPECT_TRUE(Find<QRadioButton>("OpOnChannels")->isChecked());
   EXPECT_EQ(Find<QLineEdit>("OpPassword")->text(), "segreta");
-  Shot(*view, "userlist-3-richieste");
+  SaveShot(*view, "userlist-3-richieste");
 }
 
 TEST_F(UserListDialogTest, ControlsEditTheSelectedPersonInPlace) {
@@ -159,7 +155,7 @@ TEST(NewUserDialog, TheStatusLineFollowsTheTextAndOkIsRefusedUntilTheNameWillDo)
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), "Nome utente");
   EXPECT_EQ(dialog.ErrorMsg()->text(), QString::fromUtf8("Nome già esistente"));
-  Shot(dialog, "userlist-nome");
+  SaveShot(dialog, "userlist-nome");
   dialog.accept();
   EXPECT_TRUE(dialog.isVisible());
   dialog.Field()->setText("  ");
