@@ -19,6 +19,10 @@ const std::vector<std::string>& TConnectionForm::Charsets() {
   return charsets;
 }
 
+bool TConnectionForm::CharsetSelectable() const {
+  return table_.FindNetwork(SplitServerChoice(chosen_).network) != nullptr;
+}
+
 TConnectionForm::TConnectionForm(const TServerNetworks& table) : table_(table) {
   for (int i = 0; i < table.ServerCount(); ++i) servers_.push_back(table.ServerString(i));
   LoadFromSettings();

@@ -39,8 +39,10 @@ class TConnectionForm {
 
   TConnectionValues values;
 
-  // "Codifica": the encodings a network can choose.
+  // "Codifica": the encodings a network can choose. Only a network of the
+  // table keeps one, so the choice is offered only for those.
   static const std::vector<std::string>& Charsets();
+  bool CharsetSelectable() const;
 
  private:
   void TakeNetworkCharset(const std::string& network);

@@ -169,6 +169,7 @@ void TConnectionDialogView::ShowValues() {
   serverMsg_->setChecked(v.serverMsg);
   doNotUse_->setChecked(v.doNotUseNetworkParameters);
   charset_->setCurrentText(ToQString(v.charset));
+  charset_->setEnabled(form_.CharsetSelectable());
 }
 
 void TConnectionDialogView::ReadFields() {

@@ -45,6 +45,10 @@ TEST_F(ConnectionFormTest, WithNothingStoredTheProvidersServerIsChosenEvenWhenTh
   EXPECT_EQ(form.Selected(), 3);
   EXPECT_EQ(form.Chosen(), "IRCNet|Orb");
   EXPECT_EQ(form.values.port, "6669");
+  // No network of the table to keep an encoding for.
+  EXPECT_FALSE(form.CharsetSelectable());
+  form.Choose(2);
+  EXPECT_TRUE(form.CharsetSelectable());
 }
 
 TEST_F(ConnectionFormTest, ChoosingAServerTakesTheNetworksParametersUnlessTheUserKeepsHisOwn) {
