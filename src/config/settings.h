@@ -133,6 +133,8 @@ inline constexpr StringSetting WebGoTo{IniFileId::Web, "Web", "GoTo", "https://w
 inline constexpr StringSetting WebGoTo2{IniFileId::Web, "Web", "GoTo2", "https://www.example.org/"};
 inline constexpr StringSetting WebGoTo2Name{IniFileId::Web, "Web", "GoTo2Name", ""};
 inline constexpr StringSetting WebSearch{IniFileId::Web, "Web", "Search", ""};
+// The address of the provider's settings file; none: no check is made.
+inline constexpr StringSetting UpgradeSettingsFile{IniFileId::Web, "Upgrade", "SettingsFile", ""};
 inline constexpr StringSetting UpgradeBase{IniFileId::Web, "Upgrade", "Base", ""};
 inline constexpr StringSetting UpgradeGoTo{IniFileId::Web, "Upgrade", "GoTo", ""};
 inline constexpr StringSetting UpgradeMoTD{IniFileId::Web, "Upgrade", "MoTD", ""};

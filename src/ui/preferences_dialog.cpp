@@ -149,7 +149,12 @@ TPreferencesDialog::TPreferencesDialog(std::unique_ptr<TPreferencesDlg> behaviou
   if (!dlg_->Pages().empty()) ShowPage(dlg_->Pages().front());
 }
 
-TPreferencesDialog::~TPreferencesDialog() = default;
+TPreferencesDialog::~TPreferencesDialog() {
+  // The widgets go first: the sample view paints the sample lines and the
+  // colour grids hold the choosers, which are members that go before the
+  // QWidget base deletes its children.
+  qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 QWidget* TPreferencesDialog::Control(const std::string& name) const {
   auto it = controls_.find(name);
