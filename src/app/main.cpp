@@ -1,9 +1,11 @@
 // Murmel: start-up in the order the program depends on. The settings exist
 // before any window; the main bar comes next, and the first link is created
 // and connected by the idle turns that follow showing it.
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
 #include <cstdio>
@@ -35,6 +37,8 @@
 #include "ui/server_links_dialog.h"
 #include "ui/server_window_view.h"
 #include "ui/window_placement.h"
+#include "web/search_address.h"
+#include "web/version_check.h"
 
 namespace {
 
@@ -134,12 +138,27 @@ int main(int argc, char** argv) {
     QMessageBox::about(&mainView, ToQString("Informazioni sul programma"),
                        ToQString("Murmel\nclient IRC per il desktop"));
   };
-  auto unavailable = [](const char* what) {
-    return [what](auto&&...) { TellUnavailable(what); };
-  };
   mainForm.OnServerLinks = [&] { return serverLinksDialog.Run(); };
-  mainForm.OnWebSearch = unavailable("La ricerca nel web");
-  mainForm.OnUpgrade = unavailable("L'aggiornamento del programma");
+  mainForm.OnWebSearch = [&] {
+    const std::string address =
+        SearchAddress(GlobalData().Read(settings::WebSearch), FromQString(mainView.SearchField()->text()));
+    if (!address.empty()) QDesktopServices::openUrl(QUrl(ToQString(address)));
+  };
+  // The provider's settings file, three minutes after start and whenever
+  // asked; it may rename the second web link.
+  TVersionCheck versionCheck(TVersionCheck::TDesk{
+      [&](const std::string& question) {
+        return QMessageBox::question(&mainView, QStringLiteral("Murmel"), ToQString(question),
+                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::No;
+      },
+      [](const std::string& address) { QDesktopServices::openUrl(QUrl(ToQString(address))); }});
+  versionCheck.OnSettingsRefreshed = [&] {
+    const std::string name = GlobalData().Read(settings::WebGoTo2Name);
+    if (!name.empty()) mainView.Action(TMainItem::HELP_GoToWeb2)->setText(ToQString(name));
+  };
+  mainForm.OnUpgrade = [&] { versionCheck.Start(); };
+  services.OnCheckForNewVersion = [&] { versionCheck.Start(); };
+  versionCheck.ArmTimer();
   // Made once and kept: each shows the settings afresh whenever it opens.
   TPreferencesDialog optionsDialog(std::make_unique<TPreferencesDlgNoProtection>(), &mainView, &mainView);
   TPreferencesDialog protectionsDialog(std::make_unique<TPreferencesDlgProtection>(), &mainView, &mainView);

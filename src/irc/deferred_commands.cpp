@@ -26,7 +26,10 @@ class TLinkCommand : public TIdleCommand {
 // The provider's message of the day, then the version check when wanted.
 class TCmdOrbMoTD : public TIdleCommand {
  public:
-  void Execute() override { UIServices().ShowProviderMessage(); }
+  void Execute() override {
+    UIServices().ShowProviderMessage();
+    if (GlobalData().Read(settings::AutoUpgrade)) UIServices().CheckForNewVersion();
+  }
 };
 
 // The channel list after the message of the day; joins what the user picks.

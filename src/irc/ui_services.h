@@ -20,6 +20,8 @@ class TUIServices {
   virtual std::string ChooseChannel(TIRCServerLink& link) = 0;
   // The provider's message window.
   virtual void ShowProviderMessage() = 0;
+  // A check for a newer version of the program, in the background.
+  virtual void CheckForNewVersion() = 0;
   // An invitation: whether the user wants to join.
   virtual bool AcceptInvitation(TIRCServerLink& link, const std::string& channel, const std::string& nick) = 0;
   // A who-is dialog for the nick, filled by the replies of the WHOIS that
@@ -51,6 +53,7 @@ class TRecordingUIServices : public TUIServices {
     return channelToChoose;
   }
   void ShowProviderMessage() override { ++providerMessages; }
+  void CheckForNewVersion() override { ++versionChecks; }
   bool AcceptInvitation(TIRCServerLink&, const std::string& channel, const std::string& nick) override {
     invitations.push_back(channel + " " + nick);
     return acceptInvitations;
@@ -78,6 +81,7 @@ class TRecordingUIServices : public TUIServices {
   int channelLists = 0;
   std::string channelToChoose;
   int providerMessages = 0;
+  int versionChecks = 0;
   std::vector<std::string> invitations;
   bool acceptInvitations = false;
   std::vector<std::string> whoisDialogs;

@@ -17,6 +17,7 @@
 #include "ui/op_tools_panel.h"
 #include "ui/popup_menu.h"
 #include "ui/qt_text.h"
+#include "ui/banner_view.h"
 #include "ui/repaint_pacer.h"
 #include "ui/window_fonts.h"
 
@@ -94,7 +95,15 @@ TChannelWindowView::TChannelWindowView(TChannelForm& form)
   hint_->setObjectName(QStringLiteral("StatusPanel4"));
   status->addWidget(hint_, 1);
 
-  Build(split, status);
+  // The provider's banner on top, when the web settings name one.
+  auto* body = new QWidget(this);
+  auto* bodyLayout = new QVBoxLayout(body);
+  bodyLayout->setContentsMargins(0, 0, 0, 0);
+  bodyLayout->setSpacing(2);
+  banner_ = new TBannerView(body);
+  bodyLayout->addWidget(banner_);
+  bodyLayout->addWidget(split, 1);
+  Build(body, status);
   // Esc and Page Up/Down work from the nick list too.
   nickList_->installEventFilter(this);
   // Members come and go by the thousand in a big channel: the panels'

@@ -12,6 +12,7 @@ class QLabel;
 class QMenu;
 class QVBoxLayout;
 class TChannelForm;
+class TBannerView;
 class TChannelMenus;
 class TFormattedLabel;
 class TNickListWidget;
@@ -29,6 +30,7 @@ class TChannelWindowView : public TChatWindowView {
 
   TNickListWidget* NickList() const { return nickList_; }
   TOpToolsPanel* OpTools() const { return opTools_; }
+  TBannerView* Banner() const { return banner_; }
 
   // The popups, built from the behaviour's items as they are now; the caller
   // shows them. Null once the window is detached.
@@ -48,6 +50,7 @@ class TChannelWindowView : public TChatWindowView {
   QWidget* nickPanel_ = nullptr;
   QVBoxLayout* nickPanelLayout_ = nullptr;
   TNickListWidget* nickList_ = nullptr;
+  TBannerView* banner_ = nullptr;
   TOpToolsPanel* opTools_ = nullptr;
   QLabel* status_[4] = {};
   TFormattedLabel* hint_ = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/input_query_dialog.h"
 #include "ui/invite_notice_dialog.h"
 #include "ui/kick_reason_dialog.h"
+#include "ui/provider_message_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/user_list_dialog.h"
 #include "ui/whois_dialog.h"
@@ -44,6 +45,8 @@ std::string TQtUIServices::ChooseChannel(TIRCServerLink&) {
   if (TChannelList(GlobalData().Networks()).Entries().empty()) return "";
   return ChooseFavouriteChannel(QApplication::activeWindow());
 }
+
+void TQtUIServices::ShowProviderMessage() { TProviderMessageDialog::Open(); }
 
 void TQtUIServices::OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) { TWhoIsDialog::Open(link, nick); }
 
@@ -77,4 +80,3 @@ void TQtUIServices::OpenWithDesktop(const std::string& fileOrAddress) {
   QDesktopServices::openUrl(path ? QUrl::fromLocalFile(text) : QUrl(text));
 }
 
-void TellUnavailable(const std::string& what) { UIServices().InfoBox(what + " non è ancora disponibile."); }

@@ -5,18 +5,18 @@
 
 #include "irc/ui_services.h"
 
-// Tells the user that a window of the program is not there yet; `what`
-// names it ("La lista persone").
-void TellUnavailable(const std::string& what);
-
 class TQtUIServices : public TUIServices {
  public:
   TQtUIServices();
   ~TQtUIServices() override;
   void ErrorBox(const std::string& text) override;
   std::string ChooseChannel(TIRCServerLink& link) override;
-  // The provider's message window comes with the web services.
-  void ShowProviderMessage() override {}
+  void ShowProviderMessage() override;
+  void CheckForNewVersion() override {
+    if (OnCheckForNewVersion) OnCheckForNewVersion();
+  }
+  // The program's version check.
+  std::function<void()> OnCheckForNewVersion;
   bool AcceptInvitation(TIRCServerLink& link, const std::string& channel, const std::string& nick) override;
   void OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) override;
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,

@@ -2,7 +2,8 @@
 
 #include "irc/comm_list.h"
 #include "irc/command_interpreter.h"
-#include "support/link_fixture.h"
+#include "config/global_data.h"
+#include "support//link_fixture.h"
 #include "support/test_app.h"
 #include "text/idle_queue.h"
 #include "text/message_categories.h"
@@ -196,6 +197,14 @@ TEST_F(NumericRepliesTest, EndOfMotdQueuesTheChannelListUnlessTheUserAskedForIt)
   EXPECT_TRUE(Sent("JOIN #scelto"));
   IdleCommands().ExecutePending();
   EXPECT_EQ(RecordedUIServices().providerMessages, 1);
+  EXPECT_EQ(RecordedUIServices().versionChecks, 0);  // only when wanted
+
+  GlobalData().Write(settings::AutoUpgrade, true);
+  Recv(":s 376 me :End of MOTD command");
+  IdleCommands().ExecutePending();
+  IdleCommands().ExecutePending();
+  EXPECT_EQ(RecordedUIServices().providerMessages, 2);
+  EXPECT_EQ(RecordedUIServices().versionChecks, 1);
 }
 
 TEST_F(NumericRepliesTest, DeferredCommandsOfALinkThatWentAwayDoNothing) {

@@ -32,3 +32,8 @@ void HttpServer::Serve(const std::string& path, const std::string& content) cons
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
 }
+
+void HttpServer::Remove(const std::string& path) const {
+  std::error_code ec;
+  std::filesystem::remove(std::filesystem::path(folder_) / path, ec);
+}

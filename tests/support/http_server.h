@@ -18,6 +18,8 @@ class HttpServer {
   std::string Address(const std::string& path) const;
   // A file the server will serve under `path`.
   void Serve(const std::string& path, const std::string& content) const;
+  // From now on `path` is not found (404).
+  void Remove(const std::string& path) const;
 
  private:
   std::string folder_;

@@ -1,0 +1,72 @@
+// The provider's banner in a channel window, fed by a real web server on
+// loopback.
+#include <gtest/gtest.h>
+
+#include "config/global_data.h"
+#include "platform/event_loop.h"
+#include "support/http_server.h"
+#include "support/test_app.h"
+#include "ui/banner_view.h"
+
+namespace {
+
+class BannerViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RecreateGlobalData();
+    ASSERT_TRUE(web.Started());
+  }
+  void TearDown() override { RecreateGlobalData(); }
+  TempHome home;
+  HttpServer web;
+};
+
+TEST_F(BannerViewTest, WithoutAnAddressItStaysHiddenAndFetchesNothing) {
+  TBannerView banner;
+  EXPECT_TRUE(banner.isHidden());
+  EXPECT_TRUE(banner.toPlainText().isEmpty());
+}
+
+TEST_F(BannerViewTest, ShowsThePageReloadsItAndSendsForeignLinksToTheDesktop) {
+  web.Serve("banner.html",
+            "<html><body><script>document.write('script')</script><b>Offerta del giorno</b> "
+            "<a href=\"http://altro.example.org/promo\">vai</a></body></html>");
+  GlobalData().IniWeb.WriteString("Banners", "URL", web.Address("banner.html"));
+  GlobalData().IniWeb.WriteString("Banners", "Interval", "1");
+  TBannerView banner;
+  std::vector<std::string> opened;
+  banner.OnOpenOutside = [&](const std::string& address) { opened.push_back(address); };
+  int loads = 0;
+  banner.OnReloaded = [&](bool ok) { loads += ok; };
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return loads > 0; }, 10000));
+  EXPECT_TRUE(banner.toPlainText().contains(QStringLiteral("Offerta del giorno")));
+  // Scripts never run: their text is not written into the page.
+  EXPECT_FALSE(banner.toPlainText().contains(QStringLiteral("script')")));
+
+  web.Serve("banner.html", "<html><body>Nuova offerta: caffè</body></html>");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return banner.toPlainText().contains(QStringLiteral("caffè")); }, 10000));
+
+  emit banner.anchorClicked(QUrl(QStringLiteral("http://altro.example.org/promo")));
+  EXPECT_EQ(opened, std::vector<std::string>{"http://altro.example.org/promo"});
+  // A link to the banner itself only reloads it.
+  const int before = loads;
+  emit banner.anchorClicked(QUrl(QString::fromStdString(web.Address("banner.html"))));
+  EXPECT_EQ(opened.size(), 1u);
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return loads > before; }, 10000));
+}
+
+TEST_F(BannerViewTest, AFailedReloadKeepsWhatIsShown) {
+  web.Serve("banner.html", "<p>Primo</p>");
+  GlobalData().IniWeb.WriteString("Banners", "URL", web.Address("banner.html"));
+  TBannerView banner;
+  std::vector<bool> reloads;
+  banner.OnReloaded = [&](bool ok) { reloads.push_back(ok); };
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return reloads.size() == 1; }, 10000));
+  web.Remove("banner.html");
+  banner.Reload();
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return reloads.size() == 2; }, 10000));
+  EXPECT_EQ(reloads, (std::vector<bool>{true, false}));
+  EXPECT_EQ(banner.toPlainText(), QStringLiteral("Primo"));
+}
+
+}  // namespace
