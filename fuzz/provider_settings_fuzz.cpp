@@ -1,0 +1,49 @@
+// Arbitrary bytes as the provider's settings file, as a download brings it:
+// applied to a web settings file, it may only set the keys the provider is
+// allowed to change, only to its non-empty values, and never the installed
+// version stamp.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "config/ini_file.h"
+#include "fuzz_check.h"
+#include "support/test_app.h"
+#include "web/provider_settings.h"
+
+namespace {
+
+const char* const kWebFile =
+    "[Upgrade]\nProgDate=20260101\nSettingsFile=http://127.0.0.1/orb.ini\n[Web]\nGoTo=https://www.example.org/\n"
+    "[Altro]\nChiave=valore\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 0);
+  static TempHome home;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TIniManager web(ilApplication, "Orb.dll");
+  TIniManager downloaded(ilApplication, "Orbnew.dll");
+  std::ofstream(web.IniCompletePath(), std::ios::binary | std::ios::trunc) << kWebFile;
+  NoteIniFileChanged(web.IniCompletePath());
+  std::ofstream(downloaded.IniCompletePath(), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), size);
+  NoteIniFileChanged(downloaded.IniCompletePath());
+
+  const TProviderUpdate update = ApplyProviderSettings(downloaded, web);
+  FUZZ_CHECK(web.ReadString("Upgrade", "ProgDate", "") == "20260101");
+  FUZZ_CHECK(web.ReadString("Upgrade", "SettingsFile", "") == "http://127.0.0.1/orb.ini");
+  FUZZ_CHECK(web.ReadString("Altro", "Chiave", "") == "valore");
+  const std::string goTo = downloaded.ReadString("Web", "GoTo", "");
+  FUZZ_CHECK(web.ReadString("Web", "GoTo", "") == (goTo.empty() ? "https://www.example.org/" : goTo));
+  if (update.newerVersion) FUZZ_CHECK(downloaded.ReadString("Upgrade", "ProgDate", "0") > "20260101");
+  return 0;
+}
