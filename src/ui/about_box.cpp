@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "ui/qt_text.h"
+#include "ui/window_placement.h"
 #include "web/gif_picture.h"
 
 namespace {
@@ -23,6 +24,9 @@ TAboutBox::TAboutBox(const TPicture& picture, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), image_(ToQImage(picture)) {
   setWindowTitle(ToQString("Informazioni sul programma"));
   setFixedSize(image_.size());
+  // In the middle of the screen: over the main bar, a strip at the top, it
+  // would be pushed against the screen's edge.
+  move(AvailableScreenArea().center() - rect().center());
 }
 
 void TAboutBox::paintEvent(QPaintEvent*) {
