@@ -23,6 +23,7 @@
 #include "irc/server_form.h"
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
+#include "ui/about_box.h"
 #include "ui/chat_window_view.h"
 #include "ui/connection_dialog.h"
 #include "ui/invite_dialog.h"
@@ -134,10 +135,7 @@ int main(int argc, char** argv) {
   mainForm.OnOpenAddress = [](const std::string& address) {
     QDesktopServices::openUrl(QUrl::fromUserInput(ToQString(address)));
   };
-  mainForm.OnAbout = [&] {
-    QMessageBox::about(&mainView, ToQString("Informazioni sul programma"),
-                       ToQString("Murmel\nclient IRC per il desktop"));
-  };
+  mainForm.OnAbout = [&] { ShowAboutBox(&mainView); };
   mainForm.OnServerLinks = [&] { return serverLinksDialog.Run(); };
   mainForm.OnWebSearch = [&] {
     const std::string address =
