@@ -2,11 +2,8 @@
 // value read back in all their forms, then one value written and the file
 // read again. The file is replaced for each input the way another program
 // replaces a settings file, and the reader is told so.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -16,7 +13,7 @@
 
 #include "config/ini_file.h"
 #include "fuzz_check.h"
-#include "support/test_app.h"
+#include "fuzz_files.h"
 
 namespace {
 
@@ -40,18 +37,13 @@ std::string AsciiUpper(std::string text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A fuzz run writes the file thousands of times a second: into memory
-  // when the machine has a folder there.
-  if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 0);
-  static TempHome home;
-  FilePath() = home.Path() + "fuzz.ini";
+  FilePath() = FuzzHome() + "fuzz.ini";
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
-  std::ofstream(FilePath(), std::ios::binary | std::ios::trunc) << content;
-  NoteIniFileChanged(FilePath());
+  ReplaceFuzzFile(FilePath(), content);
 
   // New bytes are a new version, however coarse the file system's clock:
   // the reader was told that the file was replaced.

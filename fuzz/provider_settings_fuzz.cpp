@@ -2,18 +2,15 @@
 // applied to a web settings file, it may only set the keys the provider is
 // allowed to change, only to its non-empty values, and never the installed
 // version stamp.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "config/ini_file.h"
 #include "fuzz_check.h"
-#include "support/test_app.h"
+#include "fuzz_files.h"
 #include "web/provider_settings.h"
 
 namespace {
@@ -25,19 +22,15 @@ const char* const kWebFile =
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 0);
-  static TempHome home;
+  FuzzHome();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TIniManager web(ilApplication, "Orb.dll");
   TIniManager downloaded(ilApplication, "Orbnew.dll");
-  std::ofstream(web.IniCompletePath(), std::ios::binary | std::ios::trunc) << kWebFile;
-  NoteIniFileChanged(web.IniCompletePath());
-  std::ofstream(downloaded.IniCompletePath(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), size);
-  NoteIniFileChanged(downloaded.IniCompletePath());
+  ReplaceFuzzFile(web.IniCompletePath(), kWebFile);
+  ReplaceFuzzFile(downloaded.IniCompletePath(), std::string_view(reinterpret_cast<const char*>(data), size));
 
   const TProviderUpdate update = ApplyProviderSettings(downloaded, web);
   FUZZ_CHECK(web.ReadString("Upgrade", "ProgDate", "") == "20260101");

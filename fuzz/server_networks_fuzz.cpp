@@ -4,19 +4,16 @@
 // a server or a link that a load kept. (Texts may read back differently: a
 // file is decoded as UTF-8 when all of it is valid UTF-8, and the saved
 // file may be where before it was not.)
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "config/ini_file.h"
 #include "config/server_networks.h"
 #include "fuzz_check.h"
-#include "support/test_app.h"
+#include "fuzz_files.h"
 
 namespace {
 
@@ -34,8 +31,7 @@ std::vector<std::size_t> Shape(const TServerNetworks& table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 0);
-  static TempHome home;
+  FuzzHome();
   return 0;
 }
 
@@ -43,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TIniManager saved(ilApplication, "srv.dll");
   TIniManager factory(ilApplication, "srvzero.dll");
   const std::string path = saved.IniCompletePath();
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
-  NoteIniFileChanged(path);
+  ReplaceFuzzFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
   TServerNetworks table;
   table.Load(saved, factory);

@@ -3,7 +3,6 @@
 // than the file holds; a file read completely is saved, read again and must
 // come back equal, up to what Windows-1252 cannot hold; a file not read
 // completely is left as it was.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +13,7 @@
 #include "config/users_file.h"
 #include "config/users_list.h"
 #include "fuzz_check.h"
-#include "support/test_app.h"
+#include "fuzz_files.h"
 #include "text/utf8.h"
 
 namespace {
@@ -47,17 +46,13 @@ std::string ThroughTheFile(const std::string& text) { return utf8::FromBytes(utf
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A fuzz run writes the file thousands of times a second: into memory
-  // when the machine has a folder there.
-  if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 0);
-  static TempHome home;
-  FilePath() = home.Path() + "Murmel.usr";
+  FilePath() = FuzzHome() + "Murmel.usr";
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
-  std::ofstream(FilePath(), std::ios::binary | std::ios::trunc) << content;
+  ReplaceFuzzFile(FilePath(), content);
 
   TIRCUsersList list;
   const bool complete = list.Load(FilePath());

@@ -304,6 +304,10 @@ bool TIniManager::WriteString(const std::string& section, const std::string& key
   std::size_t header, end;
   if (FindSection(lines, section, header, end)) {
     std::size_t at = FindKey(lines, header + 1, end, key);
+    // The same value again leaves the file alone: callers store whole
+    // dialogs' worth of settings, most of them unchanged.
+    std::string storedKey, stored;
+    if (at != std::string::npos && KeyLine(lines[at], storedKey, stored) && stored == value) return true;
     if (at != std::string::npos) {
       lines[at] = entry;
     } else {

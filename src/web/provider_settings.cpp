@@ -30,7 +30,7 @@ TProviderUpdate ApplyProviderSettings(const TIniManager& downloaded, TIniManager
   for (const TCopiedKey& k : kCopied) {
     const std::string value = downloaded.ReadString(k.section, k.key, "");
     if (value.empty()) continue;
-    if (web.ReadString(k.section, k.key, "") != value) web.WriteString(k.section, k.key, value);
+    web.WriteString(k.section, k.key, value);
     ++update.keysCopied;
   }
   std::string installed = web.ReadString("Upgrade", "ProgDate", "0");

@@ -110,6 +110,18 @@ TEST_F(IniFileTest, WriteReplacesTheFileWithoutLeavingTemporaries) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);  // the user's file permissions survive
 }
 
+TEST_F(IniFileTest, WritingTheValueAlreadyStoredLeavesTheFileAlone) {
+  home.WriteFile("test.ini", "[S]\nK=1\n");
+  struct stat before, after;
+  ASSERT_EQ(::stat((home.Path() + "test.ini").c_str(), &before), 0);
+  EXPECT_TRUE(ini.WriteString("s", "k", "1"));
+  ASSERT_EQ(::stat((home.Path() + "test.ini").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
+  ini.WriteString("S", "K", "2");
+  ASSERT_EQ(::stat((home.Path() + "test.ini").c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+}
+
 TEST_F(IniFileTest, UnwritableFolderFailsQuietly) {
   TIniManager nowhere(ilAbsolute, "/proc/murmel-cannot-write/x.ini");
   EXPECT_FALSE(nowhere.WriteString("S", "K", "v"));
