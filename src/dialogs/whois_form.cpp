@@ -1,12 +1,10 @@
 #include "dialogs/whois_form.h"
 
-#include "config/names.h"
 #include "irc/event_performer.h"
 #include "irc/irc_event.h"
-#include "irc/network_numbers.h"
 #include "irc/server_link.h"
+#include "irc/whois_reply.h"
 #include "text/idle_queue.h"
-#include "text/time_texts.h"
 
 // Shared between the dialog and its waiter: the waiter holds it weakly, so
 // a dialog that went away makes its waiter give up at the next event.
@@ -16,6 +14,7 @@ struct TWhoIsForm::TState {
   std::uint64_t request = 0;
   std::function<void()> onShow;
   std::function<void()> onChanged;
+  std::function<void()> onAbandoned;
 
   void Changed() {
     if (onChanged) onChanged();
@@ -44,6 +43,14 @@ class TWhoIsPerformer : public TEventPerformer {
   TWhoIsPerformer(TIRCServerLink& link, const std::string& nick, std::shared_ptr<TState> state)
       : TEventPerformer(link, nullptr, nick), state_(state), request_(state->request) {}
 
+  // Gone without an answer worth showing (expired, or its link went): a
+  // dialog that never showed has nothing to wait for any more.
+  ~TWhoIsPerformer() override {
+    std::shared_ptr<TState> state = state_.lock();
+    if (!showQueued_ && state && state->request == request_ && !state->visible && state->onAbandoned)
+      state->onAbandoned();
+  }
+
   bool Perform(TIRCEvent& event, bool& continueFlag) override {
     continueFlag = true;
     std::shared_ptr<TState> state = state_.lock();
@@ -58,7 +65,10 @@ class TWhoIsPerformer : public TEventPerformer {
   }
 
  private:
-  void QueueShow() { IdleCommands().Add(std::make_unique<TShowWhoisCommand>(state_)); }
+  void QueueShow() {
+    showQueued_ = true;
+    IdleCommands().Add(std::make_unique<TShowWhoisCommand>(state_));
+  }
 
   bool Take(TIRCEvent& event, TState& state) {
     TWhoIsFields& f = state.fields;
@@ -68,33 +78,11 @@ class TWhoIsPerformer : public TEventPerformer {
       Destroy();
       f.closeEnabled = true;
       if (!state.visible) QueueShow();
-    } else if (event.Matches("311", "* " + nick + " * * * *") || event.Matches("314", "* " + nick + " * * * *")) {
-      f.userName = param(3);
-      f.hostName = param(4);
-      f.realName = param(6);
-      f.identityShown = true;
-      f.channels.clear();
-    } else if (event.Is("313")) {
-      f.ircOp = param(3);
-      f.ircOpShown = true;
-    } else if (event.Matches("312", "* " + nick + " * *")) {
-      f.serverInfo = param(3) + " ( " + param(4) + " )";
-      f.serverShown = true;
+    } else if (const std::optional<TWhoisReply> reply = ReadWhoisReply(event, nick)) {
+      Fill(f, *reply);
     } else if (event.Matches("301", "* " + nick + " *")) {
       f.awayText = param(3);
       f.awayShown = true;
-    } else if (event.Matches("317", "* " + nick + " * *")) {
-      const std::int64_t idle = NetworkNumber(event.Param(3), 0, INT64_MAX, 0);
-      f.idleTime = DurationText(SecondsToMilliseconds(idle), false);
-      f.idleShown = true;
-      if (event.ParamCount() >= 5) {
-        f.idleSince = DateTimeText(NetworkNumber(event.Param(4), 0, INT64_MAX / 1000, 0));
-        f.idleSinceShown = true;
-      }
-    } else if (event.Matches("319", "* " + nick + " *")) {
-      f.channels.clear();
-      for (std::string_view word : SplitWords(event.Param(3))) f.channels += std::string(word) + " ";
-      f.channelsShown = true;
     } else if (event.Matches("402", "* " + nick + " *") ||
                event.Matches("431", std::string(link_.CurrentNick()) + " :*")) {
       ShowError(f, param(3));
@@ -108,6 +96,39 @@ class TWhoIsPerformer : public TEventPerformer {
     return true;
   }
 
+  static void Fill(TWhoIsFields& f, const TWhoisReply& reply) {
+    switch (reply.kind) {
+      case TWhoisReply::TKind::Identity:
+        f.userName = reply.userName;
+        f.hostName = reply.hostName;
+        f.realName = reply.realName;
+        f.identityShown = true;
+        f.channels.clear();
+        break;
+      case TWhoisReply::TKind::IrcOp:
+        f.ircOp = reply.text;
+        f.ircOpShown = true;
+        break;
+      case TWhoisReply::TKind::Server:
+        f.serverInfo = reply.text;
+        f.serverShown = true;
+        break;
+      case TWhoisReply::TKind::Idle:
+        f.idleTime = reply.text;
+        f.idleShown = true;
+        if (reply.signOn) {
+          f.idleSince = *reply.signOn;
+          f.idleSinceShown = true;
+        }
+        break;
+      case TWhoisReply::TKind::Channels:
+        // A long list comes in several replies.
+        f.channels += reply.text;
+        f.channelsShown = true;
+        break;
+    }
+  }
+
   static void ShowError(TWhoIsFields& f, const std::string& text) {
     f.errorText = text;
     f.errorShown = true;
@@ -116,6 +137,7 @@ class TWhoIsPerformer : public TEventPerformer {
 
   std::weak_ptr<TState> state_;
   std::uint64_t request_;
+  bool showQueued_ = false;
 };
 
 }  // namespace
@@ -123,6 +145,9 @@ class TWhoIsPerformer : public TEventPerformer {
 TWhoIsForm::TWhoIsForm() : state_(std::make_shared<TState>()) {
   state_->onShow = [this] {
     if (OnShowRequested) OnShowRequested();
+  };
+  state_->onAbandoned = [this] {
+    if (OnAbandoned) OnAbandoned();
   };
   state_->onChanged = [this] {
     if (OnChanged) OnChanged();

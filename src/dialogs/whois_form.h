@@ -54,6 +54,9 @@ class TWhoIsForm {
   std::function<void()> OnShowRequested;
   // Any field changed.
   std::function<void()> OnChanged;
+  // The who-is ended without anything to show (its waiter expired or the
+  // link went) while the dialog was still hidden.
+  std::function<void()> OnAbandoned;
 
   struct TState;
 

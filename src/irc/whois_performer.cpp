@@ -1,15 +1,11 @@
 #include "irc/whois_performer.h"
 
-#include <charconv>
-#include <limits>
-
-#include "config/names.h"
 #include "irc/irc_event.h"
 #include "irc/server_link.h"
 #include "irc/user_form.h"
+#include "irc/whois_reply.h"
 #include "text/formatting.h"
 #include "text/message_categories.h"
-#include "text/time_texts.h"
 
 TQueryWhoisPerformer::TQueryWhoisPerformer(TIRCServerLink& link, TUserForm& window)
     : TEventPerformer(link, nullptr, window.Target()),
@@ -35,27 +31,23 @@ bool TQueryWhoisPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
 bool TQueryWhoisPerformer::Take(TIRCEvent& event, TWhoisPanel& panel) {
   const std::string& nick = Key();
   auto param = [&](int n) { return std::string(event.Param(n)); };
-  if (event.Matches("311", "* " + nick + " * * * *")) {
-    panel.UserName = param(3);
-    panel.HostName = param(4);
-    panel.RealName = param(6);
-    if (window_.Subtitle().empty()) window_.SetSubtitle(param(3) + "@" + param(4));
-    panel.Channels.clear();
-  } else if (event.Is("313")) {
-    panel.IrcOp = param(3);
-    panel.IrcOpVisible = true;
-  } else if (event.Matches("312", "* " + nick + " * *")) {
-    panel.ServerInfo = param(3) + " ( " + param(4) + " )";
-  } else if (event.Matches("317", "* " + nick + " * *")) {
-    const std::string_view text = event.Param(3);
-    std::int64_t seconds = 0;
-    // A count the server got wrong reads as no idle time rather than as a
-    // number that overflows into nonsense.
-    const auto read = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (read.ec != std::errc() || seconds < 0 || seconds > std::numeric_limits<std::int64_t>::max() / 1000) seconds = 0;
-    panel.IdleTime = DurationText(seconds * 1000, false);
-  } else if (event.Matches("319", "* " + nick + " *")) {
-    for (std::string_view word : SplitWords(event.Param(3))) panel.Channels += std::string(word) + " ";
+  if (const std::optional<TWhoisReply> reply = ReadWhoisReply(event, nick)) {
+    switch (reply->kind) {
+      case TWhoisReply::TKind::Identity:
+        panel.UserName = reply->userName;
+        panel.HostName = reply->hostName;
+        panel.RealName = reply->realName;
+        if (window_.Subtitle().empty()) window_.SetSubtitle(reply->userName + "@" + reply->hostName);
+        panel.Channels.clear();
+        break;
+      case TWhoisReply::TKind::IrcOp:
+        panel.IrcOp = reply->text;
+        panel.IrcOpVisible = true;
+        break;
+      case TWhoisReply::TKind::Server: panel.ServerInfo = reply->text; break;
+      case TWhoisReply::TKind::Idle: panel.IdleTime = reply->text; break;
+      case TWhoisReply::TKind::Channels: panel.Channels += reply->text; break;
+    }
   } else if (event.Matches("401", "* " + nick + " :*")) {
     window_.AddLine(mcError, std::string("***") + fmt_code::Color + "2 " + nick + fmt_code::Plain + " " + param(3));
     panel.NoSuchNick = true;

@@ -6,15 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "irc/event_performer.h"
 #include "ui/formatted_label.h"
 #include "ui/qt_text.h"
 
 namespace {
-
-// The waiter of an unanswered who-is gives up after this long; its hidden
-// dialog goes a little later.
-constexpr int kUnansweredMs = (TEventPerformer::kLifetime + 10) * 1000;
 
 struct TRow {
   const char* name;
@@ -78,18 +73,15 @@ TWhoIsDialog::TWhoIsDialog(QWidget* parent) : QDialog(parent) {
     raise();
     activateWindow();
   };
-  unanswered_.setSingleShot(true);
-  unanswered_.setInterval(kUnansweredMs);
-  connect(&unanswered_, &QTimer::timeout, this, [this] {
-    if (isHidden()) deleteLater();
-  });
-  unanswered_.start();
+  // Never answered: nothing will ever show it.
+  form_.OnAbandoned = [this] { deleteLater(); };
   Refresh();
 }
 
 TWhoIsDialog::~TWhoIsDialog() {
   form_.OnChanged = nullptr;
   form_.OnShowRequested = nullptr;
+  form_.OnAbandoned = nullptr;
 }
 
 QLabel* TWhoIsDialog::Value(const char* name) const { return findChild<QLabel*>(QString::fromLatin1(name)); }

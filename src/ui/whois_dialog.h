@@ -2,7 +2,6 @@
 // The who-is dialog: made hidden when the who-is is sent, shown by its
 // behaviour once the answer is complete, and gone once the user closes it.
 #include <QDialog>
-#include <QTimer>
 
 #include "dialogs/whois_form.h"
 
@@ -39,5 +38,4 @@ class TWhoIsDialog : public QDialog {
   TFormattedLabel* away_;
   QLabel* awayLabel_;
   QPushButton* close_;
-  QTimer unanswered_;
 };

@@ -2,6 +2,8 @@
 // invitation notice, and the channel list of the IRCNet favourites.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "config/global_data.h"
 #include "config/server_networks.h"
 #include "dialogs/channel_list.h"
@@ -106,6 +108,37 @@ TEST_F(WhoIsFormTest, ADialogThatWentAwayLeavesTheRepliesToTheServerWindow) {
   EXPECT_TRUE(ServerShows("Anna Rossi"));
   Recv(":srv 318 me anna :End of WHOIS list");
   IdleCommands().ExecutePending();
+}
+
+TEST_F(WhoIsFormTest, ALongChannelListInSeveralRepliesIsKeptWhole) {
+  form.ShowWhois(link, "anna");
+  Recv(":srv 311 me anna ~a h * :Anna");
+  Recv(":srv 319 me anna :#uno #due");
+  Recv(":srv 319 me anna :@#tre");
+  EXPECT_EQ(form.Fields().channels, "#uno #due @#tre ");
+}
+
+TEST_F(WhoIsFormTest, AnUnansweredDialogIsAbandonedWhenItsWaiterGoes) {
+  int abandoned = 0;
+  form.OnAbandoned = [&] { ++abandoned; };
+  form.ShowWhois(link, "anna");
+  link.Waiters().Expire(std::numeric_limits<std::int64_t>::max() / 2);
+  EXPECT_EQ(abandoned, 1);
+
+  // Answered, the end of the waiter abandons nothing.
+  form.ShowWhois(link, "bruno");
+  Recv(":srv 318 me bruno :End of WHOIS list");
+  link.Waiters().Expire(std::numeric_limits<std::int64_t>::max() / 2);
+  EXPECT_EQ(abandoned, 1);
+
+  // Neither does a waiter replaced by a newer request; the link going
+  // takes the newer one along.
+  form.ShowWhois(link, "carlo");
+  form.ShowWhois(link, "dora");
+  Recv(":srv 311 me carlo ~c h * :Carlo");
+  EXPECT_EQ(abandoned, 1);
+  owned.reset();
+  EXPECT_EQ(abandoned, 2);
 }
 
 TEST(InviteNotice, ASecondInvitationWhileANoticeIsOpenIsNotOffered) {
