@@ -11,6 +11,12 @@ TChannelList::TChannelList(const TServerNetworks& table) {
   }
 }
 
+std::string TChannelList::Choose(const TServerNetworks& table, const std::function<bool(TChannelList&)>& show) {
+  TChannelList list(table);
+  if (list.Entries().empty() || !show || !show(list)) return "";
+  return list.Chosen();
+}
+
 void TChannelList::Choose(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= entries_.size())
     chosen_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // "Lista canali": the channels offered after connecting, taken from the
 // favourite links of the network called IRCNet (in any letter case).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ class TChannelList {
   };
 
   explicit TChannelList(const TServerNetworks& table);
+
+  // What the list offers after a connection's message of the day: the
+  // channel picked in the list `show` displays (true for "Entra"), or ""
+  // when none was. A list with nothing in it is not shown: only one
+  // network's favourites are offered, and elsewhere there is nothing.
+  static std::string Choose(const TServerNetworks& table, const std::function<bool(TChannelList&)>& show);
 
   const std::vector<TEntry>& Entries() const { return entries_; }
   // A click on an entry chooses its text; -1 (no selection) clears it.

@@ -49,8 +49,8 @@ TChannelListDialog::TChannelListDialog(TChannelList& list, QWidget* parent) : QD
 }
 
 std::string ChooseFavouriteChannel(QWidget* parent) {
-  TChannelList list(GlobalData().Networks());
-  TChannelListDialog dialog(list, parent);
-  if (dialog.exec() != QDialog::Accepted) return "";
-  return list.Chosen();
+  return TChannelList::Choose(GlobalData().Networks(), [parent](TChannelList& list) {
+    TChannelListDialog dialog(list, parent);
+    return dialog.exec() == QDialog::Accepted;
+  });
 }

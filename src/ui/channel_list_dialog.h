@@ -21,5 +21,6 @@ class TChannelListDialog : public QDialog {
   QPushButton* join_;
 };
 
-// The channel to join, or "" when the user chose none.
+// The channel to join, or "" when the user chose none (or there was
+// nothing to offer).
 std::string ChooseFavouriteChannel(QWidget* parent);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "config/global_data.h"
 #include "irc/channel_form.h"
 #include "irc/irc_form_base.h"
 #include "platform/beep.h"
@@ -40,9 +39,6 @@ bool TQtUIServices::AcceptInvitation(TIRCServerLink&, const std::string& channel
 }
 
 std::string TQtUIServices::ChooseChannel(TIRCServerLink&) {
-  // Only the favourites of one network are offered: elsewhere there is
-  // nothing to choose, and an empty list is not worth a dialog.
-  if (TChannelList(GlobalData().Networks()).Entries().empty()) return "";
   return ChooseFavouriteChannel(QApplication::activeWindow());
 }
 

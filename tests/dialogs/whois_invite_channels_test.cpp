@@ -180,4 +180,27 @@ TEST(ChannelList, OnlyTheIrcnetFavouritesInAnyLetterCaseWithoutEmptyOnes) {
   EXPECT_EQ(list.Chosen(), "");
 }
 
+TEST(ChannelList, IsOfferedOnlyWithSomethingInItAndGivesWhatWasPicked) {
+  TempHome home;
+  int shown = 0;
+  auto pickSecond = [&](TChannelList& list) {
+    ++shown;
+    list.Choose(1);
+    return true;
+  };
+  home.WriteFile("srv.dll", "[Nets]\nCount=1\nNet1=Altra\n[Altra]\nCountLinks=1\nLink1=x|#altro||0\n");
+  RecreateGlobalData();
+  EXPECT_EQ(TChannelList::Choose(GlobalData().Networks(), pickSecond), "");
+  EXPECT_EQ(shown, 0);
+  home.WriteFile("srv.dll", "[Nets]\nCount=1\nNet1=IRCNet\n[IRCNet]\nCountLinks=2\nLink1=a|#uno||0\nLink2=b|#due||0\n");
+  RecreateGlobalData();
+  EXPECT_EQ(TChannelList::Choose(GlobalData().Networks(), pickSecond), "#due");
+  EXPECT_EQ(TChannelList::Choose(GlobalData().Networks(), [](TChannelList& list) {
+              list.Choose(0);
+              return false;  // "Cancel"
+            }),
+            "");
+  EXPECT_EQ(shown, 1);
+}
+
 }  // namespace
