@@ -3,18 +3,9 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "text/utf8.h"
 #include "ui/qt_text.h"
 
-namespace {
-
-// A banner is a small page; anything larger is not one.
-THTTPGet::TLimits BannerLimits() { return {256 * 1024, 10000, 20000}; }
-
-}  // namespace
-
-TBannerView::TBannerView(QWidget* parent)
-    : QTextBrowser(parent), settings_(ReadBannerSettings()), download_(BannerLimits()) {
+TBannerView::TBannerView(QWidget* parent) : QTextBrowser(parent) {
   setObjectName(QStringLiteral("Banner"));
   setOpenLinks(false);
   setOpenExternalLinks(false);
@@ -22,33 +13,15 @@ TBannerView::TBannerView(QWidget* parent)
   setFixedHeight(60);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  OnOpenOutside = [](const std::string& address) { QDesktopServices::openUrl(QUrl(ToQString(address))); };
-  connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-    const std::string target = FromQString(url.toString());
-    if (LeavesBanner(target, settings_.address)) {
-      if (OnOpenOutside) OnOpenOutside(target);
-    } else {
-      Reload();
-    }
-  });
-  if (settings_.address.empty()) {
+  banner_.OnPage = [this](const std::string& page) { setHtml(ToQString(page)); };
+  banner_.OnOpenOutside = [](const std::string& address) { QDesktopServices::openUrl(QUrl(ToQString(address))); };
+  connect(this, &QTextBrowser::anchorClicked, this,
+          [this](const QUrl& url) { banner_.Follow(FromQString(url.toString())); });
+  if (!banner_.Wanted()) {
     hide();
     return;
   }
-  reload_.setInterval(settings_.intervalSeconds * 1000);
-  connect(&reload_, &QTimer::timeout, this, &TBannerView::Reload);
-  reload_.start();
-  Reload();
-}
-
-void TBannerView::Reload() {
-  if (settings_.address.empty()) return;
-  // A download still running is left to finish; the next tick tries again.
-  download_.Get(settings_.address, [this](const THttpResult& result) {
-    // A failed reload keeps what the banner shows.
-    if (result.ok) setHtml(ToQString(utf8::FromBytes(result.body)));
-    if (OnReloaded) OnReloaded(result.ok);
-  });
+  banner_.Start();
 }
 
 QVariant TBannerView::loadResource(int, const QUrl&) {

@@ -4,6 +4,7 @@
 
 #include "config/global_data.h"
 #include "config/names.h"
+#include "text/utf8.h"
 
 TBannerSettings ReadBannerSettings() {
   const TGlobalData& g = GlobalData();
@@ -19,4 +20,37 @@ TBannerSettings ReadBannerSettings() {
 
 bool LeavesBanner(const std::string& target, const std::string& bannerAddress) {
   return Trim(target) != Trim(bannerAddress);
+}
+
+namespace {
+
+// A banner is a small page; anything larger is not one.
+THTTPGet::TLimits BannerLimits() { return {256 * 1024, 10000, 20000}; }
+
+}  // namespace
+
+TBanner::TBanner() : settings_(ReadBannerSettings()), download_(BannerLimits()) {
+  reload_.OnTimeout = [this] { Reload(); };
+}
+
+void TBanner::Start() {
+  if (!Wanted()) return;
+  reload_.Start(settings_.intervalSeconds * 1000);
+  Reload();
+}
+
+void TBanner::Reload() {
+  if (!Wanted()) return;
+  download_.Get(settings_.address, [this](const THttpResult& result) {
+    if (result.ok && OnPage) OnPage(utf8::FromBytes(result.body));
+    if (OnReloaded) OnReloaded(result.ok);
+  });
+}
+
+void TBanner::Follow(const std::string& target) {
+  if (LeavesBanner(target, settings_.address)) {
+    if (OnOpenOutside) OnOpenOutside(target);
+  } else {
+    Reload();
+  }
 }

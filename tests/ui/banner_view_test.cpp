@@ -35,9 +35,9 @@ TEST_F(BannerViewTest, ShowsThePageReloadsItAndSendsForeignLinksToTheDesktop) {
   GlobalData().IniWeb.WriteString("Banners", "Interval", "1");
   TBannerView banner;
   std::vector<std::string> opened;
-  banner.OnOpenOutside = [&](const std::string& address) { opened.push_back(address); };
+  banner.Banner().OnOpenOutside = [&](const std::string& address) { opened.push_back(address); };
   int loads = 0;
-  banner.OnReloaded = [&](bool ok) { loads += ok; };
+  banner.Banner().OnReloaded = [&](bool ok) { loads += ok; };
   ASSERT_TRUE(platform::RunLoopUntil([&] { return loads > 0; }, 10000));
   EXPECT_TRUE(banner.toPlainText().contains(QStringLiteral("Offerta del giorno")));
   // Scripts never run: their text is not written into the page.
@@ -60,10 +60,10 @@ TEST_F(BannerViewTest, AFailedReloadKeepsWhatIsShown) {
   GlobalData().IniWeb.WriteString("Banners", "URL", web.Address("banner.html"));
   TBannerView banner;
   std::vector<bool> reloads;
-  banner.OnReloaded = [&](bool ok) { reloads.push_back(ok); };
+  banner.Banner().OnReloaded = [&](bool ok) { reloads.push_back(ok); };
   ASSERT_TRUE(platform::RunLoopUntil([&] { return reloads.size() == 1; }, 10000));
   web.Remove("banner.html");
-  banner.Reload();
+  banner.Banner().Reload();
   ASSERT_TRUE(platform::RunLoopUntil([&] { return reloads.size() == 2; }, 10000));
   EXPECT_EQ(reloads, (std::vector<bool>{true, false}));
   EXPECT_EQ(banner.toPlainText(), QStringLiteral("Primo"));
