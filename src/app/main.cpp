@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   // Kept for the whole run: the favourites, the connection dialog and the
   // channel list read the table it edits.
   TServerLinksForm serverLinks;
-  TServerLinksDialog serverLinksDialog(serverLinks, &mainView);
+  std::unique_ptr<TServerLinksDialog> serverLinksDialog;
   services.OnUserListClosed = [&mainForm] { mainForm.RecheckNotifyLists(); };
   std::map<TIRCServerLink*, std::unique_ptr<TServerWindowView>> views;
 
@@ -136,7 +136,12 @@ int main(int argc, char** argv) {
     QDesktopServices::openUrl(QUrl::fromUserInput(ToQString(address)));
   };
   mainForm.OnAbout = [&] { ShowAboutBox(&mainView); };
-  mainForm.OnServerLinks = [&] { return serverLinksDialog.Run(); };
+  // Dialogs are made the first time they are asked for, then kept: nothing
+  // of them is needed to start.
+  mainForm.OnServerLinks = [&] {
+    if (!serverLinksDialog) serverLinksDialog = std::make_unique<TServerLinksDialog>(serverLinks, &mainView);
+    return serverLinksDialog->Run();
+  };
   mainForm.OnWebSearch = [&] {
     const std::string address =
         SearchAddress(GlobalData().Read(settings::WebSearch), FromQString(mainView.SearchField()->text()));
@@ -157,10 +162,18 @@ int main(int argc, char** argv) {
   mainForm.OnUpgrade = [&] { versionCheck.Start(); };
   services.OnCheckForNewVersion = [&] { versionCheck.Start(); };
   versionCheck.ArmTimer();
-  // Made once and kept: each shows the settings afresh whenever it opens.
-  TPreferencesDialog optionsDialog(std::make_unique<TPreferencesDlgNoProtection>(), &mainView, &mainView);
-  TPreferencesDialog protectionsDialog(std::make_unique<TPreferencesDlgProtection>(), &mainView, &mainView);
-  mainForm.OnPreferences = [&](bool protections) { (protections ? protectionsDialog : optionsDialog).exec(); };
+  // Each shows the settings afresh whenever it opens.
+  std::unique_ptr<TPreferencesDialog> optionsDialog, protectionsDialog;
+  mainForm.OnPreferences = [&](bool protections) {
+    std::unique_ptr<TPreferencesDialog>& dialog = protections ? protectionsDialog : optionsDialog;
+    if (!dialog) {
+      std::unique_ptr<TPreferencesDlg> pages;
+      if (protections) pages = std::make_unique<TPreferencesDlgProtection>();
+      else pages = std::make_unique<TPreferencesDlgNoProtection>();
+      dialog = std::make_unique<TPreferencesDialog>(std::move(pages), &mainView, &mainView);
+    }
+    dialog->exec();
+  };
   mainForm.OnFlashChanged = [&](bool on) {
     if (on) QApplication::alert(&mainView, 0);
   };

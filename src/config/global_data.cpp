@@ -178,7 +178,5 @@ void TGlobalData::ReloadNetworks() {
 }
 
 std::string TGlobalData::NetworkCharset(const std::string& network) const {
-  // A table that was never saved has no count: the factory table applies.
-  const TIniManager& table = IniSrv.ReadInteger("Nets", "Count", -1) == -1 ? Servers0 : IniSrv;
-  return Trim(table.ReadString(network, "Charset", ""));
+  return Trim(TServerNetworks::TableFile(IniSrv, Servers0).ReadString(network, "Charset", ""));
 }

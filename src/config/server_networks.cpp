@@ -76,9 +76,13 @@ std::string TLinkInfo::Text() const {
   return name + "|" + target + "|" + description + "|" + (onQuickBar ? "1" : "0");
 }
 
+const TIniManager& TServerNetworks::TableFile(const TIniManager& saved, const TIniManager& factory) {
+  return saved.ReadInteger("Nets", "Count", -1) == -1 ? factory : saved;
+}
+
 void TServerNetworks::Load(const TIniManager& saved, const TIniManager& factory) {
   networks_.clear();
-  const TIniManager& file = saved.ReadInteger("Nets", "Count", -1) == -1 ? factory : saved;
+  const TIniManager& file = TableFile(saved, factory);
   const std::int64_t count = BoundedCount(file, "Nets", "Count");
   for (std::int64_t i = 1; i <= count; ++i) {
     TNetInfo net;

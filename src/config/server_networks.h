@@ -51,6 +51,8 @@ class TServerNetworks {
   // The user's table when it was ever saved (it has a network count, even
   // zero), else the factory table. Malformed entries are skipped.
   void Load(const TIniManager& saved, const TIniManager& factory);
+  // Which of the two files holds the table.
+  static const TIniManager& TableFile(const TIniManager& saved, const TIniManager& factory);
   // Replaces the user's file with the table in one write. A network without
   // servers and links keeps only its name. False when the file could not
   // be written; the old file is then left as it was.
