@@ -143,9 +143,17 @@ int main(int argc, char** argv) {
     return serverLinksDialog->Run();
   };
   mainForm.OnWebSearch = [&] {
-    const std::string address =
-        SearchAddress(GlobalData().Read(settings::WebSearch), FromQString(mainView.SearchField()->text()));
-    if (!address.empty()) QDesktopServices::openUrl(QUrl(ToQString(address)));
+    const std::string format = GlobalData().Read(settings::WebSearch);
+    const std::string text = FromQString(mainView.SearchField()->text().trimmed());
+    const std::string address = SearchAddress(format, text);
+    if (!address.empty()) {
+      QDesktopServices::openUrl(QUrl(ToQString(address)));
+      return;
+    }
+    // "CERCA" never does nothing in silence.
+    const char* why = text.empty() ? "Scrivere nel campo il testo da cercare."
+                                   : "Nessuna pagina di ricerca: si imposta nel file Orb.dll, sezione [Web], chiave Search.";
+    QMessageBox::information(&mainView, QStringLiteral("Murmel"), ToQString(why));
   };
   // The provider's settings file, three minutes after start and whenever
   // asked; it may rename the second web link.

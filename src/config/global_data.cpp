@@ -87,7 +87,7 @@ void TGlobalData::Write(const StringSetting& s, const std::string& value) {
 
 std::string TGlobalData::FastQuitMsg() const {
   std::string value = IniPrefs.ReadString("Prefs", "FastQuitMsg", kQuitSentinel);
-  return value == kQuitSentinel ? provider::kPortalQuitMessage : value;
+  return value == kQuitSentinel ? provider::kDefaultQuitMessage : value;
 }
 
 void TGlobalData::WriteFastQuitMsg(const std::string& value) {
@@ -165,6 +165,25 @@ TServerDefaults TGlobalData::ServerDefaults() const {
   return {pick("Net", provider::kNetwork), pick("Name", provider::kServerName),
           pick("Address", provider::kServerHost), pick("Port", provider::kServerPort),
           pick("UserName", provider::kDomain)};
+}
+
+bool TGlobalData::ServerChosen() const { return !Trim(IniPrefs.ReadString("Server", "Address", "")).empty(); }
+
+TServerDefaults TGlobalData::ConnectionServer() const {
+  TServerDefaults d = ServerDefaults();
+  if (!ServerChosen()) return d;
+  auto stored = [this](const char* key, const std::string& fallback) {
+    const std::string value = Trim(IniPrefs.ReadString("Server", key, ""));
+    return value.empty() ? fallback : value;
+  };
+  // The network and name go together with the address: a typed server has
+  // its own, never the default network's.
+  d.net = IniPrefs.ReadString("Server", "Net", "");
+  d.name = IniPrefs.ReadString("Server", "Name", "");
+  d.address = stored("Address", d.address);
+  d.port = stored("Port", d.port);
+  d.userName = stored("UserName", d.userName);
+  return d;
 }
 
 TServerNetworks& TGlobalData::Networks() {

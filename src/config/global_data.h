@@ -73,6 +73,11 @@ class TGlobalData {
 
   // Orb.dll [Server], else srvzero.dll [%Server%], else the built-in values.
   TServerDefaults ServerDefaults() const;
+  // Where a new connection goes: the server last confirmed in the connection
+  // dialog (prefs.ini [Server]), else the defaults above.
+  TServerDefaults ConnectionServer() const;
+  // Whether the user ever confirmed a server in the connection dialog.
+  bool ServerChosen() const;
 
   // The table of networks, servers and favourite links: read from the files
   // at first use, then edited in place by the favourite links dialog, which

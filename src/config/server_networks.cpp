@@ -58,6 +58,12 @@ void ReadNetwork(const TIniManager& file, TNetInfo& net) {
   }
 }
 
+void Line(std::string& out, const std::string& key, const std::string& value) {
+  out += key + "=" + value + "\n";
+}
+
+}  // namespace
+
 bool UsableNetworkName(const std::string& name) {
   if (name.empty() || name.find_first_of("[]") != std::string::npos) return false;
   std::string upper = name;
@@ -65,12 +71,6 @@ bool UsableNetworkName(const std::string& name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   return upper != "NETS";
 }
-
-void Line(std::string& out, const std::string& key, const std::string& value) {
-  out += key + "=" + value + "\n";
-}
-
-}  // namespace
 
 std::string TLinkInfo::Text() const {
   return name + "|" + target + "|" + description + "|" + (onQuickBar ? "1" : "0");

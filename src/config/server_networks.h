@@ -78,6 +78,10 @@ class TServerNetworks {
   std::vector<TNetInfo> networks_;
 };
 
+// Whether a network of that name can be saved and read back: its section
+// must not be the list itself, nor have brackets in its header.
+bool UsableNetworkName(const std::string& name);
+
 // A server choice text split at its separators: network, server name,
 // address and port (the port may hold further "|").
 struct TServerChoice {

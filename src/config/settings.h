@@ -31,7 +31,7 @@ namespace settings {
 #define MURMEL_STRING(name, section, def) inline constexpr StringSetting name{IniFileId::Prefs, section, #name, def}
 
 // prefs.ini, section Server. Net, Name, Address, Port and UserName are written
-// when the user connects from the connection dialog and never read back.
+// when the user confirms the connection dialog; new connections go there.
 MURMEL_STRING(Net, "Server", "");
 MURMEL_STRING(Name, "Server", "");
 MURMEL_STRING(Address, "Server", "");
@@ -129,10 +129,12 @@ MURMEL_BOOL(CtcpOnlyPing, "Protections", false);
 #undef MURMEL_STRING
 
 // Orb.dll: the provider's web data, refreshed by downloads.
-inline constexpr StringSetting WebGoTo{IniFileId::Web, "Web", "GoTo", "https://www.example.org/"};
-inline constexpr StringSetting WebGoTo2{IniFileId::Web, "Web", "GoTo2", "https://www.example.org/"};
+// The web links name no page until the provider's settings give one (there
+// is no page of the program to name); the search field searches the web.
+inline constexpr StringSetting WebGoTo{IniFileId::Web, "Web", "GoTo", ""};
+inline constexpr StringSetting WebGoTo2{IniFileId::Web, "Web", "GoTo2", ""};
 inline constexpr StringSetting WebGoTo2Name{IniFileId::Web, "Web", "GoTo2Name", ""};
-inline constexpr StringSetting WebSearch{IniFileId::Web, "Web", "Search", ""};
+inline constexpr StringSetting WebSearch{IniFileId::Web, "Web", "Search", "https://duckduckgo.com/?kl=it-it&q=%s"};
 // The address of the provider's settings file; none: no check is made.
 inline constexpr StringSetting UpgradeSettingsFile{IniFileId::Web, "Upgrade", "SettingsFile", ""};
 inline constexpr StringSetting UpgradeBase{IniFileId::Web, "Upgrade", "Base", ""};
@@ -155,8 +157,9 @@ inline constexpr const char* kServerName = "Orb";
 inline constexpr const char* kServerHost = "open.ircnet.net";
 inline constexpr const char* kServerPort = "6669";
 inline constexpr const char* kDomain = "example.org";
-// The quit message when none was ever set: the portal's IRC page.
-inline constexpr const char* kPortalQuitMessage = "Murmel, la chat in italiano: https://irc.example.org/";
+// The quit message when none was ever set: the program and its version,
+// nothing that points elsewhere.
+inline constexpr const char* kDefaultQuitMessage = "Murmel v1.5b1";
 }  // namespace provider
 
 // Palette numbers of the 33 message categories before the user changes them.

@@ -1,5 +1,7 @@
 #include "dialogs/connection_form.h"
 
+#include <cctype>
+
 #include "config/global_data.h"
 #include "config/names.h"
 #include "config/server_networks.h"
@@ -10,6 +12,25 @@ namespace {
 std::string NetworkAndName(const std::string& entry) {
   const TServerChoice c = SplitServerChoice(entry);
   return c.network + "|" + c.name;
+}
+
+// Host names are not case-sensitive; addresses are compared as the user
+// would read them.
+bool SameAddress(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool ValidPort(const std::string& port) {
+  if (port.empty() || port.size() > 5) return false;
+  int value = 0;
+  for (char c : port) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= 65535;
 }
 
 }  // namespace
@@ -25,6 +46,14 @@ bool TConnectionForm::CharsetSelectable() const {
 
 TConnectionForm::TConnectionForm(const TServerNetworks& table) : table_(table) {
   for (int i = 0; i < table.ServerCount(); ++i) servers_.push_back(table.ServerString(i));
+  // The server of the last connection, chosen or typed, is offered again,
+  // also when the table does not list it.
+  const TGlobalData& g = GlobalData();
+  const std::string address = Trim(g.Read(settings::Address));
+  if (!address.empty()) {
+    const std::string net = g.Read(settings::Net), name = g.Read(settings::Name), port = Trim(g.Read(settings::Port));
+    if (IndexOf(net, name, address, port) < 0) servers_.push_back(net + "|" + name + "|" + address + "|" + port);
+  }
   LoadFromSettings();
   if (selected_ >= 0) return;
   // The provider's server, offered even when the table does not list it.
@@ -83,6 +112,15 @@ void TConnectionForm::LoadFromSettings() {
   auto stored = [](const std::string& value, const std::string& fallback) { return value.empty() ? fallback : value; };
   values.address = stored(g.Read(settings::Address), d.address);
   values.port = stored(g.Read(settings::Port), d.port);
+  // The entry of exactly that server, when the stored one is not the first
+  // of its network and name.
+  const int exact = IndexOf(g.Read(settings::Net), g.Read(settings::Name), values.address, values.port);
+  if (exact >= 0 && exact != selected_) {
+    selected_ = exact;
+    chosen_ = NetworkAndName(servers_[exact]);
+    values.networkAndName = chosen_;
+    TakeNetworkCharset(SplitServerChoice(servers_[exact]).network);
+  }
   values.doNotUseNetworkParameters = g.Read(settings::DoNotUseSrvUserParms);
   values.firstNick = g.Read(settings::FirstNick);
   values.secondNick = g.Read(settings::SecondNick);
@@ -106,4 +144,66 @@ void TConnectionForm::TakeNetworkCharset(const std::string& network) {
   // No setting, or one the link does not know, reads as UTF-8, as the link does.
   const bool cp1252 = net && ParseWireCharset(net->charset) == TWireCharset::Windows1252;
   values.charset = Charsets()[cp1252 ? 1 : 0];
+}
+
+int TConnectionForm::IndexOf(const std::string& network, const std::string& name, const std::string& address,
+                             const std::string& port) const {
+  for (std::size_t i = 0; i < servers_.size(); ++i) {
+    const TServerChoice c = SplitServerChoice(servers_[i]);
+    if (SameName(c.network, network) && SameName(c.name, name) && SameAddress(c.address, Trim(address)) &&
+        c.port == Trim(port))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TConnectionForm::SetAddress(const std::string& address) {
+  values.address = address;
+  TypedServerChanged();
+}
+
+void TConnectionForm::SetPort(const std::string& port) {
+  values.port = port;
+  TypedServerChanged();
+}
+
+void TConnectionForm::TypedServerChanged() {
+  const std::string address = Trim(values.address), port = Trim(values.port);
+  if (selected_ >= 0) {
+    const TServerChoice c = SplitServerChoice(servers_[selected_]);
+    if (SameAddress(c.address, address) && c.port == port) return;
+  }
+  // The typed server belongs to the network that lists its address; only
+  // an entry of that very address and port becomes the selection, so that
+  // typing never pulls in a network's nicks.
+  selected_ = -1;
+  std::string network = address, name = address;
+  bool named = false;
+  for (std::size_t i = 0; i < servers_.size(); ++i) {
+    const TServerChoice c = SplitServerChoice(servers_[i]);
+    if (!SameAddress(c.address, address)) continue;
+    if (!named) {
+      network = c.network;
+      name = c.name;
+      named = true;
+    }
+    if (c.port == port) {
+      selected_ = static_cast<int>(i);
+      network = c.network;
+      name = c.name;
+      break;
+    }
+  }
+  chosen_ = network + "|" + name;
+  values.networkAndName = chosen_;
+  TakeNetworkCharset(network);
+}
+
+std::string TConnectionForm::Problem() const {
+  const std::string address = Trim(values.address);
+  if (address.empty()) return "Scrivere l'indirizzo del server.";
+  if (address.find_first_of(" \t|") != std::string::npos)
+    return "L'indirizzo del server non può contenere spazi o il carattere \"|\".";
+  if (!ValidPort(Trim(values.port))) return "La porta deve essere un numero da 1 a 65535.";
+  return "";
 }

@@ -3,7 +3,9 @@
 // who the user is there. The list offers every server of every network;
 // choosing one takes its address and port and, unless the user keeps his
 // own identity everywhere, the network's nicks, names and modes. The
-// simplified form shows only the identity fields.
+// simplified form shows only the identity fields. Address and port can also
+// be typed, for a server the table does not list; the server last used is
+// offered again as an entry of its own.
 #include <string>
 #include <vector>
 
@@ -28,6 +30,15 @@ class TConnectionForm {
   // The user chose an entry: address and port follow it, and the network's
   // user parameters too unless `values.doNotUseNetworkParameters`.
   void Choose(int index);
+  // The user typed an address or a port. While they still name the chosen
+  // entry's server nothing else changes; otherwise the choice becomes the
+  // typed server, of the network whose server has that address when the
+  // table has one, else a network named after the address itself.
+  void SetAddress(const std::string& address);
+  void SetPort(const std::string& port);
+  // Why the fields cannot be used to connect, in Italian; empty when they can.
+  std::string Problem() const;
+
   // Chooses the first entry of that network and server name (IRC case),
   // without touching the fields; nothing when it is the one already chosen.
   void SelectNetwork(const std::string& networkAndName);
@@ -46,6 +57,9 @@ class TConnectionForm {
 
  private:
   void TakeNetworkCharset(const std::string& network);
+  void TypedServerChanged();
+  int IndexOf(const std::string& network, const std::string& name, const std::string& address,
+              const std::string& port) const;
 
   const TServerNetworks& table_;
   std::vector<std::string> servers_;

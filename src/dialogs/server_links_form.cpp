@@ -1,6 +1,7 @@
 #include "dialogs/server_links_form.h"
 
 #include "config/global_data.h"
+#include "config/names.h"
 #include "config/server_networks.h"
 
 namespace {
@@ -41,6 +42,11 @@ TNetInfo* TServerLinksForm::SelectedNetwork() {
   return &Table().Networks()[selected_.network];
 }
 
+TServerInfo* TServerLinksForm::SelectedServer() {
+  if (selected_.kind != TNodeKind::Server) return nullptr;
+  return &Table().Networks()[selected_.network].servers[selected_.index];
+}
+
 TLinkInfo* TServerLinksForm::SelectedLink() {
   if (selected_.kind != TNodeKind::Link) return nullptr;
   return &Table().Networks()[selected_.network].links[selected_.index];
@@ -55,7 +61,7 @@ std::string TServerLinksForm::NodeText(TNode node) {
 }
 
 void TServerLinksForm::SetLinkName(const std::string& name) {
-  if (TLinkInfo* link = SelectedLink()) link->name = name;
+  if (selected_.kind == TNodeKind::Link) Rename(selected_, name);
 }
 
 void TServerLinksForm::SetLinkTarget(const std::string& target) {
@@ -64,6 +70,129 @@ void TServerLinksForm::SetLinkTarget(const std::string& target) {
 
 void TServerLinksForm::SetLinkDescription(const std::string& description) {
   if (TLinkInfo* link = SelectedLink()) link->description = description;
+}
+
+namespace {
+
+// What a name may hold in a file of "key=value" lines: no line breaks or
+// other control characters, no surrounding blanks.
+std::string StorableName(const std::string& typed) {
+  std::string name;
+  for (char c : typed)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) name += c;
+  return Trim(name);
+}
+
+bool ValidPort(const std::string& port) {
+  if (port.empty() || port.size() > 5) return false;
+  int value = 0;
+  for (char c : port) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
+}  // namespace
+
+bool TServerLinksForm::Rename(TNode node, const std::string& typed) {
+  if (!Valid(node) || node.kind == TNodeKind::None) return false;
+  TNetInfo& net = Table().Networks()[node.network];
+  std::string name = StorableName(typed);
+  switch (node.kind) {
+    case TNodeKind::Network: {
+      if (!UsableNetworkName(name)) return false;
+      const TNetInfo* other = Table().FindNetwork(name);
+      if (other && other != &net) return false;
+      net.name = name;
+      return true;
+    }
+    case TNodeKind::Server:
+      std::erase(name, '|');
+      if (name.empty()) return false;
+      net.servers[node.index].name = name;
+      return true;
+    case TNodeKind::Link:
+      std::erase(name, '|');
+      if (name.empty()) return false;
+      net.links[node.index].name = name;
+      return true;
+    case TNodeKind::None: break;
+  }
+  return false;
+}
+
+void TServerLinksForm::SetNetworkParameters(const TNetParameters& parameters) {
+  if (selected_.kind != TNodeKind::Network) return;
+  Table().Networks()[selected_.network].parameters = parameters;
+}
+
+void TServerLinksForm::SetServerAddress(const std::string& address) {
+  if (TServerInfo* server = SelectedServer()) server->address = Trim(address);
+}
+
+void TServerLinksForm::SetServerPort(const std::string& port) {
+  if (TServerInfo* server = SelectedServer()) server->port = Trim(port);
+}
+
+TServerLinksForm::TNode TServerLinksForm::NewNetwork() {
+  auto& nets = Table().Networks();
+  std::string name;
+  for (int n = 1; name.empty() || Table().FindNetwork(name); ++n) name = "Rete" + std::to_string(n);
+  TNetInfo net;
+  net.name = name;
+  nets.push_back(std::move(net));
+  Select({TNodeKind::Network, static_cast<int>(nets.size()) - 1, -1});
+  return selected_;
+}
+
+void TServerLinksForm::DeleteNetwork() {
+  if (selected_.kind != TNodeKind::Network) return;
+  auto& nets = Table().Networks();
+  nets.erase(nets.begin() + selected_.network);
+  Select(FirstNode());
+}
+
+TServerLinksForm::TNode TServerLinksForm::NewServer() {
+  TNetInfo* net = SelectedNetwork();
+  if (!net) return selected_;
+  std::string name;
+  for (int n = 1; name.empty(); ++n) {
+    name = "Server" + std::to_string(n);
+    for (const TServerInfo& s : net->servers)
+      if (SameName(s.name, name)) name.clear();
+  }
+  TServerInfo server;
+  server.name = name;
+  net->servers.push_back(server);
+  Select({TNodeKind::Server, selected_.network, static_cast<int>(net->servers.size()) - 1});
+  return selected_;
+}
+
+void TServerLinksForm::DeleteServer() {
+  if (selected_.kind != TNodeKind::Server) return;
+  auto& servers = Table().Networks()[selected_.network].servers;
+  servers.erase(servers.begin() + selected_.index);
+  Select({TNodeKind::Network, selected_.network, -1});
+}
+
+std::string TServerLinksForm::Problem() {
+  const auto& nets = Table().Networks();
+  for (std::size_t n = 0; n < nets.size(); ++n)
+    for (std::size_t i = 0; i < nets[n].servers.size(); ++i) {
+      const TServerInfo& s = nets[n].servers[i];
+      std::string problem;
+      if (s.address.empty() || s.address.find_first_of(" \t|") != std::string::npos)
+        problem = "Il server \"" + s.name + "\" della rete \"" + nets[n].name +
+                  "\" non ha un indirizzo valido (senza spazi né \"|\").";
+      else if (!ValidPort(s.port))
+        problem = "La porta del server \"" + s.name + "\" della rete \"" + nets[n].name +
+                  "\" deve essere un numero da 1 a 65535.";
+      if (problem.empty()) continue;
+      Select({TNodeKind::Server, static_cast<int>(n), static_cast<int>(i)});
+      return problem;
+    }
+  return "";
 }
 
 TServerLinksForm::TNode TServerLinksForm::NewLink() {

@@ -3,13 +3,16 @@
 // favourite links, edited in place in the program's table of networks
 // (GlobalData().Networks()). The dialog lives for the whole run; OK writes
 // the table to srv.dll, "Annulla" reads it back from the files, dropping
-// the edits. Only links are edited here: network and server nodes are shown
-// so the user sees where a link belongs.
+// the edits. Networks (their name and the user's identity there), their
+// servers (name, address, port) and their favourite links are all edited
+// here, so that a server the factory table lacks can be reached.
 #include <string>
 
 class TServerNetworks;
 struct TLinkInfo;
 struct TNetInfo;
+struct TNetParameters;
+struct TServerInfo;
 
 class TServerLinksForm {
  public:
@@ -32,6 +35,7 @@ class TServerLinksForm {
   const TNode& Selected() const { return selected_; }
   TNetInfo* SelectedNetwork();
   TLinkInfo* SelectedLink();
+  TServerInfo* SelectedServer();
   // The text a node shows in the tree.
   std::string NodeText(TNode node);
 
@@ -41,11 +45,41 @@ class TServerLinksForm {
   bool LinkPageShown() const { return selected_.kind == TNodeKind::Link; }
   bool CanDeleteLink() const { return selected_.kind == TNodeKind::Link; }
   bool CanAddLink() const { return selected_.kind != TNodeKind::None; }
+  bool NetworkPageShown() const { return selected_.kind == TNodeKind::Network; }
+  bool ServerPageShown() const { return selected_.kind == TNodeKind::Server; }
+  bool CanDeleteNetwork() const { return selected_.kind == TNodeKind::Network; }
+  bool CanAddServer() const { return selected_.kind != TNodeKind::None; }
+  bool CanDeleteServer() const { return selected_.kind == TNodeKind::Server; }
 
   // Field changes go into the selected link at once.
   void SetLinkName(const std::string& name);
   void SetLinkTarget(const std::string& target);
   void SetLinkDescription(const std::string& description);
+
+  // A node's name as typed in the tree. A network name that another network
+  // has (IRC case) or that could not be saved is refused: false, and the
+  // name stays. Bars are dropped from server and link names, which they would split.
+  bool Rename(TNode node, const std::string& name);
+  // The selected network's identity, and its web page.
+  void SetNetworkParameters(const TNetParameters& parameters);
+  // The selected server's address and port, as typed.
+  void SetServerAddress(const std::string& address);
+  void SetServerPort(const std::string& port);
+
+  // "Nuova rete": "Rete" + n, the first n no network has; selected.
+  TNode NewNetwork();
+  // "Elimina rete", with its servers and links; the first node is selected.
+  void DeleteNetwork();
+  // "Nuovo server": "Server" + n under the selected network, with the
+  // default address and port; selected.
+  TNode NewServer();
+  // "Elimina server"; the network becomes the selection.
+  void DeleteServer();
+
+  // What keeps the table from being saved, in Italian (a server without an
+  // address or with a port that is no port), with the node concerned
+  // selected; empty when it can be saved.
+  std::string Problem();
 
   // "Nuovo collegamento": "Link" + n, n counting the links added since the
   // program started; selected, so the tree can start editing its name.

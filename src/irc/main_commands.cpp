@@ -191,8 +191,17 @@ void TMainForm::Run(TMainItem item) {
       return;
     }
     case I::HELP_GoToWeb: case I::HELP_GoToWeb2: {
-      const std::string address = g.IniWeb.ReadString("Web", item == I::HELP_GoToWeb ? "GoTo" : "GoTo2", "");
-      if (!address.empty() && OnOpenAddress) OnOpenAddress(address);
+      const bool first = item == I::HELP_GoToWeb;
+      const std::string address = Trim(g.Read(first ? settings::WebGoTo : settings::WebGoTo2));
+      if (address.empty()) {
+        // Never a click that does nothing: the user learns where the address
+        // would come from.
+        UIServices().InfoBox(std::string("Nessun indirizzo web per questa voce: si imposta nel file Orb.dll, "
+                                         "sezione [Web], chiave ") +
+                             (first ? "GoTo" : "GoTo2") + ".");
+      } else if (OnOpenAddress) {
+        OnOpenAddress(address);
+      }
       return;
     }
     case I::HELP_Upgrade: if (OnUpgrade) OnUpgrade(); return;
@@ -231,7 +240,7 @@ TConnectionValues TMainForm::ConnectionValuesOf(const TIRCServerLink* link) cons
     v.userName = link->UserName();
     v.realName = link->RealName();
   } else {
-    const TServerDefaults d = g.ServerDefaults();
+    const TServerDefaults d = g.ConnectionServer();
     v.networkAndName = d.net + "|" + d.name;
     v.address = d.address;
     v.port = d.port;
@@ -279,8 +288,9 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   // The dialog's values are the connection settings from now on.
   g.Write(settings::Net, network);
   g.Write(settings::Name, name);
-  g.Write(settings::Address, v.address);
-  g.Write(settings::Port, v.port);
+  // They are also where the next new connection goes.
+  g.Write(settings::Address, Trim(v.address));
+  g.Write(settings::Port, Trim(v.port));
   g.Write(settings::FirstNick, v.firstNick);
   g.Write(settings::SecondNick, v.secondNick);
   g.Write(settings::UserName, Trim(v.userName));
@@ -299,10 +309,11 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   if (link->Connected()) return;  // OK while connected leaves the link alone
   link->SetNetworkName(network);
   link->SetServerName(name);
-  link->SetServerAddress(v.address);
+  link->SetServerAddress(Trim(v.address));
   int port = 0;
-  const char* end = v.port.data() + v.port.size();
-  const auto [stop, error] = std::from_chars(v.port.data(), end, port);
+  const std::string portText = Trim(v.port);
+  const char* end = portText.data() + portText.size();
+  const auto [stop, error] = std::from_chars(portText.data(), end, port);
   if (error == std::errc() && stop == end && port > 0 && port <= 65535) link->SetServerPort(port);
   link->SetFirstNick(v.firstNick);
   link->SetSecondNick(v.secondNick);

@@ -37,6 +37,7 @@ TIRCServerLink& TMainForm::AddLink(std::unique_ptr<TIRCServerLink> link) {
   links_.push_back(std::move(link));
   TIRCServerLink& added = *links_.back();
   if (OnLinkCreated) OnLinkCreated(added);
+  NameNetworksInCaptions();
   return added;
 }
 
@@ -52,11 +53,16 @@ void TMainForm::CloseLink(TIRCServerLink& link) {
   if (it == links_.end()) return;
   std::shared_ptr<TIRCServerLink> closing(std::move(*it));
   links_.erase(it);
+  NameNetworksInCaptions();
   // The view drops the link's window in the same later turn, before the link goes.
   platform::PostToLoop([closing] {
     TMainForm* main = MainForm();
     if (main && main->OnLinkClosing) main->OnLinkClosing(*closing);
   });
+}
+
+void TMainForm::NameNetworksInCaptions() {
+  for (const auto& l : links_) l->SetNetworkInCaptions(links_.size() > 1);
 }
 
 void TMainForm::RecheckNotifyLists() {
@@ -80,7 +86,7 @@ void TMainForm::NewConnection() {
   }
   auto link = std::make_unique<TIRCServerLink>();
   const TGlobalData& g = GlobalData();
-  const TServerDefaults d = g.ServerDefaults();
+  const TServerDefaults d = g.ConnectionServer();
   link->SetNetworkName(d.net);
   link->SetServerName(d.name);
   link->SetServerAddress(d.address);
@@ -106,7 +112,9 @@ void TMainForm::IdleTurn() {
     if (TIRCServerLink* link = CurrentLink()) {
       // The check for a configured nick reads it with an empty default.
       const bool noNick = GlobalData().IniPrefs.ReadString("Server", "FirstNick", "").empty();
-      if (noNick && OnConnectionDialog) OpenConnectionDialog(true);
+      // Before any server was chosen the question shows the server fields
+      // too: the factory server may well not be the user's.
+      if (noNick && OnConnectionDialog) OpenConnectionDialog(GlobalData().ServerChosen());
       else link->Connect();
     }
   }

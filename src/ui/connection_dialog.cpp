@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -60,8 +61,7 @@ TConnectionDialogView::TConnectionDialogView(TConnectionForm& form, bool canConn
   serverList_->setMinimumHeight(140);
   address_ = Field(this);
   port_ = Field(this);
-  address_->setReadOnly(true);
-  port_->setReadOnly(true);
+  address_->setToolTip(ToQString("Scegliere un server dall'elenco o scriverne l'indirizzo"));
   port_->setMinimumWidth(60);
   port_->setMaximumWidth(80);
   auto* where = new QHBoxLayout;
@@ -145,6 +145,22 @@ TConnectionDialogView::TConnectionDialogView(TConnectionForm& form, bool canConn
   }
 
   ShowValues();
+  // A typed server is used as typed: the list shows no entry unless it
+  // names exactly that server.
+  auto typed = [this] {
+    const QSignalBlocker block(serverList_);
+    serverList_->setCurrentRow(form_.Selected());
+    charset_->setCurrentText(ToQString(form_.values.charset));
+    charset_->setEnabled(form_.CharsetSelectable());
+  };
+  connect(address_, &QLineEdit::textEdited, this, [this, typed](const QString& text) {
+    form_.SetAddress(FromQString(text));
+    typed();
+  });
+  connect(port_, &QLineEdit::textEdited, this, [this, typed](const QString& text) {
+    form_.SetPort(FromQString(text));
+    typed();
+  });
   connect(serverList_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row < 0 || row == form_.Selected()) return;
     ReadFields();
@@ -193,6 +209,14 @@ void TConnectionDialogView::Finish(TConnectionResult result) {
     return;
   }
   ReadFields();
+  const std::string problem = form_.Problem();
+  if (!problem.empty()) {
+    QMessageBox::warning(this, windowTitle(), ToQString(problem));
+    // The simplified form has no server fields to correct: the full one is
+    // the only way, and it is what "Impostazioni di connessione" opens.
+    if (address_->isVisible()) address_->setFocus();
+    return;
+  }
   accept();
 }
 

@@ -21,6 +21,7 @@ class TConnectionDialogView : public QDialog {
 
   QListWidget* ServerList() const { return serverList_; }
   QLineEdit* ServerAddress() const { return address_; }
+  QLineEdit* ServerPort() const { return port_; }
   QLineEdit* FirstNick() const { return firstNick_; }
   QLineEdit* UserName() const { return userName_; }
   QCheckBox* DoNotUseSrvUserParms() const { return doNotUse_; }

@@ -1,7 +1,9 @@
 #include "ui/server_links_dialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,9 +37,9 @@ QTreeWidgetItem* Item(TNode node, const std::string& text) {
 }  // namespace
 
 QLineEdit* TServerLinksTree::NameEditor() const {
-  // The delegate's editor is a child of the viewport, and only one node is
-  // edited at a time.
-  return Editing() ? viewport()->findChild<QLineEdit*>() : nullptr;
+  // The editor of the node being edited; an earlier one may still be a child
+  // of the viewport, waiting to be deleted.
+  return Editing() ? qobject_cast<QLineEdit*>(indexWidget(currentIndex())) : nullptr;
 }
 
 void TServerLinksTree::EndEdit(bool accept) {
@@ -48,18 +50,96 @@ void TServerLinksTree::EndEdit(bool accept) {
   closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+namespace {
+
+enum TPage { kEmptyPage, kLinkPage, kNetworkPage, kServerPage };
+
+QLineEdit* PageField(QWidget* page) {
+  auto* edit = new QLineEdit(page);
+  edit->setMinimumWidth(200);
+  return edit;
+}
+
+}  // namespace
+
+QWidget* TServerLinksDialog::MakeNetworkPage() {
+  auto* page = new QWidget(pages_);
+  firstNick_ = PageField(page);
+  secondNick_ = PageField(page);
+  userName_ = PageField(page);
+  realName_ = PageField(page);
+  email_ = PageField(page);
+  invisible_ = new QCheckBox(ToQString("Invisibile"), page);
+  wallops_ = new QCheckBox(ToQString("Wallops"), page);
+  serverMsg_ = new QCheckBox(ToQString("Ricevi messaggi del server"), page);
+  auto* fields = new QFormLayout(page);
+  fields->setContentsMargins(0, 0, 0, 0);
+  fields->addRow(ToQString("Pseudonimo"), firstNick_);
+  fields->addRow(ToQString("Pseudonimo alternativo"), secondNick_);
+  fields->addRow(ToQString("ID utente"), userName_);
+  fields->addRow(ToQString("Nome reale"), realName_);
+  fields->addRow(ToQString("Indirizzo di posta elettronica"), email_);
+  fields->addRow(invisible_);
+  fields->addRow(wallops_);
+  fields->addRow(serverMsg_);
+  for (QLineEdit* edit : {firstNick_, secondNick_, userName_, realName_, email_})
+    connect(edit, &QLineEdit::textEdited, this, [this] { NetworkFieldsEdited(); });
+  for (QCheckBox* box : {invisible_, wallops_, serverMsg_})
+    connect(box, &QCheckBox::clicked, this, [this] { NetworkFieldsEdited(); });
+  return page;
+}
+
+QWidget* TServerLinksDialog::MakeServerPage() {
+  auto* page = new QWidget(pages_);
+  serverAddress_ = PageField(page);
+  serverPort_ = PageField(page);
+  serverPort_->setMaximumWidth(90);
+  auto* fields = new QFormLayout(page);
+  fields->setContentsMargins(0, 0, 0, 0);
+  fields->addRow(ToQString("Indirizzo"), serverAddress_);
+  fields->addRow(ToQString("Porta"), serverPort_);
+  connect(serverAddress_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { form_.SetServerAddress(FromQString(text)); });
+  connect(serverPort_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { form_.SetServerPort(FromQString(text)); });
+  return page;
+}
+
+void TServerLinksDialog::NetworkFieldsEdited() {
+  if (filling_) return;
+  TNetParameters p;
+  p.firstNick = FromQString(firstNick_->text());
+  p.secondNick = FromQString(secondNick_->text());
+  p.userName = FromQString(userName_->text());
+  p.realName = FromQString(realName_->text());
+  p.email = FromQString(email_->text());
+  p.invisible = invisible_->isChecked();
+  p.wallops = wallops_->isChecked();
+  p.serverMsg = serverMsg_->isChecked();
+  form_.SetNetworkParameters(p);
+}
+
+void TServerLinksDialog::AddAndEdit(TNode node) {
+  Rebuild();
+  if (QTreeWidgetItem* item = ItemOf(node)) tree_->editItem(item);
+}
+
 TServerLinksDialog::TServerLinksDialog(TServerLinksForm& form, QWidget* parent) : QDialog(parent), form_(form) {
   setWindowTitle(ToQString("Collegamenti preferiti"));
 
   tree_ = new TServerLinksTree(this);
   tree_->setHeaderHidden(true);
-  tree_->setMinimumSize(260, 300);
+  tree_->setMinimumSize(260, 340);
   tree_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
 
   auto* hint = new QLabel(ToQString("Aggiungere alla lista i canali in cui si entra piu' spesso e/o le persone "
                                     "con cui si vuole avere un collegamento rapido"),
                           this);
   hint->setWordWrap(true);
+  auto* serverHint = new QLabel(ToQString("Un server che non è nell'elenco si aggiunge con \"Nuovo server\" "
+                                          "(o \"Nuova rete\"), scrivendone indirizzo e porta."),
+                                this);
+  serverHint->setWordWrap(true);
 
   pages_ = new QStackedWidget(this);
   pages_->addWidget(new QWidget(pages_));
@@ -71,24 +151,39 @@ TServerLinksDialog::TServerLinksDialog(TServerLinksForm& form, QWidget* parent) 
   fields->addRow(ToQString("Canale o persona"), target_);
   fields->addRow(ToQString("Descrizione"), description_);
   pages_->addWidget(linkPage);
+  pages_->addWidget(MakeNetworkPage());
+  pages_->addWidget(MakeServerPage());
 
+  newNetwork_ = new QPushButton(ToQString("Nuova rete"), this);
+  deleteNetwork_ = new QPushButton(ToQString("Elimina rete"), this);
+  newServer_ = new QPushButton(ToQString("Nuovo server"), this);
+  deleteServer_ = new QPushButton(ToQString("Elimina server"), this);
   newLink_ = new QPushButton(ToQString("Nuovo collegamento"), this);
   deleteLink_ = new QPushButton(ToQString("Elimina collegamento"), this);
-  auto* linkButtons = new QHBoxLayout;
-  linkButtons->addWidget(newLink_);
-  linkButtons->addWidget(deleteLink_);
-  linkButtons->addStretch(1);
+  // Every button of the page is a plain one: Return in a field is OK.
+  for (QPushButton* b : {newNetwork_, deleteNetwork_, newServer_, deleteServer_, newLink_, deleteLink_})
+    b->setAutoDefault(false);
+  auto* nodeButtons = new QGridLayout;
+  nodeButtons->addWidget(newNetwork_, 0, 0);
+  nodeButtons->addWidget(deleteNetwork_, 0, 1);
+  nodeButtons->addWidget(newServer_, 1, 0);
+  nodeButtons->addWidget(deleteServer_, 1, 1);
+  nodeButtons->addWidget(newLink_, 2, 0);
+  nodeButtons->addWidget(deleteLink_, 2, 1);
+  nodeButtons->setColumnStretch(2, 1);
 
   auto* right = new QVBoxLayout;
   right->addWidget(hint);
+  right->addWidget(serverHint);
   right->addSpacing(8);
   right->addWidget(pages_);
-  right->addLayout(linkButtons);
   right->addStretch(1);
+  right->addLayout(nodeButtons);
 
   auto* ok = new QPushButton(ToQString("OK"), this);
   auto* cancel = new QPushButton(ToQString("Annulla"), this);
   ok->setDefault(true);
+  cancel->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(ok);
@@ -100,7 +195,7 @@ TServerLinksDialog::TServerLinksDialog(TServerLinksForm& form, QWidget* parent) 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body);
   layout->addLayout(buttons);
-  resize(620, 380);
+  resize(680, 460);
 
   connect(ok, &QPushButton::clicked, this, &TServerLinksDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &TServerLinksDialog::reject);
@@ -112,18 +207,54 @@ TServerLinksDialog::TServerLinksDialog(TServerLinksForm& form, QWidget* parent) 
   connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
     if (filling_) return;
     const TNode node = NodeOf(item);
-    if (node.kind != TNodeKind::Link) return;
-    form_.Select(node);
-    form_.SetLinkName(FromQString(item->text(0)));
+    if (form_.Rename(node, FromQString(item->text(0)))) {
+      // The name as kept (trimmed, without bars).
+      const QSignalBlocker block(tree_);
+      item->setText(0, ToQString(form_.NodeText(node)));
+      return;
+    }
+    const QString refused = item->text(0);
+    {
+      const QSignalBlocker block(tree_);
+      item->setText(0, ToQString(form_.NodeText(node)));
+    }
+    if (node.kind == TNodeKind::Network)
+      QMessageBox::warning(this, windowTitle(),
+                           ToQString("Il nome \"") + refused +
+                               ToQString("\" non si può usare: un'altra rete ha già questo nome, oppure è vuoto, "
+                                         "contiene parentesi quadre o è \"Nets\"."));
   });
   connect(target_, &QLineEdit::textEdited, this, [this](const QString& text) { form_.SetLinkTarget(FromQString(text)); });
   connect(description_, &QLineEdit::textEdited, this,
           [this](const QString& text) { form_.SetLinkDescription(FromQString(text)); });
+  connect(newNetwork_, &QPushButton::clicked, this, [this] {
+    tree_->EndEdit(true);
+    AddAndEdit(form_.NewNetwork());
+  });
+  connect(deleteNetwork_, &QPushButton::clicked, this, [this] {
+    tree_->EndEdit(false);
+    const TNetInfo* net = form_.SelectedNetwork();
+    if (!net) return;
+    const auto answer = QMessageBox::question(
+        this, windowTitle(),
+        ToQString("Eliminare la rete \"" + net->name + "\" con i suoi server e i suoi collegamenti?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+    form_.DeleteNetwork();
+    Rebuild();
+  });
+  connect(newServer_, &QPushButton::clicked, this, [this] {
+    tree_->EndEdit(true);
+    AddAndEdit(form_.NewServer());
+  });
+  connect(deleteServer_, &QPushButton::clicked, this, [this] {
+    tree_->EndEdit(false);
+    form_.DeleteServer();
+    Rebuild();
+  });
   connect(newLink_, &QPushButton::clicked, this, [this] {
     tree_->EndEdit(true);
-    const TNode node = form_.NewLink();
-    Rebuild();
-    if (QTreeWidgetItem* item = ItemOf(node)) tree_->editItem(item);
+    AddAndEdit(form_.NewLink());
   });
   connect(deleteLink_, &QPushButton::clicked, this, [this] {
     tree_->EndEdit(false);
@@ -142,6 +273,12 @@ void TServerLinksDialog::accept() {
   // OK while a name is being typed only ends the typing.
   if (tree_->Editing()) {
     tree_->EndEdit(true);
+    return;
+  }
+  const std::string problem = form_.Problem();
+  if (!problem.empty()) {
+    Rebuild();
+    QMessageBox::warning(this, windowTitle(), ToQString(problem));
     return;
   }
   if (!form_.Confirm())
@@ -167,8 +304,12 @@ void TServerLinksDialog::Rebuild() {
   for (std::size_t n = 0; n < nets.size(); ++n) {
     const int network = static_cast<int>(n);
     QTreeWidgetItem* root = Item({TNodeKind::Network, network, -1}, nets[n].name);
-    for (std::size_t i = 0; i < nets[n].servers.size(); ++i)
-      root->addChild(Item({TNodeKind::Server, network, static_cast<int>(i)}, nets[n].servers[i].name));
+    root->setFlags(root->flags() | Qt::ItemIsEditable);
+    for (std::size_t i = 0; i < nets[n].servers.size(); ++i) {
+      QTreeWidgetItem* server = Item({TNodeKind::Server, network, static_cast<int>(i)}, nets[n].servers[i].name);
+      server->setFlags(server->flags() | Qt::ItemIsEditable);
+      root->addChild(server);
+    }
     for (std::size_t i = 0; i < nets[n].links.size(); ++i) {
       QTreeWidgetItem* link = Item({TNodeKind::Link, network, static_cast<int>(i)}, nets[n].links[i].name);
       link->setFlags(link->flags() | Qt::ItemIsEditable);
@@ -184,7 +325,26 @@ void TServerLinksDialog::Rebuild() {
 
 void TServerLinksDialog::ShowSelection() {
   const TLinkInfo* link = form_.SelectedLink();
-  pages_->setCurrentIndex(link ? 1 : 0);
+  const TServerInfo* server = form_.SelectedServer();
+  const TNetInfo* net = form_.NetworkPageShown() ? form_.SelectedNetwork() : nullptr;
+  pages_->setCurrentIndex(link ? kLinkPage : server ? kServerPage : net ? kNetworkPage : kEmptyPage);
+  const bool filling = filling_;
+  filling_ = true;
+  serverAddress_->setText(server ? ToQString(server->address) : QString());
+  serverPort_->setText(server ? ToQString(server->port) : QString());
+  const TNetParameters p = net ? net->parameters : TNetParameters();
+  firstNick_->setText(ToQString(p.firstNick));
+  secondNick_->setText(ToQString(p.secondNick));
+  userName_->setText(ToQString(p.userName));
+  realName_->setText(ToQString(p.realName));
+  email_->setText(ToQString(p.email));
+  invisible_->setChecked(p.invisible);
+  wallops_->setChecked(p.wallops);
+  serverMsg_->setChecked(p.serverMsg);
+  filling_ = filling;
+  deleteNetwork_->setEnabled(form_.CanDeleteNetwork());
+  newServer_->setEnabled(form_.CanAddServer());
+  deleteServer_->setEnabled(form_.CanDeleteServer());
   target_->setText(link ? ToQString(link->target) : QString());
   description_->setText(link ? ToQString(link->description) : QString());
   target_->setEnabled(link != nullptr);

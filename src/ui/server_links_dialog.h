@@ -1,6 +1,7 @@
 #pragma once
 // "Collegamenti preferiti": the tree of networks, servers and favourite
-// links, with the link page beside it. Made once at start-up and kept for
+// links, with the page of the selected node beside it (the user's identity
+// on a network, a server's address and port, a link's target). Made once at start-up and kept for
 // the whole run, like the table it shows.
 #include <QDialog>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 
 #include "dialogs/server_links_form.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -37,6 +39,13 @@ class TServerLinksDialog : public QDialog {
   QLineEdit* Description() const { return description_; }
   QPushButton* NewLinkButton() const { return newLink_; }
   QPushButton* DeleteLinkButton() const { return deleteLink_; }
+  QPushButton* NewNetworkButton() const { return newNetwork_; }
+  QPushButton* DeleteNetworkButton() const { return deleteNetwork_; }
+  QPushButton* NewServerButton() const { return newServer_; }
+  QPushButton* DeleteServerButton() const { return deleteServer_; }
+  QLineEdit* ServerAddress() const { return serverAddress_; }
+  QLineEdit* ServerPort() const { return serverPort_; }
+  QLineEdit* NetworkFirstNick() const { return firstNick_; }
 
   void accept() override;
   void reject() override;
@@ -46,6 +55,11 @@ class TServerLinksDialog : public QDialog {
   void ShowSelection();
   QTreeWidgetItem* ItemOf(TServerLinksForm::TNode node) const;
   TServerLinksForm::TNode NodeOf(const QTreeWidgetItem* item) const;
+  QWidget* MakeNetworkPage();
+  QWidget* MakeServerPage();
+  void NetworkFieldsEdited();
+  // Adds a node through the form, then starts editing its name.
+  void AddAndEdit(TServerLinksForm::TNode node);
 
   TServerLinksForm& form_;
   TServerLinksTree* tree_;
@@ -54,5 +68,19 @@ class TServerLinksDialog : public QDialog {
   QLineEdit* description_;
   QPushButton* newLink_;
   QPushButton* deleteLink_;
+  QPushButton* newNetwork_;
+  QPushButton* deleteNetwork_;
+  QPushButton* newServer_;
+  QPushButton* deleteServer_;
+  QLineEdit* serverAddress_;
+  QLineEdit* serverPort_;
+  QLineEdit* firstNick_;
+  QLineEdit* secondNick_;
+  QLineEdit* userName_;
+  QLineEdit* realName_;
+  QLineEdit* email_;
+  QCheckBox* invisible_;
+  QCheckBox* wallops_;
+  QCheckBox* serverMsg_;
   bool filling_ = false;
 };

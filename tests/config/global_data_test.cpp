@@ -24,7 +24,7 @@ TEST_F(GlobalDataTest, NoFilesAtAllGivesEveryDefault) {
   EXPECT_EQ(g.Read(settings::AwayMsg), "Away!");
   EXPECT_EQ(g.Read(settings::Finger), "?");
   EXPECT_EQ(g.Read(settings::CtcpFloodLimitMsgs), 5);
-  EXPECT_EQ(g.FastQuitMsg(), provider::kPortalQuitMessage);
+  EXPECT_EQ(g.FastQuitMsg(), provider::kDefaultQuitMessage);
   EXPECT_EQ(g.LogPath(), home.Path() + "Registrazioni Dialoghi/");
   EXPECT_EQ(g.RecvPath(), home.Path() + "Archivio Dati/");
   EXPECT_EQ(g.LogDrive(), 'C');

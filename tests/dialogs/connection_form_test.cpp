@@ -29,10 +29,12 @@ TEST_F(ConnectionFormTest, TheStoredServerIsChosenAndTheFieldsComeFromTheSetting
                  "[Server]\nNet=ALFA\nName=due\nAddress=altro.example\nPort=6000\nFirstNick=mio\n"
                  "DoNotUseSrvUserParms=0\n");
   TConnectionForm form(GlobalData().Networks());
-  ASSERT_EQ(form.Servers().size(), 3u);
-  EXPECT_EQ(form.Selected(), 1);
-  EXPECT_EQ(form.Chosen(), "Alfa|Due");
-  // The stored address wins over the entry's.
+  // The stored server is not the table's: it is offered as an entry of its
+  // own, and chosen.
+  ASSERT_EQ(form.Servers().size(), 4u);
+  EXPECT_EQ(form.Servers()[3], "ALFA|due|altro.example|6000");
+  EXPECT_EQ(form.Selected(), 3);
+  EXPECT_EQ(form.Chosen(), "ALFA|due");
   EXPECT_EQ(form.values.address, "altro.example");
   EXPECT_EQ(form.values.port, "6000");
   EXPECT_EQ(form.values.firstNick, "mio");
@@ -102,6 +104,78 @@ TEST_F(ConnectionFormTest, AChangedEncodingIsSavedWithTheNetworkAndTheSameOneWri
   EXPECT_EQ(GlobalData().Networks().FindNetwork("alfa")->servers.size(), 2u);
   EXPECT_EQ(GlobalData().Read(settings::Net), "Alfa");
   EXPECT_EQ(GlobalData().Read(settings::Name), "Uno");
+}
+
+// Address and port are typed for a server the table lacks: the choice
+// becomes that server, named after the network that lists its address, or
+// after the address itself.
+TEST_F(ConnectionFormTest, ATypedServerIsUsedAsTypedAndKeepsTheUsersNicks) {
+  TConnectionForm form(GlobalData().Networks());
+  form.Choose(0);
+  form.values.firstNick = "mio";
+  form.values.doNotUseNetworkParameters = false;
+
+  form.SetPort("6697");  // another port of Alfa's first server
+  EXPECT_EQ(form.Selected(), -1);
+  EXPECT_EQ(form.Chosen(), "Alfa|Uno");
+  EXPECT_TRUE(form.CharsetSelectable());
+
+  form.SetAddress("irc.casa.example");
+  EXPECT_EQ(form.Chosen(), "irc.casa.example|irc.casa.example");
+  EXPECT_EQ(form.values.networkAndName, form.Chosen());
+  EXPECT_FALSE(form.CharsetSelectable());
+  EXPECT_EQ(form.values.firstNick, "mio");  // typing never pulls in a network's nicks
+
+  form.SetAddress("DUE.example");
+  form.SetPort("7000");  // exactly an entry of the table
+  EXPECT_EQ(form.Selected(), 1);
+  EXPECT_EQ(form.Chosen(), "Alfa|Due");
+  EXPECT_EQ(form.values.firstNick, "mio");
+}
+
+TEST_F(ConnectionFormTest, AddressAndPortThatCannotBeUsedAreExplained) {
+  struct Case {
+    const char* address;
+    const char* port;
+    bool usable;
+  };
+  const Case cases[] = {{"irc.example", "6667", true}, {" ::1 ", " 6667 ", true}, {"", "6667", false},
+                        {"a b", "6667", false},       {"a|b", "1", false},        {"irc.example", "0", false},
+                        {"irc.example", "65536", false}, {"irc.example", "+6697", false}, {"irc.example", "", false}};
+  TConnectionForm form(GlobalData().Networks());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.address) + ":" + c.port);
+    form.SetAddress(c.address);
+    form.SetPort(c.port);
+    EXPECT_EQ(form.Problem().empty(), c.usable) << form.Problem();
+  }
+}
+
+// What the dialog confirmed is where the next connection goes, and is
+// offered again, typed server and all; prefs.ini keeps no address that
+// nothing reads.
+TEST_F(ConnectionFormTest, TheConfirmedServerIsWhereNewConnectionsGoAndIsOfferedAgain) {
+  EXPECT_FALSE(GlobalData().ServerChosen());
+  TMainForm main;
+  TConnectionValues values;
+  values.networkAndName = "irc.casa.example|irc.casa.example";
+  values.address = " irc.casa.example ";
+  values.port = "6697";
+  values.firstNick = "mio";
+  values.userName = "micio";
+  main.ApplyConnectionDialog(nullptr, values, TConnectionResult::Ok);
+
+  EXPECT_TRUE(GlobalData().ServerChosen());
+  const TServerDefaults where = GlobalData().ConnectionServer();
+  EXPECT_EQ(where.net, "irc.casa.example");
+  EXPECT_EQ(where.address, "irc.casa.example");
+  EXPECT_EQ(where.port, "6697");
+  EXPECT_EQ(where.userName, "micio");
+
+  TConnectionForm again(GlobalData().Networks());
+  ASSERT_GE(again.Selected(), 0);
+  EXPECT_EQ(again.Servers()[again.Selected()], "irc.casa.example|irc.casa.example|irc.casa.example|6697");
+  EXPECT_EQ(again.values.firstNick, "mio");
 }
 
 }  // namespace

@@ -96,4 +96,93 @@ TEST_F(ServerLinksFormTest, AnEmptyTableSelectsNothingAndOffersNoNewLink) {
   EXPECT_TRUE(form.Table().Networks().empty());
 }
 
+// A server the factory table lacks is reached by adding it here: a new
+// network with its server, saved to srv.dll and read back as the connection
+// dialog will list it.
+TEST_F(ServerLinksFormTest, ANetworkAndAServerAddedAreSavedAndReadBack) {
+  TServerLinksForm form;
+  const auto network = form.NewNetwork();
+  EXPECT_EQ(network.kind, TNodeKind::Network);
+  EXPECT_EQ(form.NodeText(network), "Rete1");
+  EXPECT_TRUE(form.NetworkPageShown());
+  EXPECT_TRUE(form.Rename(network, "  Casa  "));
+  TNetParameters identity;
+  identity.firstNick = "gatto";
+  identity.userName = "micio";
+  form.SetNetworkParameters(identity);
+
+  const auto server = form.NewServer();
+  EXPECT_EQ(server, (TServerLinksForm::TNode{TNodeKind::Server, 2, 0}));
+  EXPECT_TRUE(form.ServerPageShown());
+  EXPECT_TRUE(form.Rename(server, "Mio|server"));  // the bar would split the entry
+  form.SetServerAddress(" irc.casa.example ");
+  form.SetServerPort("6697");
+  ASSERT_EQ(form.Problem(), "");
+  ASSERT_TRUE(form.Confirm());
+
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Casa", "Server1", ""), "Mioserver|irc.casa.example|6697");
+  form.Cancel();  // reads srv.dll again
+  const TServerNetworks& table = GlobalData().Networks();
+  ASSERT_EQ(table.ServerCount(), 2);
+  EXPECT_EQ(table.ServerString(1), "Casa|Mioserver|irc.casa.example|6697");
+  TNetParameters read;
+  ASSERT_TRUE(table.NetworkParameters("casa", read));
+  EXPECT_EQ(read.firstNick, "gatto");
+  EXPECT_EQ(read.userName, "micio");
+}
+
+TEST_F(ServerLinksFormTest, NamesThatCannotBeKeptAreRefusedAndBadServersStopTheSave) {
+  TServerLinksForm form;
+  const TServerLinksForm::TNode second{TNodeKind::Network, 1, -1};
+  for (const char* refused : {"FABBRICA", "Nets", "a[b]", "", "   "}) {
+    SCOPED_TRACE(refused);
+    EXPECT_FALSE(form.Rename(second, refused));
+    EXPECT_EQ(form.NodeText(second), "Sola");
+  }
+  EXPECT_TRUE(form.Rename(second, "sola"));  // its own name in another case
+
+  struct Case {
+    const char* address;
+    const char* port;
+    const char* problem;  // part of the message; "" when it saves
+  };
+  const Case cases[] = {
+      {"irc.example", "6667", ""},     {"", "6667", "indirizzo valido"},   {"a b", "6667", "indirizzo valido"},
+      {"a|b", "6667", "indirizzo valido"}, {"irc.example", "0", "porta"}, {"irc.example", "65536", "porta"},
+      {"irc.example", "66x", "porta"}, {"irc.example", "", "porta"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.address) + ":" + c.port);
+    form.Select({TNodeKind::Server, 0, 0});
+    form.SetServerAddress(c.address);
+    form.SetServerPort(c.port);
+    form.Select({TNodeKind::Network, 1, -1});
+    const std::string problem = form.Problem();
+    if (*c.problem == 0) {
+      EXPECT_EQ(problem, "");
+      continue;
+    }
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    // The server concerned is selected, for the user to correct.
+    EXPECT_EQ(form.Selected(), (TServerLinksForm::TNode{TNodeKind::Server, 0, 0}));
+  }
+}
+
+TEST_F(ServerLinksFormTest, DeletingAServerOrANetworkTakesItOutOfTheTable) {
+  TServerLinksForm form;
+  form.Select({TNodeKind::Server, 0, 0});
+  ASSERT_TRUE(form.CanDeleteServer());
+  form.DeleteServer();
+  EXPECT_EQ(form.Selected(), (TServerLinksForm::TNode{TNodeKind::Network, 0, -1}));
+  EXPECT_EQ(form.Table().ServerCount(), 0);
+  ASSERT_TRUE(form.CanDeleteNetwork());
+  form.DeleteNetwork();
+  ASSERT_EQ(form.Table().Networks().size(), 1u);
+  EXPECT_EQ(form.NodeText(form.Selected()), "Sola");
+  // A second new server gets the next free number.
+  form.NewServer();
+  form.Select({TNodeKind::Network, 0, -1});
+  EXPECT_EQ(form.NodeText(form.NewServer()), "Server2");
+}
+
 }  // namespace

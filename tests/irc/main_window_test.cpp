@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "config/global_data.h"
+#include "irc/chat_form.h"
+#include "irc/command_interpreter.h"
 #include "irc/main_form.h"
 #include "irc/server_link.h"
+#include "irc/window_list.h"
+#include "platform/event_loop.h"
+#include "text/message_categories.h"
 #include "support/link_fixture.h"
 
 namespace {
@@ -223,7 +228,8 @@ TEST_F(MainWindowTest, OkWhileConnectedStoresTheSettingsButLeavesTheLinkAlone) {
 // second connects it, unless no nick is configured.
 TEST(MainWindowStartup, WithoutANickTheSimplifiedDialogOpensInsteadOfAConnection) {
   TempHome home;
-  home.WriteFile("prefs.ini", "[Server]\nFirstNick=\n");
+  // A server was chosen before: only the identity is asked.
+  home.WriteFile("prefs.ini", "[Server]\nFirstNick=\nAddress=127.0.0.1\nPort=6667\n");
   RecreateGlobalData();
   TMainForm main;
   int dialogs = 0;
@@ -276,4 +282,70 @@ TEST_F(MainWindowTest, AFurtherConnectionBecomesCurrentAndWindowsChooseTheCurren
   main.Run(TMainItem::FileNewConnection);
   EXPECT_EQ(main.Links().size(), 2u);
   EXPECT_GE(server.WaitForLineAt("NICK me", before, 3000), 0);
+}
+
+// Two links in one channel: the captions name the networks, the window list
+// groups the windows by link, and each window logs to a file of its own.
+TEST_F(MainWindowTest, WithTwoLinksCaptionsNameTheNetworkTheWindowListGroupsThemAndLogsStayApart) {
+  GlobalData().Write(settings::AutoChannel, true);
+  TChannelForm* first = JoinChannel("#italia");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->BuildCaption(), "#italia - ");
+
+  FakeIrcServer otherServer;
+  auto made = std::make_unique<TIRCServerLink>();
+  made->SetNetworkName("AltraRete");
+  made->SetServerAddress("127.0.0.1");
+  made->SetServerPort(otherServer.Port());
+  made->SetFirstNick("me");
+  made->SetUserName("user");
+  TIRCServerLink& second = main.AddLink(std::move(made));
+  EXPECT_EQ(first->BuildCaption(), "#italia (TestNet) - ");
+  second.Connect();
+  ASSERT_TRUE(otherServer.WaitForLine("NICK me"));
+  otherServer.Send(":127.0.0.1 001 me :Welcome\r\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return second.Connected(); }, 5000));
+  ExecuteCommand(second, "", "/JOIN #italia");
+  for (const char* line : {":me!user@127.0.0.1 JOIN :#italia", ":127.0.0.1 353 me = #italia :me",
+                           ":127.0.0.1 366 me #italia :End of NAMES list."})
+    second.Post(std::make_unique<TIRCEvent>(line, false));
+  TChannelForm* other = AsChannelForm(second.Targets().TargetWindow("#italia"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->BuildCaption(), "#italia (AltraRete) - ");
+
+  ASSERT_TRUE(first->IsLogging());
+  ASSERT_TRUE(other->IsLogging());
+  EXPECT_NE(first->Log().File().FileName(), other->Log().File().FileName());
+  EXPECT_NE(other->Log().File().FileName().find("(AltraRete)-#italia.clf"), std::string::npos);
+  first->AddLine(mcNormal, "solo sulla prima");
+  other->AddLine(mcNormal, "solo sulla seconda");
+  EXPECT_EQ(ReadWholeFile(first->Log().File().FileName()).find("seconda"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(other->Log().File().FileName()).find("prima"), std::string::npos);
+
+  const std::vector<TWindowGroup> groups = WindowGroups(AllIRCForms());
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].caption, "TestNet");
+  EXPECT_EQ(groups[0].windows, (std::vector<TIRCFormBase*>{&link.ServerWindow(), first}));
+  EXPECT_EQ(groups[1].caption, "AltraRete");
+  EXPECT_EQ(groups[1].windows, (std::vector<TIRCFormBase*>{&second.ServerWindow(), other}));
+
+  main.CloseLink(second);
+  EXPECT_EQ(first->BuildCaption(), "#italia - ");
+  platform::RunLoopUntilIdle(100);
+}
+
+// The logging switches of the preferences reach the windows already open;
+// a log the user started by hand is the user's to stop.
+TEST_F(MainWindowTest, LoggingSwitchedOnStartsInOpenWindowsAndOffStopsOnlyWhatItStarted) {
+  TChannelForm* channel = JoinChannel("#aperto");
+  TChannelForm* manual = JoinChannel("#mio");
+  manual->StartLogging();
+  ASSERT_FALSE(channel->IsLogging());
+  GlobalData().Write(settings::AutoChannel, true);
+  ApplyLogSettingsToOpenWindows();
+  EXPECT_TRUE(channel->IsLogging());
+  GlobalData().Write(settings::AutoChannel, false);
+  ApplyLogSettingsToOpenWindows();
+  EXPECT_FALSE(channel->IsLogging());
+  EXPECT_TRUE(manual->IsLogging());
 }

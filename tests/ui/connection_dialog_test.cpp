@@ -9,10 +9,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 
 #include "config/global_data.h"
 #include "config/server_networks.h"
+#include "irc/main_form.h"
+#include "irc/server_link.h"
+#include "support/fake_irc_server.h"
 #include "support/test_app.h"
 #include "support/view/dialog_driving.h"
 #include "ui/connection_dialog.h"
@@ -118,6 +123,86 @@ TEST_F(ConnectionDialogTest, AnnullaWhileTypingDropsOnlyTheNameThenDropsEveryEdi
   dialog.reject();
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(GlobalData().Networks().LinkString("Alfa", 0), "Piazza|#piazza|la piazza|1");
+}
+
+// On first start no server was ever chosen: the start-up question shows
+// the server fields, and an address and port typed there are where the
+// program connects, and where it goes again next time.
+TEST_F(ConnectionDialogTest, AServerTypedAtTheFirstStartIsWhereTheProgramConnects) {
+  home.WriteFile("prefs.ini", "[Server]\nFirstNick=\n");
+  RecreateGlobalData();
+  FakeIrcServer server;
+  TMainForm main;
+  bool simplified = true;
+  main.OnConnectionDialog = [&](TConnectionValues& values, bool canConnect, bool simple) {
+    simplified = simple;
+    TConnectionForm form(GlobalData().Networks());
+    form.Fill(values);
+    TConnectionDialogView dialog(form, canConnect, simple);
+    dialog.ServerAddress()->clear();
+    TypeKeys(dialog.ServerAddress(), "127.0.0.1");
+    dialog.ServerPort()->clear();
+    TypeKeys(dialog.ServerPort(), QString::fromStdString(server.Port()));
+    EXPECT_EQ(dialog.ServerList()->currentRow(), -1);  // no entry of the list is that server
+    dialog.FirstNick()->setText("nuovo");
+    SaveShot(dialog, "connessione-primo-avvio");
+    dialog.ConnectButton()->click();
+    values = form.values;
+    return dialog.Result();
+  };
+  main.Shown();
+  main.IdleTurn();
+  main.IdleTurn();
+  EXPECT_FALSE(simplified);
+  EXPECT_TRUE(server.WaitForLine("NICK nuovo", 5000));
+  ASSERT_NE(main.CurrentLink(), nullptr);
+  EXPECT_EQ(main.CurrentLink()->ServerAddress(), "127.0.0.1");
+  EXPECT_EQ(GlobalData().ConnectionServer().address, "127.0.0.1");
+  EXPECT_EQ(GlobalData().ConnectionServer().port, server.Port());
+}
+
+TEST_F(ConnectionDialogTest, APortThatIsNoPortKeepsTheDialogOpenWithAnExplanation) {
+  TConnectionForm form(GlobalData().Networks());
+  TConnectionDialogView dialog(form, true, false);
+  dialog.show();
+  dialog.ServerPort()->clear();
+  TypeKeys(dialog.ServerPort(), "sessanta");
+  // The warning is answered as soon as it shows.
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        EXPECT_NE(box->text().indexOf("porta"), -1);
+        box->accept();
+      }
+  });
+  dialog.OkButton()->click();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.Result(), TConnectionResult::Ok);  // chosen, but not accepted
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+// The network and server editors of "Collegamenti preferiti", through
+// their buttons and fields.
+TEST_F(ConnectionDialogTest, FavouriteLinksAddANetworkWithItsServerFromTheButtons) {
+  TServerLinksForm form;
+  TServerLinksDialog dialog(form);
+  dialog.show();
+  dialog.NewNetworkButton()->click();
+  dialog.Tree()->EndEdit(true);
+  ASSERT_TRUE(dialog.NewServerButton()->isEnabled());
+  dialog.NewServerButton()->click();
+  dialog.Tree()->EndEdit(true);
+  ASSERT_TRUE(dialog.ServerAddress()->isVisible());
+  dialog.ServerAddress()->clear();
+  TypeKeys(dialog.ServerAddress(), "irc.casa.example");
+  dialog.ServerPort()->clear();
+  TypeKeys(dialog.ServerPort(), "6697");
+  SaveShot(dialog, "collegamenti-server");
+  dialog.accept();
+  const TServerNetworks& table = GlobalData().Networks();
+  ASSERT_EQ(table.ServerCount(), 3);
+  EXPECT_EQ(table.ServerString(2), "Rete1|Server1|irc.casa.example|6697");
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Rete1", "Server1", ""), "Server1|irc.casa.example|6697");
 }
 
 }  // namespace
