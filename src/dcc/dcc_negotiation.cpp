@@ -139,7 +139,10 @@ void TDccNegotiation::AcceptChat(TIRCServerLink& link, const TIncomingDcc& offer
   const std::uint32_t address = DecodeDccAddress(offer.address);
   const auto port = DccOfferPort(offer.port);
   if (address == 0 || !port) return;
-  if (!dialogs_.ConfirmChat(PeerOf(offer, address))) return;
+  // The question waits for the user while the windows go on: the link may
+  // be closed meanwhile.
+  const std::weak_ptr<int> alive = link.AliveToken();
+  if (!dialogs_.ConfirmChat(PeerOf(offer, address)) || alive.expired()) return;
   auto window = std::make_unique<TDCCChatForm>(link);
   window->SetTarget(NickOf(offer.prefix));
   window->SetAddressText(UserHostOf(offer.prefix));

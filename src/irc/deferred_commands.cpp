@@ -17,6 +17,9 @@ class TLinkCommand : public TIdleCommand {
 
  protected:
   virtual void Run(TIRCServerLink& link) = 0;
+  // The questions these commands ask wait for the user while every window
+  // goes on working: the link may have been closed by the time of the answer.
+  bool LinkAlive() const { return !alive_.expired(); }
 
  private:
   TIRCServerLink* link_;
@@ -38,7 +41,7 @@ class TCmdChannelList : public TLinkCommand {
   using TLinkCommand::TLinkCommand;
   void Run(TIRCServerLink& link) override {
     const std::string channel = UIServices().ChooseChannel(link);
-    if (!channel.empty()) ExecuteCommand(link, "", "/JOIN " + channel);
+    if (!channel.empty() && LinkAlive()) ExecuteCommand(link, "", "/JOIN " + channel);
     QueueProviderMessage();
   }
 };
@@ -61,7 +64,8 @@ class TCmdInviteRequest : public TLinkCommand {
   ~TCmdInviteRequest() override { --live_; }
   static bool AnyLive() { return live_ > 0; }
   void Run(TIRCServerLink& link) override {
-    if (UIServices().AcceptInvitation(link, channel_, nick_)) ExecuteCommand(link, "", "/JOIN " + channel_);
+    if (UIServices().AcceptInvitation(link, channel_, nick_) && LinkAlive())
+      ExecuteCommand(link, "", "/JOIN " + channel_);
   }
 
  private:
@@ -78,7 +82,7 @@ class TCmdDCCSendRequest : public TLinkCommand {
 
  protected:
   void Run(TIRCServerLink& link) override {
-    if (DccDesk().AcceptSend(link, offer_)) return;
+    if (DccDesk().AcceptSend(link, offer_) || !LinkAlive()) return;
     const std::string nick = offer_.prefix.substr(0, offer_.prefix.find('!'));
     ExecuteCommand(link, "", "/NOTICE " + nick + " :" + kBusyNotice);
   }

@@ -9,6 +9,7 @@
 
 #include "config/global_data.h"
 #include "ui/qt_text.h"
+#include "ui/quiet_dialog.h"
 
 TChannelListDialog::TChannelListDialog(TChannelList& list, QWidget* parent) : QDialog(parent), model_(list) {
   setWindowTitle(ToQString("Lista canali"));
@@ -48,9 +49,10 @@ TChannelListDialog::TChannelListDialog(TChannelList& list, QWidget* parent) : QD
   QTimer::singleShot(TChannelList::kLifetimeMs, this, &QDialog::reject);
 }
 
-std::string ChooseFavouriteChannel(QWidget* parent) {
-  return TChannelList::Choose(GlobalData().Networks(), [parent](TChannelList& list) {
-    TChannelListDialog dialog(list, parent);
-    return dialog.exec() == QDialog::Accepted;
+std::string ChooseFavouriteChannel(QWidget*) {
+  return TChannelList::Choose(GlobalData().Networks(), [](TChannelList& list) {
+    // Opened by the connection, not by the user: quietly, on its own.
+    TChannelListDialog dialog(list);
+    return ExecQuietly(dialog) == QDialog::Accepted;
   });
 }

@@ -8,6 +8,7 @@
 
 #include "dialogs/invite_notice.h"
 #include "ui/qt_text.h"
+#include "ui/quiet_dialog.h"
 
 namespace {
 
@@ -51,8 +52,11 @@ TInviteNoticeDialog::TInviteNoticeDialog(const std::string& nick, const std::str
 }
 
 bool AskInviteJoin(const std::string& nick, const std::string& channel, QWidget* parent) {
-  return TInviteNotice::AskInviteJoin(nick, channel, [parent](const std::string& n, const std::string& c) {
-    TInviteNoticeDialog dialog(n, c, parent);
-    return dialog.exec() == QDialog::Accepted;
+  // An invitation arrives while the user may be typing: it is offered
+  // without taking the keyboard, and stands on its own (no parent window
+  // that could close while it waits).
+  return TInviteNotice::AskInviteJoin(nick, channel, [](const std::string& n, const std::string& c) {
+    TInviteNoticeDialog dialog(n, c);
+    return ExecQuietly(dialog) == QDialog::Accepted;
   });
 }

@@ -9,6 +9,7 @@
 #include "platform/event_loop.h"
 #include "text/idle_queue.h"
 #include "ui/qt_text.h"
+#include "ui/quiet_dialog.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class TShowProviderMessage : public TIdleCommand {
  public:
   explicit TShowProviderMessage(TProviderMessageDialog* dialog) : dialog_(dialog) {}
   void Execute() override {
-    if (dialog_) dialog_->exec();
+    if (dialog_) ExecQuietly(*dialog_);
   }
 
  private:

@@ -6,21 +6,24 @@
 #include "ui/dcc_confirm_dialogs.h"
 #include "ui/dcc_send_open_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/quiet_dialog.h"
 
 std::optional<std::string> TQtDccDialogs::ConfirmFile(const TDccFileQuestion& question) {
-  TAcceptDCCSendForm dialog(question, QApplication::activeWindow());
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  // Offers come from the network: they never take the keyboard from the
+  // window the user types in, nor hang off a window that may close meanwhile.
+  TAcceptDCCSendForm dialog(question);
+  if (ExecQuietly(dialog) != QDialog::Accepted) return std::nullopt;
   return dialog.Folder();
 }
 
 bool TQtDccDialogs::ConfirmChat(const TDccPeer& peer) {
-  TAcceptDCCChatForm dialog(peer, QApplication::activeWindow());
-  return dialog.exec() == QDialog::Accepted;
+  TAcceptDCCChatForm dialog(peer);
+  return ExecQuietly(dialog) == QDialog::Accepted;
 }
 
 bool TQtDccDialogs::ConfirmConference(const TDccPeer& peer) {
-  TAcceptDCCConferenceForm dialog(peer, QApplication::activeWindow());
-  return dialog.exec() == QDialog::Accepted;
+  TAcceptDCCConferenceForm dialog(peer);
+  return ExecQuietly(dialog) == QDialog::Accepted;
 }
 
 TOverwriteAnswer TQtDccDialogs::AskOverwrite(const std::string&) {

@@ -1,5 +1,6 @@
 #pragma once
-// The DCC questions as Qt dialogs, each modal over the active window.
+// The DCC questions as Qt dialogs. Offers from others come quietly, never
+// taking the keyboard; the questions the user asked for are modal.
 #include "dcc/dcc_dialogs.h"
 
 class TQtDccDialogs : public TDccDialogs {

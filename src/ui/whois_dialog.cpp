@@ -8,6 +8,7 @@
 
 #include "ui/formatted_label.h"
 #include "ui/qt_text.h"
+#include "ui/quiet_dialog.h"
 
 namespace {
 
@@ -68,11 +69,8 @@ TWhoIsDialog::TWhoIsDialog(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
 
   form_.OnChanged = [this] { Refresh(); };
-  form_.OnShowRequested = [this] {
-    show();
-    raise();
-    activateWindow();
-  };
+  // The answer comes from the server, maybe while the user types on.
+  form_.OnShowRequested = [this] { ShowQuietly(*this); };
   // Never answered: nothing will ever show it.
   form_.OnAbandoned = [this] { deleteLater(); };
   Refresh();

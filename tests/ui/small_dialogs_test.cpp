@@ -63,7 +63,10 @@ TEST(InviteNoticeDialog, ASecondInvitationWhileTheNoticeIsOpenIsDropped) {
   bool second = true;
   QTimer::singleShot(0, [&] {
     second = AskInviteJoin("bruno", "#due", nullptr);
-    auto* notice = qobject_cast<TInviteNoticeDialog*>(QApplication::activeModalWidget());
+    // The notice waits beside the windows, not over them.
+    TInviteNoticeDialog* notice = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TInviteNoticeDialog*>(w); d && d->isVisible()) notice = d;
     ASSERT_NE(notice, nullptr);
     SaveShot(*notice, "notifica-invito");
     notice->JoinButton()->click();
