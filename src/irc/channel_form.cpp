@@ -153,7 +153,7 @@ void TChannelForm::UpdateStatusBar() {
 const std::string& TChannelForm::StatusText(int panel) const {
   if (statusStale_ && panel < 4) {
     using namespace irc_texts;
-    status_[0] = kChannelModes + channelModes_;
+    status_[0] = joined_ ? kChannelModes + channelModes_ : std::string(kNotInChannel);
     status_[1] = Link().CurrentNick() + kOwnModesSeparator + ownModes_;
     status_[2] = kMembers + std::to_string(users_.Count());
     status_[3] = kOps + std::to_string(users_.OpCount());
@@ -265,6 +265,19 @@ std::string TChannelForm::PrepareText(const std::string& text) {
 
 // The target goes when the server confirms the part; the window goes now.
 bool TChannelForm::CloseAction() {
+  // A channel the user was kicked from has nothing to leave.
+  if (!joined_) return false;
   SendText("/PART");
   return true;
+}
+
+void TChannelForm::SetJoined(bool joined) {
+  if (joined == joined_) return;
+  joined_ = joined;
+  if (!joined) {
+    ClearUsers();
+    channelModes_.clear();
+    ownModes_.clear();
+  }
+  UpdateStatusBar();
 }

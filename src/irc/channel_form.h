@@ -36,6 +36,8 @@ class TChannelForm : public TChUserForm {
   void AddUser(const std::string& nick, const std::string& address, bool voiced, bool op) override;
   bool RemoveUser(const std::string& nick) override;
   void ClearUsers() override;
+  void SetJoined(bool joined) override;
+  bool Joined() const override { return joined_; }
   void AddUsers(const std::vector<TChannelUser>& users) override;
   bool SetUserOp(const std::string& nick, bool op) override;
   bool SetUserVoice(const std::string& nick, bool voice) override;
@@ -113,6 +115,7 @@ class TChannelForm : public TChUserForm {
   bool joinPartPanelVisible_ = false;
   std::string channelModes_;
   std::string ownModes_;
+  bool joined_ = true;
   bool opToolsManual_;
   bool opToolsVisible_ = false;
   bool opToolsOnTop_;

@@ -77,12 +77,16 @@ std::vector<TPopupItem> TChannelMenus::ChannelPopup() {
   logging.checked = form_.IsLogging();
 
   std::vector<TPopupItem> items;
+  // After a kick the window stays: the user rejoins from here.
+  if (!form_.Joined()) items.push_back(PopupItem("CHN_Rejoin", "Rientra nel canale", [this] { Rejoin(); }));
   items.push_back(std::move(options));
   items.push_back(PopupItem("CHN_Clear", "Pulisci finestra", [this] { ClearWindow(); }));
   items.push_back(std::move(tools));
   items.push_back(std::move(logging));
   return items;
 }
+
+void TChannelMenus::Rejoin() { form_.SendText("/JOIN"); }
 
 std::vector<TOpToolButton> TChannelMenus::OpToolButtons() {
   return {{"CHN_Modes", "Opzioni", [this] { Options(); }},  {"CHN_Op", "Op", [this] { Op(); }},

@@ -53,6 +53,7 @@ class TChannelMenus {
   void TimedBan();
   void Options();
   void ClearWindow();
+  void Rejoin();
   void ToggleOpTools();
   void ToggleLogging();
 

@@ -242,6 +242,11 @@ bool TIRCCommList::ClearUsersOf(const std::string& name) {
   return w && (w->ClearUsers(), true);
 }
 
+bool TIRCCommList::SetJoinedIn(const std::string& name, bool joined) {
+  TConversationWindow* w = ExistingWindow(name);
+  return w && (w->SetJoined(joined), true);
+}
+
 bool TIRCCommList::IsUserOpIn(const std::string& name, const std::string& nick) const {
   TConversationWindow* w = ExistingWindow(name);
   return w && w->IsUserOp(nick);

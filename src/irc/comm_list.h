@@ -104,6 +104,9 @@ class TIRCCommList {
   bool SetUserOpIn(const std::string& name, const std::string& nick, bool op);
   bool SetUserVoiceIn(const std::string& name, const std::string& nick, bool voice);
   bool ClearUsersOf(const std::string& name);
+  // A kick leaves the channel's window open, marked as left; a join marks it
+  // joined again.
+  bool SetJoinedIn(const std::string& name, bool joined);
   bool IsUserOpIn(const std::string& name, const std::string& nick) const;
   bool IsUserVoicedIn(const std::string& name, const std::string& nick) const;
   std::string LookUpUser(const std::string& name, const std::string& nick) const;

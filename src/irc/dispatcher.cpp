@@ -139,6 +139,7 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
   const bool own = SameName(nick, link_.CurrentNick());
   if (own) {
     targets.EnsureTarget(channel);
+    targets.SetJoinedIn(channel, true);
     targets.ClearUsersOf(channel);
     RegisterNamesWaiter(link_, channel);
   }
@@ -331,6 +332,9 @@ void TIRCDispatcher::Kick(TIRCEvent& e) {
     targets.ShowInTarget(channel, mcInfo, Text(etRejoining, {channel}));
     ExecuteCommand(link_, "", "/JOIN " + channel);
   } else {
-    targets.RemoveTarget(channel);
+    // The window stays, with the conversation and the reason, marked as
+    // left: the user rejoins from it or closes it.
+    targets.ShowInTarget(channel, mcInfo, Text(etKickedOut, {by, reason}));
+    targets.SetJoinedIn(channel, false);
   }
 }

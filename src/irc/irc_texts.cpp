@@ -50,6 +50,7 @@ constexpr Source kSources[] = {
     {etInvitedBy, "^C4^BSei permanentemente invitato da ^C2%0:s"},
     {etUninvitedBy, "^B^C6Non sei più permanentemente invitato da ^C2%0:s"},
     {etKickedBy, "^B^C4Sei stato kickato da ^C2%0:s^C4 (^O%1:s^B^C4)"},
+    {etKickedOut, "*** Sei stato espulso da^C2 %0:s^O (%1:s^O). Per rientrare scrivi /join"},
     {etErrorHint, "^C4Errore! %0:s"},
     {etStrongErrorHint, "^B^C4Errore! ^O%0:s"},
 

@@ -53,6 +53,8 @@ inline const std::string kChannelModes = "Stato canale: ";
 inline const std::string kOwnModesSeparator = " : ";
 inline const std::string kMembers = "Persone: ";
 inline const std::string kOps = "Ops: ";
+// The first panel of a channel window the user was kicked from.
+inline constexpr const char* kNotInChannel = "Non sei nel canale";
 
 enum TEngineText : int {
   // The connection, the caption and the status bars.
@@ -90,6 +92,7 @@ enum TEngineText : int {
   etInvitedBy,
   etUninvitedBy,
   etKickedBy,           // nick, reason
+  etKickedOut,          // nick, reason: the line that stays in the window
   etErrorHint,          // error line
   etStrongErrorHint,    // error line
   // Numeric replies.

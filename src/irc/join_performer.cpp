@@ -52,6 +52,8 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
   } else if (event.MatchesLine(":" + n + "* JOIN :" + k)) {
     const std::string channel(event.Param(1));
     targets.EnsureTarget(channel);
+    // A window kept after a kick is the channel's window again.
+    targets.SetJoinedIn(channel, true);
     targets.ClearUsersOf(channel);
     targets.ShowInTarget(channel, mcNormal, irc_texts::Text(irc_texts::etNowTalkingIn, {channel}));
     continueFlag = false;

@@ -24,6 +24,8 @@ class TConversationWindow {
   virtual void SetTarget(const std::string& name) = 0;
   virtual const std::string& Subtitle() const = 0;
   virtual void SetSubtitle(const std::string& text) = 0;
+  // What the caption is made of changed elsewhere (another link opened).
+  virtual void RefreshCaption() {}
   virtual bool IsChannelWindow() const = 0;
   virtual bool IsActive() const = 0;
   virtual bool IsMinimized() const = 0;
@@ -49,6 +51,11 @@ class TConversationWindow {
   virtual bool SetUserVoice(const std::string& nick, bool voice) = 0;
   virtual bool IsUserOp(const std::string& nick) const = 0;
   virtual bool IsUserVoiced(const std::string& nick) const = 0;
+
+  // Whether the user is in the channel: a channel window stays open after a
+  // kick, empty and marked as left, until the user joins again or closes it.
+  virtual void SetJoined(bool joined) {}
+  virtual bool Joined() const { return true; }
 
   // Modes: the user's own ("obv") and the channel's ("psitmnlk").
   virtual void ApplyOwnModes(const std::string& modeString) = 0;

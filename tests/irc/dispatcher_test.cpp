@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/global_data.h"
+#include "irc/channel_menus.h"
 #include "irc/comm_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/user_form.h"
@@ -199,32 +200,61 @@ TEST_F(DispatcherTest, UserModeChangesTheCaption) {
   EXPECT_EQ(link.UserModes(), "w");
 }
 
+// Kicked, the user keeps the window with the conversation and the reason;
+// it shows it was left, and the user rejoins from it (or it rejoins by
+// itself, when so set).
 TEST_F(DispatcherTest, KickOfTheUser) {
   struct Case {
     const char* prefs;
-    bool rejoins;  // and the window stays
+    bool rejoins;
   };
   for (const Case& c : {Case{"", false}, Case{"[Channels]\nRejoinWhenKicked=1\n", true}}) {
     SCOPED_TRACE(c.prefs);
     home.WriteFile("prefs.ini", c.prefs);
-    JoinChannel("#k");
+    TChannelForm* window = JoinChannel("#k");
+    Recv(":anna!a@host JOIN :#k");
     const std::size_t beforeKick = SentMark();  // the JOIN of JoinChannel is not the rejoin
     const std::vector<TShownLine> shown = RecvShown(":op!o@host KICK #k me :fuori");
     const std::string kicked = "***^C2 me^O e' stato espulso da^C2 op^O su^C2 #k^O (fuori^O)";
-    std::vector<TShownLine> expected = {{kServerWindowName, mcKick, kicked}};
-    if (c.rejoins) {
-      expected.push_back({"#k", mcKick, kicked});
-      expected.push_back({"#k", mcInfo, "*** Attempting automatic rejoin to ^C2#k"});
-    }
+    std::vector<TShownLine> expected = {{kServerWindowName, mcKick, kicked}, {"#k", mcKick, kicked}};
+    if (c.rejoins) expected.push_back({"#k", mcInfo, "*** Attempting automatic rejoin to ^C2#k"});
+    else expected.push_back({"#k", mcInfo, "*** Sei stato espulso da^C2 op^O (fuori^O). Per rientrare scrivi /join"});
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(Channel("#k") != nullptr, c.rejoins);
+    ASSERT_EQ(Channel("#k"), window);
     if (c.rejoins) {
       EXPECT_TRUE(SentAfter(beforeKick, "JOIN #k"));
       link.Targets().RemoveTarget("#k");
-    } else {
-      EXPECT_FALSE(SentNow("JOIN #k", beforeKick));
+      continue;
     }
+    EXPECT_FALSE(SentNow("JOIN #k", beforeKick));
+    EXPECT_FALSE(window->Joined());
+    EXPECT_EQ(window->UserList().Count(), 0);
+    EXPECT_EQ(window->StatusText(0), "Non sei nel canale");
+    ASSERT_NE(FindPopupItem(TChannelMenus(*window, link).ChannelPopup(), "CHN_Rejoin"), nullptr);
+
+    // "/join" alone in the window joins that channel again, in that window.
+    window->SendText("/join");
+    EXPECT_TRUE(SentAfter(beforeKick, "JOIN #k"));
+    Recv(":me!u@host JOIN :#k");
+    Recv(":127.0.0.1 353 me = #k :me @op");
+    Recv(":127.0.0.1 366 me #k :End of NAMES list");
+    EXPECT_EQ(Channel("#k"), window);
+    EXPECT_TRUE(window->Joined());
+    EXPECT_EQ(window->UserList().Count(), 2);
+    EXPECT_EQ(FindPopupItem(TChannelMenus(*window, link).ChannelPopup(), "CHN_Rejoin"), nullptr);
+    link.Targets().RemoveTarget("#k");
   }
+}
+
+// Closing the window of a channel the user was kicked from leaves nothing
+// to part.
+TEST_F(DispatcherTest, AKickedWindowClosesWithoutAPart) {
+  TChannelForm* window = JoinChannel("#k");
+  Recv(":op!o@host KICK #k me :fuori");
+  const std::size_t mark = SentMark();
+  window->Close();
+  EXPECT_EQ(Channel("#k"), nullptr);
+  EXPECT_FALSE(SentNow("PART", mark));
 }
 
 TEST_F(DispatcherTest, TopicChange) {
