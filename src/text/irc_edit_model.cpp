@@ -82,13 +82,19 @@ void TIRCEditModel::WrapWithCode(TEditState& field, char code) {
   }
 }
 
-std::string TIRCEditModel::PasteLines(std::string_view clipboard) {
+TIRCEditModel::TPaste TIRCEditModel::SplitPaste(std::string_view clipboard) {
+  std::vector<std::string> lines;
   std::size_t start = 0;
-  for (std::size_t lf = clipboard.find('\n'); lf != std::string_view::npos; lf = clipboard.find('\n', start)) {
+  while (start <= clipboard.size()) {
+    std::size_t lf = clipboard.find('\n', start);
+    if (lf == std::string_view::npos) lf = clipboard.size();
     std::size_t end = lf;
     if (end > start && clipboard[end - 1] == '\r') --end;
-    Confirm(std::string(clipboard.substr(start, end - start)));
+    if (end > start) lines.emplace_back(clipboard.substr(start, end - start));
     start = lf + 1;
   }
-  return std::string(clipboard.substr(start));
+  TPaste paste;
+  if (lines.size() == 1) paste.insert = std::move(lines.front());
+  else if (lines.size() > 1) paste.lines = std::move(lines);
+  return paste;
 }

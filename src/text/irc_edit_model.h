@@ -47,11 +47,17 @@ class TIRCEditModel {
   // The code before and after the selection, or once at the caret.
   static void WrapWithCode(TEditState& field, char code);
 
-  // Paste of clipboard text: every complete line is confirmed, in order and
-  // without entering the history; answers what is left to paste normally
-  // (the whole text when it holds no line end). Lines end in CR LF, or in a
-  // bare LF as text copied from most programs here does.
-  std::string PasteLines(std::string_view clipboard);
+  // What a paste of clipboard text does. A paste never sends by itself: one
+  // line (a copied piece of a conversation ends with a line end) goes into
+  // the field, for the user to send with Return; several lines are handed
+  // to the owner, who asks before sending them. Lines end in CR LF, or in a
+  // bare LF as text copied from most programs here does; empty lines are
+  // left out, since there is nothing to send of them.
+  struct TPaste {
+    std::string insert;              // into the field at the caret
+    std::vector<std::string> lines;  // two or more, to send one by one
+  };
+  static TPaste SplitPaste(std::string_view clipboard);
 
  private:
   void Show(TEditState& field) const;

@@ -17,6 +17,7 @@
 #include "ui/window_fonts.h"
 #include "ui/window_keys.h"
 #include "ui/window_placement.h"
+#include "ui/window_registry.h"
 
 namespace {
 
@@ -52,10 +53,21 @@ TChatWindowView::TChatWindowView(TChatForm& form, int colorKind) : form_(&form),
   input_->OnTextConfirmed = [this](const std::string& text) {
     if (form_) form_->SendText(text);
   };
+  // A paste of several lines is sent only when the user says so, and then
+  // line by line at the pace servers accept.
+  pasted_.OnLine = [this](const std::string& line) {
+    if (form_) form_->SendText(line);
+  };
+  input_->OnLinesPasted = [this](const std::vector<std::string>& lines) {
+    if (form_ && ConfirmPastedLines(this, lines.size(), form_->Target())) pasted_.Send(lines);
+  };
   Windows().append(this);
+  RegisterFormWindow(&form, this);
 }
 
 void TChatWindowView::ApplyColors() {
+  // A window whose behaviour went is only waiting to be deleted.
+  if (!view_) return;
   view_->SetViewFont(WindowFont(colorKind_));
   view_->SetBackground(GlobalData().WindowColor(colorKind_));
   view_->viewport()->update();
@@ -127,11 +139,14 @@ void TChatWindowView::ChooseColors() {
 TChatWindowView::~TChatWindowView() {
   TChatWindowView::Detach();
   Windows().removeAll(this);
+  ForgetFormWindow(this);
 }
 
 // The text views read the behaviour class's line stores, so they go now,
 // not later with the rest of the window.
 void TChatWindowView::Detach() {
+  pasted_.Stop();
+  ForgetFormWindow(this);
   if (!form_) return;
   form_->OnCaptionChanged = nullptr;
   form_->OnFlashChanged = nullptr;

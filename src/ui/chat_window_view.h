@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "irc/form_view.h"
+#include "text/pasted_lines.h"
 
 class QBoxLayout;
 class QPushButton;
@@ -60,6 +61,7 @@ class TChatWindowView : public QWidget {
 
  private:
   QList<QWidget*> inputRow_;
+  TPastedLines pasted_;
   void RefreshCaption();
 };
 

@@ -1,6 +1,7 @@
 #include "ui/irc_edit.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -81,9 +82,25 @@ void TIRCEdit::WrapWithCode(char code) {
 
 void TIRCEdit::PasteClipboard() {
   const QClipboard* clipboard = QApplication::clipboard();
-  if (!clipboard) return;
-  std::string rest = model_.PasteLines(FromQString(clipboard->text()));
-  if (!rest.empty()) insert(ToQString(rest));
+  if (clipboard) PasteText(FromQString(clipboard->text()));
+}
+
+void TIRCEdit::PasteText(const std::string& text) {
+  TIRCEditModel::TPaste paste = TIRCEditModel::SplitPaste(text);
+  if (!paste.lines.empty() && OnLinesPasted) {
+    OnLinesPasted(paste.lines);
+    return;
+  }
+  for (const std::string& line : paste.lines) paste.insert += (paste.insert.empty() ? "" : " ") + line;
+  // As an ordinary paste: over the selection, if any.
+  if (!paste.insert.empty()) insert(ToQString(paste.insert));
+}
+
+bool ConfirmPastedLines(QWidget* parent, std::size_t count, const std::string& target) {
+  const std::string where = target.empty() ? "al server" : "a " + target;
+  const std::string question = "Inviare " + std::to_string(count) + " righe " + where + "?";
+  return QMessageBox::question(parent, QStringLiteral("Murmel"), ToQString(question),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TIRCEdit::ChooseCharacter() {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "text/irc_edit_model.h"
 
@@ -24,7 +25,10 @@ class TIRCEdit : public QLineEdit {
   void AddToHistory(const std::string& text) { model_.AddToHistory(text); }
   void InsertText(const std::string& text);
   void WrapWithCode(char code);
-  // Pastes the clipboard, confirming each complete line it holds.
+  // Pastes the clipboard: one line into the field, several to
+  // OnLinesPasted (or into the field joined by spaces, for a field that
+  // sends nothing by itself).
+  void PasteText(const std::string& text);
   void PasteClipboard();
   // Opens "Mappa caratteri" and inserts the chosen character.
   void ChooseCharacter();
@@ -32,8 +36,10 @@ class TIRCEdit : public QLineEdit {
   // The field's text as UTF-8.
   std::string Utf8Text() const;
 
-  // A confirmed line (Enter, or a complete pasted line).
+  // A confirmed line (Enter).
   std::function<void(const std::string&)> OnTextConfirmed;
+  // Several lines pasted at once, for the owner to ask about and send.
+  std::function<void(const std::vector<std::string>& lines)> OnLinesPasted;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -48,3 +54,7 @@ class TIRCEdit : public QLineEdit {
 
   TIRCEditModel model_;
 };
+
+// "Inviare N righe a #canale?" (or "al server" for an empty target), asked
+// before a paste of several lines is sent; No is the default.
+bool ConfirmPastedLines(QWidget* parent, std::size_t count, const std::string& target);

@@ -24,13 +24,15 @@
 #include "ui/window_fonts.h"
 #include "ui/window_keys.h"
 #include "ui/window_placement.h"
+#include "ui/window_registry.h"
 
 TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
     : QWidget(parent), form_(link.ServerWindow()), notifyMenu_(std::make_unique<TNotifyMenu>(link)) {
   TServerForm& form = form_;
   setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setMinimumSize(200, 150);
-  setGeometry(ServerWindowGeometry());
+  PlaceServerWindow(this);
+  RegisterFormWindow(&form_, this);
   setAutoFillBackground(true);
   QPalette frame = palette();
   frame.setColor(QPalette::Window, QColor(0, 84, 0));
@@ -88,6 +90,10 @@ TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
   layout->addWidget(status);
 
   input_->OnTextConfirmed = [this](const std::string& typed) { form_.ConfirmInput(typed); };
+  pasted_.OnLine = [this](const std::string& line) { form_.ConfirmInput(line); };
+  input_->OnLinesPasted = [this](const std::vector<std::string>& lines) {
+    if (ConfirmPastedLines(this, lines.size(), "")) pasted_.Send(lines);
+  };
 
   lines_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lines_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -124,6 +130,7 @@ void TServerWindowView::ApplyColors() {
 }
 
 TServerWindowView::~TServerWindowView() {
+  ForgetFormWindow(this);
   form_.OnCaptionChanged = nullptr;
   form_.OnStatusChanged = nullptr;
   form_.OnFlashChanged = nullptr;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "text/pasted_lines.h"
+
 class QLabel;
 class QMenu;
 class TIRCEdit;
@@ -50,4 +52,5 @@ class TServerWindowView : public QWidget {
   TNickListWidget* friends_;
   QLabel* connectionPanel_;
   QLabel* lagPanel_;
+  TPastedLines pasted_;
 };

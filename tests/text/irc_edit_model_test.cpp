@@ -139,27 +139,35 @@ TEST_F(EditModelTest, InsertTextNeverSplitsACharacter) {
   }
 }
 
-TEST_F(EditModelTest, PasteConfirmsEachCompleteLine) {
+// A paste never sends by itself: one line goes into the field (also when
+// it ends with the line end a copied conversation line has), several are
+// handed over to be asked about.
+TEST_F(EditModelTest, APasteFillsTheFieldOrHandsSeveralLinesOver) {
   struct Case {
     const char* clipboard;
-    std::vector<std::string> confirmed;
-    const char* left;
+    const char* insert;
+    std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"a\r\nb", {"a"}, "b"},
-      {"uno\r\ndue\r\ntre\r\n", {"uno", "due", "tre"}, ""},
-      {"solo testo", {}, "solo testo"},
-      {"a\nb\n", {"a", "b"}, ""},
-      {"\r\nx", {""}, "x"},
+      {"solo testo", "solo testo", {}},
+      {"[12:00] <bob> ciao a tutti\n", "[12:00] <bob> ciao a tutti", {}},
+      {"riga copiata\r\n", "riga copiata", {}},
+      {"\r\n\nsola\n\n", "sola", {}},
+      {"a\r\nb", "", {"a", "b"}},
+      {"uno\r\ndue\r\ntre\r\n", "", {"uno", "due", "tre"}},
+      {"a\n\nb\n", "", {"a", "b"}},
+      {"", "", {}},
+      {"\n\r\n", "", {}},
   };
   model_.StoricActive = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clipboard);
-    confirmed_.clear();
-    EXPECT_EQ(model_.PasteLines(c.clipboard), c.left);
-    EXPECT_EQ(confirmed_, c.confirmed);
+    const TIRCEditModel::TPaste paste = TIRCEditModel::SplitPaste(c.clipboard);
+    EXPECT_EQ(paste.insert, c.insert);
+    EXPECT_EQ(paste.lines, c.lines);
   }
-  EXPECT_TRUE(model_.History().empty());  // pasted lines skip the history
+  EXPECT_TRUE(confirmed_.empty());
+  EXPECT_TRUE(model_.History().empty());
 }
 
 }  // namespace

@@ -124,20 +124,36 @@ TEST_F(IRCEditTest, CursorDeletionAndCodesOverAccentsAndEmoji) {
   EXPECT_EQ(confirmed_.back(), "Καλημέρα 😀");
 }
 
-TEST_F(IRCEditTest, PasteSendsEachCompleteLine) {
+// Ctrl+V never sends: a copied line (with its line end) goes into the
+// field over the selection; several lines go to the owner, or, in a field
+// with no owner for them, into it joined by blanks.
+TEST_F(IRCEditTest, APasteNeverSendsByItself) {
   edit_->setText(QStringLiteral("x"));
-  QApplication::clipboard()->setText(QStringLiteral("a\r\nb"));
+  QApplication::clipboard()->setText(QString::fromUtf8("[12:00] <anna> città\r\n"));
   Key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(confirmed_, std::vector<std::string>{"a"});
-  EXPECT_EQ(edit_->text(), QStringLiteral("xb"));
-  EXPECT_TRUE(edit_->Model().History().empty());
+  EXPECT_TRUE(confirmed_.empty());
+  EXPECT_EQ(edit_->text(), QString::fromUtf8("x[12:00] <anna> città"));
 
-  confirmed_.clear();
+  edit_->setText(QStringLiteral("resta"));
+  edit_->selectAll();
+  edit_->PasteText("nuovo\n");
+  EXPECT_EQ(edit_->text(), QStringLiteral("nuovo"));
+
+  std::vector<std::string> handed;
+  edit_->OnLinesPasted = [&](const std::vector<std::string>& lines) { handed = lines; };
   edit_->setText(QStringLiteral("resta"));
   QApplication::clipboard()->setText(QString::fromUtf8("uno\r\ndue è\r\ntre\r\n"));
   edit_->PasteClipboard();
-  EXPECT_EQ(confirmed_, (std::vector<std::string>{"uno", "due \xC3\xA8", "tre"}));
+  EXPECT_EQ(handed, (std::vector<std::string>{"uno", "due \xC3\xA8", "tre"}));
   EXPECT_EQ(edit_->text(), QStringLiteral("resta"));
+  EXPECT_TRUE(confirmed_.empty());
+
+  edit_->OnLinesPasted = nullptr;
+  edit_->clear();
+  edit_->PasteText("a\nb");
+  EXPECT_EQ(edit_->text(), QStringLiteral("a b"));
+  EXPECT_TRUE(confirmed_.empty());
+  EXPECT_TRUE(edit_->Model().History().empty());
 }
 
 TEST_F(IRCEditTest, CharacterMapInsertsTheChosenCharacter) {
