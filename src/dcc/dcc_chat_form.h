@@ -30,6 +30,8 @@ class TDccLinkContext : public TLinkContext {
   bool SendLine(const std::string& text) override;
   bool RunCommand(const std::string& target, const std::string& line) override;
   void Post(std::unique_ptr<TIRCEvent> event) override;
+  // The chat speaks for the server link it was offered on.
+  const void* Identity() const override { return link_; }
 
  private:
   TIRCServerLink* link_;

@@ -32,8 +32,8 @@ void TChatForm::AddToView(int category, const std::string& text) { lastStored_ =
 void TChatForm::SetTarget(const std::string& name) {
   target_ = name;
   if (OnCaptionChanged) OnCaptionChanged();
-  log_.SetWindowName(name, link_.NetworkName());
-  if (AutoLogWanted() && !IsLogging()) log_.Start();
+  log_.SetWindowName(name, link_.NetworkName(), link_.Identity());
+  log_.ApplySettings(AutoLogWanted());
 }
 
 void TChatForm::SetSubtitle(const std::string& text) {
@@ -41,7 +41,10 @@ void TChatForm::SetSubtitle(const std::string& text) {
   if (OnCaptionChanged) OnCaptionChanged();
 }
 
-std::string TChatForm::BuildCaption() const { return target_ + " - " + subtitle_; }
+std::string TChatForm::BuildCaption() const {
+  const std::string network = link_.CaptionNetwork();
+  return target_ + (network.empty() ? "" : " (" + network + ")") + " - " + subtitle_;
+}
 
 namespace {
 
@@ -87,4 +90,9 @@ void TChatForm::Close() {
   if (!onClose_) return;
   auto handler = onClose_;       // a copy: the handler frees this window and with it the original
   handler(*this, keepTarget);    // nothing may follow
+}
+
+void ApplyLogSettingsToOpenWindows() {
+  for (TIRCFormBase* form : AllIRCForms())
+    if (auto* chat = dynamic_cast<TChatForm*>(form)) chat->ApplyLogSettings();
 }

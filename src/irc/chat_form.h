@@ -27,6 +27,9 @@ class TChatForm : public TIRCFormBase, public TConversationWindow {
   const std::string& Subtitle() const override { return subtitle_; }
   void SetSubtitle(const std::string& text) override;
   virtual std::string BuildCaption() const;
+  void RefreshCaption() override {
+    if (OnCaptionChanged) OnCaptionChanged();
+  }
   std::function<void()> OnCaptionChanged;
 
   bool IsActive() const override { return TIRCFormBase::IsActive(); }
@@ -44,6 +47,8 @@ class TChatForm : public TIRCFormBase, public TConversationWindow {
   void Close();
 
   void StartLogging() { log_.Start(); }
+  // The logging switches of the preferences changed.
+  void ApplyLogSettings() { log_.ApplySettings(AutoLogWanted()); }
   void StopLogging() { log_.Stop(); }
   void ToggleLogging() { log_.Toggle(); }
   bool IsLogging() const { return log_.IsLogging(); }
@@ -98,3 +103,6 @@ class TChUserForm : public TChatForm {
   bool HasOwnModes(const std::string& letters) const override { return false; }
   bool HasChannelModes(const std::string& letters) const override { return false; }
 };
+
+// Every open conversation window takes the logging switches as they are now.
+void ApplyLogSettingsToOpenWindows();

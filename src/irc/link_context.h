@@ -19,6 +19,14 @@ class TLinkContext {
   virtual bool RunCommand(const std::string& target, const std::string& line) = 0;
   // Hands a received event to the link's pipeline.
   virtual void Post(std::unique_ptr<TIRCEvent> event) = 0;
+  // Which connection this is, for telling two of them apart (two windows of
+  // one name on two connections log to two files); a context that speaks for
+  // a server link answers that link.
+  virtual const void* Identity() const { return this; }
+  // The network the captions of the link's windows name, so that two
+  // windows of one name on two connections can be told apart; empty while
+  // the link is the only one.
+  virtual std::string CaptionNetwork() const { return {}; }
 
  protected:
   ~TLinkContext() = default;

@@ -141,6 +141,8 @@ class TMainForm {
   std::function<void(const std::string& address)> OnOpenAddress;
 
  private:
+  // With more than one link open, captions name the network.
+  void NameNetworksInCaptions();
   // Asks with the input query dialog; empty when cancelled or left empty.
   std::string AskNick(const std::string& caption, const std::string& initial = "") const;
   void RunOnCurrent(const std::string& command);

@@ -74,6 +74,7 @@ const std::vector<TMainButton>& MainButtons() {
       {"SB__Canale", "Canale", "Entra in un canale", "", I::CmdJoin},
       {"SB__Chiama", "Chiama", "Chiama una persona", "", I::CmdQuery},
       {"SB__Preferiti", "Preferiti", "Accesso ai preferiti", "PrefPopup", I::CmdJoin},
+      {"SB__Finestre", "Finestre", "Le finestre aperte", "PM__Finestre", I::WindowCascade},
   };
   return buttons;
 }

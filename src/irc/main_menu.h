@@ -57,7 +57,7 @@ struct TMainButton {
   TMainItem item;
 };
 
-// The nine buttons, left to right.
+// The ten buttons, left to right.
 const std::vector<TMainButton>& MainButtons();
 
 // The item of MainMenus() named so, for tests and the view; null when none.

@@ -482,3 +482,10 @@ void TIRCServerLink::OwnNickChanged(const std::string& newNick) {
   currentNick_ = newNick;
   UpdateCaption();
 }
+
+void TIRCServerLink::SetNetworkInCaptions(bool on) {
+  if (on == networkInCaptions_) return;
+  networkInCaptions_ = on;
+  for (int i = 0; i < targets_.Count(); ++i)
+    if (TConversationWindow* window = targets_.Item(i).Window()) window->RefreshCaption();
+}

@@ -41,6 +41,9 @@ class TIRCServerLink final : public TLinkContext {
 
   // Settings of the link; a change while connected is ignored.
   const std::string& NetworkName() const override { return networkName_; }
+  std::string CaptionNetwork() const override { return networkInCaptions_ ? networkName_ : std::string(); }
+  // Several links are open: their windows' captions name the network.
+  void SetNetworkInCaptions(bool on);
   const std::string& ServerName() const { return serverName_; }
   const std::string& ServerAddress() const { return serverAddress_; }
   int ServerPort() const { return serverPort_; }
@@ -185,6 +188,7 @@ class TIRCServerLink final : public TLinkContext {
   bool closingForBacklog_ = false;
 
   std::string networkName_ = "Local";
+  bool networkInCaptions_ = false;
   std::string serverName_ = "Local";
   std::string serverAddress_ = "127.0.0.1";
   int serverPort_ = 6669;

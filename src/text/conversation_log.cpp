@@ -1,6 +1,7 @@
 #include "text/conversation_log.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "config/global_data.h"
 #include "config/names.h"
@@ -36,10 +37,10 @@ std::string SafeFileName(std::string_view name) {
 
 }  // namespace
 
-std::string LogFileName(std::string_view windowName, std::string_view networkName) {
+std::string LogFileName(std::string_view windowName, std::string_view networkName, bool withNetwork) {
   std::string name = GlobalData().LogPath();
   // The network is part of the file name too, so it gets the same treatment.
-  if (GlobalData().Read(settings::PrefixNetName)) name += "(" + SafeFileName(networkName) + ")-";
+  if (withNetwork || GlobalData().Read(settings::PrefixNetName)) name += "(" + SafeFileName(networkName) + ")-";
   name += SafeFileName(windowName);
   name += ".clf";
   return name;
@@ -80,15 +81,48 @@ bool AutoLogChannel(std::string_view channel) {
 bool AutoLogQuery() { return GlobalData().Read(settings::AutoPrivate); }
 bool AutoLogDccChat() { return GlobalData().Read(settings::AutoPrivateDCC); }
 
+namespace {
+
+// Every conversation log of the process, to keep their files apart.
+std::vector<const TConversationLog*>& Logs() {
+  static std::vector<const TConversationLog*> logs;
+  return logs;
+}
+
+}  // namespace
+
 TConversationLog::TConversationLog() {
   file_.Enabled = false;
   file_.RenameOnChange = true;
+  Logs().push_back(this);
 }
 
-TConversationLog::~TConversationLog() { Stop(); }
+TConversationLog::~TConversationLog() {
+  Stop();
+  std::erase(Logs(), this);
+}
 
-void TConversationLog::SetWindowName(std::string_view windowName, std::string_view networkName) {
-  file_.SetFileName(LogFileName(windowName, networkName));
+void TConversationLog::SetWindowName(std::string_view windowName, std::string_view networkName, const void* owner) {
+  owner_ = owner;
+  auto takenByAnother = [this](const std::string& name) {
+    for (const TConversationLog* log : Logs())
+      if (log != this && log->owner_ != owner_ && log->file_.FileName() == name) return true;
+    return false;
+  };
+  std::string name = LogFileName(windowName, networkName);
+  if (owner && takenByAnother(name)) name = LogFileName(windowName, networkName, true);
+  const std::string stem = name.substr(0, name.size() - 4);  // without ".clf"
+  for (int n = 2; owner && takenByAnother(name); ++n) name = stem + "-" + std::to_string(n) + ".clf";
+  file_.SetFileName(name);
+}
+
+void TConversationLog::ApplySettings(bool wanted) {
+  if (wanted && !IsLogging()) {
+    Start();
+    startedBySettings_ = true;
+  } else if (!wanted && IsLogging() && startedBySettings_) {
+    Stop();
+  }
 }
 
 void TConversationLog::Start() {
@@ -98,6 +132,7 @@ void TConversationLog::Start() {
 }
 
 void TConversationLog::Stop() {
+  startedBySettings_ = false;
   if (!file_.Enabled) return;
   if (GlobalData().Read(settings::BeginEndTime)) file_.SetLogText(EndLoggingMarker(platform::NowUnix()));
   file_.Enabled = false;

@@ -11,7 +11,8 @@
 
 // The log folder, "(" network ")-" when the network prefix is on, the window
 // name with each of " ' * . / : ? \ made "_", and ".clf".
-std::string LogFileName(std::string_view windowName, std::string_view networkName = {});
+// `withNetwork` puts the network in front whatever the setting says.
+std::string LogFileName(std::string_view windowName, std::string_view networkName = {}, bool withNetwork = false);
 
 // One log line for a displayed line of a category with its time: plain text
 // after a blank when codes are stripped, else black, the stamp, a blank and
@@ -37,8 +38,16 @@ class TConversationLog {
   TConversationLog& operator=(const TConversationLog&) = delete;
 
   // Called whenever the window's name changes; an open log follows the
-  // name (the file is moved).
-  void SetWindowName(std::string_view windowName, std::string_view networkName = {});
+  // name (the file is moved). `owner` tells the connections apart: a window
+  // of another connection whose log has that name already (the same channel
+  // on two networks) makes this one take the network into its file name,
+  // and a number after it when even that is taken, so that no file gets two
+  // conversations' lines.
+  void SetWindowName(std::string_view windowName, std::string_view networkName = {}, const void* owner = nullptr);
+
+  // The logging switches of the preferences changed: a window they want
+  // logged starts, one that logged only because of them stops.
+  void ApplySettings(bool wanted);
 
   void Start();
   void Stop();
@@ -55,4 +64,6 @@ class TConversationLog {
 
  private:
   TLogFile file_;
+  const void* owner_ = nullptr;
+  bool startedBySettings_ = false;
 };

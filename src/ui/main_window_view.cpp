@@ -12,15 +12,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "irc/irc_form_base.h"
 #include "irc/main_form.h"
+#include "irc/window_list.h"
 #include "ui/qt_text.h"
 #include "ui/window_placement.h"
+#include "ui/window_registry.h"
 
 namespace {
 
@@ -33,7 +38,7 @@ QStyle::StandardPixmap Glyph(const std::string& name) {
       {"SB__Comandi", QStyle::SP_CommandLink},          {"SB__Avanzato", QStyle::SP_FileDialogContentsView},
       {"SB__Amici", QStyle::SP_DirHomeIcon},            {"SB__Aiuti", QStyle::SP_DialogHelpButton},
       {"SB__Canale", QStyle::SP_DirOpenIcon},           {"SB__Chiama", QStyle::SP_MessageBoxInformation},
-      {"SB__Preferiti", QStyle::SP_DialogYesButton}};
+      {"SB__Preferiti", QStyle::SP_DialogYesButton},   {"SB__Finestre", QStyle::SP_TitleBarNormalButton}};
   auto it = glyphs.find(name);
   return it == glyphs.end() ? QStyle::SP_CustomBase : it->second;
 }
@@ -103,6 +108,7 @@ TMainWindowView::TMainWindowView(TMainForm& form) : form_(form) {
                                                       keys & Qt::AltModifier, false, false, true));
       }
       if (popup == "PrefPopup") BuildFavourites();
+      if (popup == "PM__Finestre") BuildWindowList();
       PopUp(popup == "PrefPopup" ? favourites_ : Menu(popup.c_str()), button);
     });
     buttons_[b.name] = button;
@@ -130,6 +136,17 @@ TMainWindowView::TMainWindowView(TMainForm& form) : form_(form) {
   layout->addLayout(strip);
   layout->addLayout(row);
   layout->addLayout(search);
+
+  // Window switching from the keyboard, wherever the keyboard is.
+  auto key = [this](const QKeySequence& keys, std::function<void()> action) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::ApplicationShortcut);
+    connect(shortcut, &QShortcut::activated, this, std::move(action));
+  };
+  key(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { SwitchWindow(true); });
+  key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [this] { SwitchWindow(false); });
+  key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [this] { SwitchWindow(false); });
+  for (int n = 0; n < 9; ++n) key(QKeySequence(Qt::ALT | (Qt::Key_1 + n)), [this, n] { ShowNthWindow(n); });
 
   const QRect area = AvailableScreenArea();
   resize(std::min(kBarWidth, area.width()), sizeHint().height());
@@ -184,6 +201,79 @@ void TMainWindowView::BuildFavourites() {
     connect(action, &QAction::triggered, this, [this, caption] { form_.RunFavourite(caption); });
   }
   if (favourites_->isEmpty()) favourites_->addAction(ToQString("(nessun collegamento preferito)"))->setEnabled(false);
+}
+
+void TMainWindowView::BuildWindowList() {
+  QMenu* menu = Menu("PM__Finestre");
+  if (!menu) return;
+  for (QAction* action : windowActions_) {
+    menu->removeAction(action);
+    delete action;
+  }
+  windowActions_.clear();
+  auto add = [&](QAction* action) {
+    windowActions_.push_back(action);
+    return action;
+  };
+  add(menu->addSeparator());
+  const TIRCFormBase* active = ActiveIRCForm();
+  int n = 0;
+  auto addWindow = [&](QWidget* window, int level, bool isActive) {
+    const std::string mark = NewsMark(level);
+    QString text = window->windowTitle();
+    if (!mark.empty()) text = ToQString(mark + " ") + text;
+    if (window->isMinimized()) text += ToQString(" (ridotta a icona)");
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    // The key is the bar's own shortcut; the menu only shows it.
+    if (n < 9) text += QStringLiteral("\tAlt+%1").arg(n + 1);
+    QAction* action = add(menu->addAction(text));
+    action->setCheckable(true);
+    action->setChecked(isActive);
+    ++n;
+    QPointer<QWidget> target(window);
+    connect(action, &QAction::triggered, this, [target] { BringWindowUp(target); });
+  };
+  for (const TWindowGroup& group : WindowGroups(AllIRCForms())) {
+    bool titled = false;
+    for (TIRCFormBase* form : group.windows) {
+      QWidget* window = FormWindow(form);
+      if (!window || !window->isVisible()) continue;
+      if (!titled) add(menu->addSection(ToQString(group.caption)));
+      titled = true;
+      addWindow(window, form->NewsLevel(), form == active);
+    }
+  }
+  const QList<QWidget*> transfers = DccTransferWindows();
+  if (!transfers.isEmpty()) add(menu->addSection(ToQString("Trasferimenti DCC")));
+  for (QWidget* window : transfers) addWindow(window, 0, window->isActiveWindow());
+  if (n == 0) add(menu->addAction(ToQString("(nessuna finestra aperta)")))->setEnabled(false);
+}
+
+// The windows in the order of the list, as far as they are on screen.
+static std::vector<QWidget*> ListedWindows() {
+  std::vector<QWidget*> windows;
+  for (TIRCFormBase* form : WindowOrder(WindowGroups(AllIRCForms())))
+    if (QWidget* window = FormWindow(form); window && window->isVisible()) windows.push_back(window);
+  for (QWidget* window : DccTransferWindows()) windows.push_back(window);
+  return windows;
+}
+
+void TMainWindowView::SwitchWindow(bool forward) {
+  const std::vector<QWidget*> windows = ListedWindows();
+  if (windows.empty()) return;
+  const auto it = std::find(windows.begin(), windows.end(), QApplication::activeWindow());
+  std::size_t next = 0;
+  if (it == windows.end()) next = forward ? 0 : windows.size() - 1;
+  else {
+    const std::size_t i = static_cast<std::size_t>(it - windows.begin());
+    next = forward ? (i + 1) % windows.size() : (i + windows.size() - 1) % windows.size();
+  }
+  BringWindowUp(windows[next]);
+}
+
+void TMainWindowView::ShowNthWindow(int n) {
+  const std::vector<QWidget*> windows = ListedWindows();
+  if (n >= 0 && static_cast<std::size_t>(n) < windows.size()) BringWindowUp(windows[static_cast<std::size_t>(n)]);
 }
 
 void TMainWindowView::PopUp(QMenu* menu, QToolButton* button) {

@@ -1,11 +1,13 @@
 #pragma once
 // The main bar: a frameless skinned strip at the top-left corner of the
 // screen, dragged by its top 16 pixels, with minimise and close at the
-// right end, the nine buttons whose popups hold the program's menus, and
-// the search field. It builds its widgets from the main menu tables and
+// right end, the ten buttons whose popups hold the program's menus, and
+// the search field. "Finestre" lists every open window; Ctrl+Tab,
+// Ctrl+Shift+Tab and Alt+1..9 switch between them from any window. It builds its widgets from the main menu tables and
 // hands every choice to TMainForm.
 #include <QWidget>
 #include <map>
+#include <vector>
 
 #include "irc/main_menu.h"
 
@@ -31,6 +33,12 @@ class TMainWindowView : public QWidget {
   QToolButton* Button(const char* name) const;
   QLineEdit* SearchField() const { return findEdit_; }
 
+  // The window list at the foot of "Finestre", as it is now.
+  void BuildWindowList();
+  // Ctrl+Tab and Ctrl+Shift+Tab; Alt+1..9 (n from 0).
+  void SwitchWindow(bool forward);
+  void ShowNthWindow(int n);
+
   // The height of the strip that drags the bar.
   static constexpr int kDragStrip = 16;
 
@@ -54,6 +62,7 @@ class TMainWindowView : public QWidget {
   std::map<TMainItem, QAction*> actions_;
   std::map<std::string, QToolButton*> buttons_;
   QMenu* favourites_ = nullptr;
+  std::vector<QAction*> windowActions_;
   QLineEdit* findEdit_ = nullptr;
   QPoint dragFrom_;
   bool dragging_ = false;

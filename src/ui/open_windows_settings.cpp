@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "irc/chat_form.h"
 #include "ui/chat_window_view.h"
 #include "ui/server_window_view.h"
 
@@ -15,4 +16,7 @@ void ApplySettingsToOpenWindows(QWidget* mainWindow) {
     else window->update();
   }
   if (mainWindow) mainWindow->update();
+  // Logging switched on for channels or conversations starts in the windows
+  // already open, not only in those opened later.
+  ApplyLogSettingsToOpenWindows();
 }

@@ -1,11 +1,13 @@
 #include "ui/window_placement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QList>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -15,6 +17,9 @@ bool mainBarKnown = false;
 constexpr int kConversationWidth = 720;
 constexpr int kConversationHeight = 400;
 constexpr int kCascadeStep = 30;
+constexpr int kLaneShift = kCascadeStep / 2;
+// The input line, the format buttons and the status bar at a window's foot.
+constexpr int kInputStripHeight = 70;
 // Room for the frame a window manager draws around each window.
 constexpr int kFrameAllowance = 30;
 
@@ -61,7 +66,18 @@ QRect RoomBelowBar() {
   return QRect(area.left(), top, area.width(), area.bottom() - top + 1);
 }
 
-QRect ConversationWindowGeometry(int n) {
+namespace {
+
+// The room conversation windows open in and their size there.
+struct TConversationRoom {
+  QRect room;
+  int width;
+  int height;
+  int steps;  // along one diagonal
+  int lanes;  // diagonals side by side
+};
+
+TConversationRoom ConversationRoom() {
   // Below the bar, with the frame's title bar inside the screen, and the
   // input line above the screen's bottom edge.
   QRect room = RoomBelowBar().adjusted(0, 0, 0, -kFrameAllowance);
@@ -71,13 +87,93 @@ QRect ConversationWindowGeometry(int n) {
   const int stepsAcross = std::max(1, (room.width() - width) / kCascadeStep + 1);
   const int stepsDown = std::max(1, (room.height() - height) / kCascadeStep + 1);
   const int steps = std::max(1, std::min({stepsAcross, stepsDown, 8}));
-  const int step = (n % steps) * kCascadeStep;
-  return Inside(QRect(room.left() + step, room.top() + step, width, height), room);
+  // Each further diagonal starts half a step to the right, so that no two
+  // positions of the cascade coincide.
+  const int lanes = std::max(1, (room.width() - width) / kLaneShift + 1);
+  return {room, width, height, steps, lanes};
+}
+
+// The part of a window its input line and status bar take: the bottom of
+// a conversation or server window.
+QRect InputStripOf(const QWidget* window) {
+  if (!window) return {};
+  const QRect frame = window->frameGeometry();
+  return QRect(frame.left(), std::max(frame.top(), frame.bottom() - kInputStripHeight), frame.width(),
+               std::min(frame.height(), kInputStripHeight + 1));
+}
+
+// The corners of the program's other windows on the screen.
+std::vector<QPoint> TakenCorners(const QWidget* placed) {
+  std::vector<QPoint> corners;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != placed && w->isVisible() && !w->isMinimized() && w->isWindow() && !(w->windowFlags() & Qt::Popup))
+      corners.push_back(w->geometry().topLeft());
+  return corners;
+}
+
+int Overlap(const QRect& a, const QRect& b) {
+  const QRect both = a.intersected(b);
+  return both.isEmpty() ? 0 : both.width() * both.height();
+}
+
+}  // namespace
+
+QRect ConversationWindowGeometry(int n) {
+  const TConversationRoom r = ConversationRoom();
+  const int k = n % r.steps;
+  const int lane = (n / r.steps) % r.lanes;
+  const int step = k * kCascadeStep;
+  return Inside(QRect(r.room.left() + lane * kLaneShift + step, r.room.top() + step, r.width, r.height), r.room);
+}
+
+QRect FreePosition(const std::vector<QRect>& candidates, const std::vector<QPoint>& taken, const QRect& keepClear) {
+  if (candidates.empty()) return {};
+  auto free = [&](const QRect& r) {
+    for (const QPoint& corner : taken)
+      if ((corner - r.topLeft()).manhattanLength() < kCascadeStep / 3) return false;
+    return true;
+  };
+  const QRect* best = nullptr;
+  int bestOverlap = 0;
+  for (const QRect& r : candidates) {
+    if (!free(r)) continue;
+    const int overlap = keepClear.isEmpty() ? 0 : Overlap(r, keepClear);
+    if (overlap == 0) return r;
+    if (!best || overlap < bestOverlap) {
+      best = &r;
+      bestOverlap = overlap;
+    }
+  }
+  return best ? *best : candidates.front();
+}
+
+std::vector<QRect> ConversationCandidates() {
+  const TConversationRoom r = ConversationRoom();
+  std::vector<QRect> candidates;
+  for (int n = 0; n < r.steps * r.lanes; ++n) candidates.push_back(ConversationWindowGeometry(n));
+  // The same diagonals from the right edge of the screen, where a window
+  // leaves more of one on the left uncovered.
+  for (int k = 0; k < r.steps; ++k)
+    candidates.push_back(Inside(QRect(r.room.right() + 1 - r.width - k * kCascadeStep,
+                                      r.room.top() + k * kCascadeStep, r.width, r.height),
+                                r.room));
+  return candidates;
 }
 
 void PlaceConversationWindow(QWidget* window) {
-  static int opened = 0;
-  window->setGeometry(ConversationWindowGeometry(opened++));
+  QWidget* active = QApplication::activeWindow();
+  const QRect keepClear = active && active != window ? InputStripOf(active) : QRect();
+  window->setGeometry(FreePosition(ConversationCandidates(), TakenCorners(window), keepClear));
+}
+
+void PlaceServerWindow(QWidget* window) {
+  // Each connection's server window a step further on, never exactly over
+  // another's.
+  const QRect first = ServerWindowGeometry();
+  std::vector<QRect> candidates;
+  for (int k = 0; k < 8; ++k)
+    candidates.push_back(Inside(first.translated(k * kCascadeStep, k * kCascadeStep), AvailableScreenArea()));
+  window->setGeometry(FreePosition(candidates, TakenCorners(window), QRect()));
 }
 
 void CascadeWindows(const QList<QWidget*>& windows) {
