@@ -179,8 +179,10 @@ TEST_F(CommandTest, AWordOutsideTheVocabularySaysSoInTheWindow) {
 TEST_F(CommandTest, ServerWindowInputRunsAsCommands) {
   link.ServerWindow().ConfirmInput("topic #c Altro");
   EXPECT_TRUE(Sent("TOPIC #c :Altro"));
-  link.ServerWindow().ConfirmInput("/frobnicate");  // dropped without a word
-  EXPECT_FALSE(ServerShows("Comando non valido"));
+  // Not a command: answered as a conversation window answers it.
+  link.ServerWindow().ConfirmInput("/frobnicate");
+  EXPECT_TRUE(ServerShows("*** Comando non valido!"));
+  EXPECT_FALSE(SentNow("FROBNICATE"));
 }
 
 TEST_F(CommandTest, OwnWordsComeBackThroughTheWindows) {
