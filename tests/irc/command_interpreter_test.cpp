@@ -116,6 +116,11 @@ TEST_F(CommandTest, WhatEachCommandSends) {
       {"#c", "/mode", true, {"MODE #c"}},
       {"#c", "/mode me +i", true, {"MODE me +i"}},
       {"", "/mode #d +k chiave", true, {"MODE #d +k chiave"}},
+      // A lone mark stands for the window's channel, as for every command.
+      {"#c", "/mode # +m", true, {"MODE #c +m"}},
+      {"#c", "/mode & -t", true, {"MODE #c -t"}},
+      {"#c", "/mode ! +l 10", true, {"MODE #c +l 10"}},
+      {"#c", "/mode #", true, {"MODE #c"}},
       // The server.
       {"", "/away", true, {"AWAY"}},
       {"", "/away lunch", true, {"AWAY :lunch"}},
