@@ -177,6 +177,19 @@ void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
   }
 }
 
+namespace {
+
+// The replies that open a session: 001 to 005 of the welcome, and the
+// numbers of what follows it (the user counts, the message of the day or its
+// absence), in case a server leaves the welcome out.
+bool IsWelcomeNumeric(std::string_view command) {
+  static constexpr std::string_view kWelcome[] = {"001", "002", "003", "004", "005", "251", "252", "253",
+                                                  "254", "255", "265", "266", "375", "372", "376", "422"};
+  return std::find(std::begin(kWelcome), std::end(kWelcome), command) != std::end(kWelcome);
+}
+
+}  // namespace
+
 // Answers true when the event was a nick refusal.
 bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
   static const struct {
@@ -198,11 +211,12 @@ bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
     }
     return true;
   }
-  // "Please wait while we process your connection" comes from 2.11 servers
-  // before the nick is even looked at: it must not end the registration, or
-  // a refused nick would no longer fall back to the second one.
-  if (event.Command() == "PING" || event.Command() == "020") return false;
-  CompleteRegistration();
+  // Only the welcome says the server took the nick. Everything before it
+  // (the "*** Looking up your hostname" notices, a PING, the "Please wait
+  // while we process your connection" of 2.11 servers) comes before the
+  // nick is even looked at: taking any of them for the end of the
+  // registration would leave a refused nick without its fallback.
+  if (IsWelcomeNumeric(event.Command())) CompleteRegistration();
   return false;
 }
 
