@@ -298,6 +298,7 @@ void TIRCServerLink::Reset() {
   discardingLongLine_ = false;
   closingForBacklog_ = false;
   ctcpGate_.Clear();
+  dispatcher_.NewSession();
   targets_.RemoveChannelTargets();
   StopTimers();
   serverWindow_->ClearNotifyList();
