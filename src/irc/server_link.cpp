@@ -10,6 +10,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/irc_texts.h"
 #include "irc/masked_mode_performers.h"
+#include "irc/masked_modes.h"
 #include "irc/network_numbers.h"
 #include "platform/beep.h"
 #include "text/message_categories.h"
@@ -458,12 +459,15 @@ void TIRCServerLink::SendIson(const std::string& batch) {
       for (std::string_view nick : SplitWords(waiter.Key())) {
         bool on = false;
         for (std::string_view word : online) on = on || SameName(word, nick);
-        if (on) asked += " " + std::string(nick);
+        if (on) asked.emplace_back(nick);
         else NotifyOffline(std::string(nick));
       }
-      if (!asked.empty()) {
-        waiters_.Add(std::make_unique<TEventPerformer>(*this, userhost, waiter.Key()), false);
-        SendLine("USERHOST" + asked);
+      constexpr std::size_t kBatch = kUserHostBatch;
+      for (std::size_t first = 0; first < asked.size(); first += kBatch) {
+        std::string nicks;
+        for (std::size_t i = first; i < std::min(asked.size(), first + kBatch); ++i) nicks += " " + asked[i];
+        waiters_.Add(std::make_unique<TEventPerformer>(*this, userhost, nicks), false);
+        SendLine("USERHOST" + nicks);
       }
     } else if (!e.Is("461")) {
       return;
