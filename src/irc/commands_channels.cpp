@@ -77,12 +77,13 @@ void Invite(TCommandCall& c) {
   if (!nick.empty()) c.Send(Line("INVITE", nick, channel));
 }
 
-// A MODE without a target, or with modes straight after the word, is for
-// the window's own channel (or nick).
+// A MODE without a target, with modes straight after the word, or with a
+// lone "#", "&" or "!" is for the window's own channel (or nick).
 void Mode(TCommandCall& c) {
   const std::string_view first = c.args.Peek();
   std::string target;
-  if (first.empty() || first[0] == '+' || first[0] == '-') target = c.args.ChannelArgument();
+  if (first.empty() || first[0] == '+' || first[0] == '-' || first == "#" || first == "&" || first == "!")
+    target = c.args.ChannelArgument();
   else target = c.args.Next();
   c.Send(Line("MODE", target, c.args.Text()));
 }

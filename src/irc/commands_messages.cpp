@@ -13,21 +13,33 @@ using namespace irc_texts;
 
 namespace command_rows {
 
+namespace {
+
+// The text of a message as typed: a leading ":" is the protocol's own mark
+// of the last parameter, not part of the text.
+std::string_view MessageText(std::string_view typed) {
+  if (!typed.empty() && typed[0] == ':') typed.remove_prefix(1);
+  return typed;
+}
+
+}  // namespace
+
+// A long text goes in several lines, each shown as the user's own once sent.
 void Say(TCommandCall& c) {
   const std::string target = c.args.ChannelArgument();
   const std::string text = c.args.Text();
   if (target.empty() || text.empty()) return;
-  const std::string tail = " " + target + " " + Trailing(text);
-  if (!c.Send("PRIVMSG" + tail)) return;
   TIRCServerLink& l = c.link;
-  c.Echo(":" + l.CurrentNick() + "!" + l.UserName() + "@" + l.LocalAddress() + " PRIVMSG" + tail);
+  c.Written(l.SendMessageText("PRIVMSG", target, MessageText(text),
+                              [&](const std::string& part) { c.Echo(l.OwnEcho("PRIVMSG", target, part)); }));
 }
 
 void Msg(TCommandCall& c) {
   const std::string target = c.args.TargetArgument();
   const std::string text = c.args.Text();
   if (target.empty() || text.empty()) return;
-  if (c.Send("PRIVMSG " + target + " " + Trailing(text))) c.Show(mcNormal, Text(etMsgEcho, {target, text}));
+  c.Written(c.link.SendMessageText("PRIVMSG", target, MessageText(text),
+                                   [&](const std::string& part) { c.Show(mcNormal, Text(etMsgEcho, {target, part})); }));
 }
 
 // The echo with the nick as its own sender makes the dispatcher show the
@@ -37,9 +49,13 @@ void Query(TCommandCall& c) {
   const std::string target = c.args.TargetArgument();
   const std::string text = c.args.Text();
   if (target.empty()) return;
-  const std::string tail = " PRIVMSG " + target + " " + Trailing(text);
-  if (!text.empty() && !c.Send("PRIVMSG " + target + " " + Trailing(text))) return;
-  c.Echo(":" + target + tail);
+  TIRCServerLink& l = c.link;
+  if (text.empty()) {
+    c.Echo(":" + target + " PRIVMSG " + target + " :");
+    return;
+  }
+  c.Written(l.SendMessageText("PRIVMSG", target, MessageText(text),
+                              [&](const std::string& part) { c.Echo(l.OwnEcho("PRIVMSG", target, part)); }));
 }
 
 void Notice(TCommandCall& c) {
@@ -47,8 +63,9 @@ void Notice(TCommandCall& c) {
   if (target.empty()) target = c.args.TargetArgument();
   const std::string text = c.args.Text();
   if (target.empty() || text.empty()) return;
-  const std::string tail = " NOTICE " + target + " " + Trailing(text);
-  if (c.Send(tail.substr(1))) c.Echo(":" + c.link.CurrentNick() + tail);
+  TIRCServerLink& l = c.link;
+  c.Written(l.SendMessageText("NOTICE", target, MessageText(text),
+                              [&](const std::string& part) { c.Echo(l.OwnEcho("NOTICE", target, part)); }));
 }
 
 void Me(TCommandCall& c) {
@@ -102,7 +119,8 @@ void OpMessage(TCommandCall& c) {
   const TIRCUserList& users = window->UserList();
   for (int i = 0; i < users.Count() && users.Item(i).Op; ++i)
     if (!SameName(users.Item(i).Nick, c.link.CurrentNick())) operators.push_back(users.Item(i).Nick);
-  for (const std::string& nick : operators) c.Send((notice ? "NOTICE " : "PRIVMSG ") + nick + " " + Trailing(text));
+  for (const std::string& nick : operators)
+    c.Written(c.link.SendMessageText(notice ? "NOTICE" : "PRIVMSG", nick, MessageText(text)));
 }
 
 void Wallops(TCommandCall& c) {

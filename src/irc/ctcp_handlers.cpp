@@ -106,14 +106,18 @@ void TIRCDispatcher::Action(TIRCEvent& e) {
   const std::string text(e.ParamsFrom(3));
   const bool toChannel = IsChannelName(target);
   const TUserRules& rules = UserRules();
-  const TIgnoreAnswer answer = toChannel ? rules.IgnoreOnChannel(prefix, target) : rules.IgnoreQuery(prefix);
+  // The user's own action, echoed with the partner as sender and receiver,
+  // is never taken for the partner's.
+  const bool own = SameName(target, sender);
+  const TIgnoreAnswer answer = own         ? TIgnoreAnswer{}
+                               : toChannel ? rules.IgnoreOnChannel(prefix, target)
+                                           : rules.IgnoreQuery(prefix);
   if (answer.ignored) {
     const bool replied = answer.reply && link_.AllowCtcpReply(false);
     ShowIgnored(link_, answer, Text(etIgnoredAction, {sender}) + (replied ? Text(etReplySent) : ""));
     if (replied) SendAutoReply(link_, answer, sender);
     return;
   }
-  const bool own = SameName(target, sender);
   const std::string shown = own ? link_.CurrentNick() : sender;
   const std::string window = (own || toChannel) ? target : sender;
   link_.Targets().ShowInTarget(window, mcAction, FormatMessage(mcAction, {shown, text}));

@@ -49,6 +49,8 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
     link_.ShowInServerWindow(mcError, kNickTooLong);
     return;
   }
+  // What the server calls the user, before a waiter takes the line.
+  if (!e.SelfGenerated()) link_.LearnOwnAddress(e);
   TWaiterList& waiters = link_.Waiters();
   if (waiters.Count() > 0) {
     waiters.Expire(platform::NowUnix());

@@ -5,6 +5,7 @@
 // ends in the fall-through line of the server window.
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 
 class TIRCEvent;
 class TIRCServerLink;
@@ -17,6 +18,13 @@ class TIRCDispatcher {
 
   explicit TIRCDispatcher(TIRCServerLink& link) : link_(link) {}
   void Dispatch(TIRCEvent& event);
+  // A new connection: what was learnt of the other users in the last one
+  // (their away messages) no longer holds.
+  void NewSession();
+
+  // Most away messages remembered at once; past it they are forgotten and
+  // each is shown once more.
+  static constexpr std::size_t kMaxAwayMessages = 4096;
 
  private:
   // Commands.
@@ -56,7 +64,16 @@ class TIRCDispatcher {
   void FallThrough(TIRCEvent& e);
   bool FromOwnServer(const TIRCEvent& e) const;
 
+  // Whether the away message of a nick is news: every message sent to an
+  // away user brings the same 301 again.
+  bool AwayMessageIsNew(const std::string& nick, const std::string& message);
+
   TIRCServerLink& link_;
+  // The last away message shown of each nick, by its IRC upper case.
+  std::unordered_map<std::string, std::string> awayMessages_;
+  // The nick of the who-is under way: its away line is always shown, since
+  // the user asked about that person.
+  std::string whoisNick_;
 };
 
 // The nicks of a 303 reply verb: "è" for one, "sono" for more.

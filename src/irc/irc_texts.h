@@ -36,6 +36,8 @@ inline constexpr const char* kTooManyPlaybacks = "*** PLAY: troppe riproduzioni 
 inline constexpr const char* kNestedTooDeep = "*** Comando annidato troppo a fondo: non eseguito";
 inline constexpr const char* kTooManyCommands =
     "*** Troppi comandi annidati in una volta: i rimanenti non sono stati eseguiti";
+inline constexpr const char* kLineShortened =
+    "*** Riga troppo lunga per il server (oltre 512 byte): inviata solo la prima parte";
 inline constexpr const char* kLineBreakRefused =
     "*** Riga non inviata al server: contiene un ritorno a capo";
 // Answers to other users' CTCP requests and to op and voice requests.

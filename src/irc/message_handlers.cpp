@@ -28,20 +28,20 @@ void TIRCDispatcher::ChannelMessage(TIRCEvent& e) {
 void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
   const std::string sender(e.Nick()), prefix(e.Prefix()), text(e.Param(2));
   TIRCCommList& targets = link_.Targets();
-  const TIgnoreAnswer ignore = UserRules().IgnoreQuery(prefix);
-  if (ignore.ignored) {
-    ShowIgnored(link_, ignore, Text(etIgnoredPrivateMessage, {sender}) + (ignore.reply ? Text(etReplySent) : ""));
-    SendAutoReply(link_, ignore, sender);
-    return;
-  }
-  // A line naming the same nick as sender and receiver is the program's own:
-  // it opens a conversation, or shows the user's own text in it.
+  // A line naming the same nick as sender and receiver is the program's own
+  // (whoever the partner may be, ignored or not): it opens a conversation, or shows the user's own text in it.
   if (SameName(e.Param(1), sender)) {
     // The user asked for this conversation: its window comes to the front.
     const bool opening = !targets.HasTarget(sender);
     if (text.empty()) targets.EnsureTarget(sender);
     else targets.ShowInTarget(sender, mcMessage, FormatMessage(mcMessage, {link_.CurrentNick(), text}));
     if (text.empty() || opening) targets.RestoreTargetWindow(sender);
+    return;
+  }
+  const TIgnoreAnswer ignore = UserRules().IgnoreQuery(prefix);
+  if (ignore.ignored) {
+    ShowIgnored(link_, ignore, Text(etIgnoredPrivateMessage, {sender}) + (ignore.reply ? Text(etReplySent) : ""));
+    SendAutoReply(link_, ignore, sender);
     return;
   }
   if (HandleOpVoiceRequest(link_, prefix, text)) return;

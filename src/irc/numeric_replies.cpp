@@ -138,6 +138,8 @@ std::string IsonLine(const std::string& nicks, const std::string& network) {
 // through like one nobody knows.
 bool TIRCDispatcher::ShowReplyRow(const TReplyRow& row, TIRCEvent& e) {
   if (row.pattern && !e.Matches(row.numeric, link_.CurrentNick() + row.pattern)) return false;
+  if (e.Is("311")) whoisNick_ = std::string(e.Param(2));
+  else if (row.after == After::kWhoisEnd) whoisNick_.clear();
   std::string text = RowText(row, e);
   if (row.after == After::kChannelError && !FromOwnServer(e)) text += Text(etDesynch, {e.Prefix()});
   const bool whois = row.after == After::kWhois || row.after == After::kWhoisEnd;
@@ -168,11 +170,33 @@ bool TIRCDispatcher::OwnModesAndLists(TIRCEvent& e) {
   }
   if (e.Is("301")) {
     if (!e.Matches("301", link_.CurrentNick() + " *")) return false;
-    link_.ShowRouted(mcInfo, Text(etAway, {e.Param(2), e.Param(3)}), true, true);
+    const std::string nick(e.Param(2)), message(e.Param(3));
+    const bool asked = !whoisNick_.empty() && SameName(nick, whoisNick_);
+    if (AwayMessageIsNew(nick, message) || asked) link_.ShowRouted(mcInfo, Text(etAway, {nick, message}), true, true);
     return true;
   }
   const TReplyRow* row = FindRow(e);
   return row && ShowReplyRow(*row, e);
+}
+
+bool TIRCDispatcher::AwayMessageIsNew(const std::string& nick, const std::string& message) {
+  std::string key = IRCUpperCase(nick);
+  auto it = awayMessages_.find(key);
+  if (it != awayMessages_.end()) {
+    if (it->second == message) return false;
+    it->second = message;
+    return true;
+  }
+  // A server that names ever new nicks must not make the memory grow
+  // without end.
+  if (awayMessages_.size() >= kMaxAwayMessages) awayMessages_.clear();
+  awayMessages_.emplace(std::move(key), message);
+  return true;
+}
+
+void TIRCDispatcher::NewSession() {
+  awayMessages_.clear();
+  whoisNick_.clear();
 }
 
 // Servers send "341 me nick channel"; the older order "341 me channel nick"

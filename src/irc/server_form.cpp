@@ -35,7 +35,9 @@ void TServerForm::SendText(const std::string& text) {
     Clear();
     return;
   }
-  link_.RunCommand("", text);
+  // Told here as a conversation window tells it: a word that is no command
+  // must not vanish without a trace.
+  if (!link_.RunCommand("", text)) AddLine(20, irc_texts::kInvalidCommand);
 }
 
 void TServerForm::SetAway() {

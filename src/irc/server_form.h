@@ -38,7 +38,8 @@ class TServerForm : public TIRCFormBase {
   // a command word typed without its slash runs as that slash command.
   void ConfirmInput(const std::string& typed);
   // "/CLEAR" (any case, whatever follows) empties the view; anything else
-  // runs as a command typed with no target.
+  // runs as a command typed with no target, and one the interpreter refuses
+  // gets "*** Comando non valido!" in this window.
   void SendText(const std::string& text);
 
   // Away with the message of the settings, and back; only while connected.

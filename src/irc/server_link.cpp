@@ -10,6 +10,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/irc_texts.h"
 #include "irc/masked_mode_performers.h"
+#include "irc/masked_modes.h"
 #include "irc/network_numbers.h"
 #include "platform/beep.h"
 #include "text/message_categories.h"
@@ -107,6 +108,7 @@ void TIRCServerLink::Connect() {
 void TIRCServerLink::RegistrationStart() {
   registering_ = true;
   localAddress_ = socket_.GetLocalAddress(socket_.ConnectedSocket());
+  ownUserHost_.clear();
   currentNick_ = firstNick_;
   UpdateCaption();
   // USER goes out before NICK.
@@ -177,6 +179,19 @@ void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
   }
 }
 
+namespace {
+
+// The replies that open a session: 001 to 005 of the welcome, and the
+// numbers of what follows it (the user counts, the message of the day or its
+// absence), in case a server leaves the welcome out.
+bool IsWelcomeNumeric(std::string_view command) {
+  static constexpr std::string_view kWelcome[] = {"001", "002", "003", "004", "005", "251", "252", "253",
+                                                  "254", "255", "265", "266", "375", "372", "376", "422"};
+  return std::find(std::begin(kWelcome), std::end(kWelcome), command) != std::end(kWelcome);
+}
+
+}  // namespace
+
 // Answers true when the event was a nick refusal.
 bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
   static const struct {
@@ -198,11 +213,12 @@ bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
     }
     return true;
   }
-  // "Please wait while we process your connection" comes from 2.11 servers
-  // before the nick is even looked at: it must not end the registration, or
-  // a refused nick would no longer fall back to the second one.
-  if (event.Command() == "PING" || event.Command() == "020") return false;
-  CompleteRegistration();
+  // Only the welcome says the server took the nick. Everything before it
+  // (the "*** Looking up your hostname" notices, a PING, the "Please wait
+  // while we process your connection" of 2.11 servers) comes before the
+  // nick is even looked at: taking any of them for the end of the
+  // registration would leave a refused nick without its fallback.
+  if (IsWelcomeNumeric(event.Command())) CompleteRegistration();
   return false;
 }
 
@@ -236,7 +252,17 @@ bool TIRCServerLink::SendRaw(const TIRCEvent& event) {
   // With no connection there is nothing to write to: say so instead of
   // pretending the line went out.
   if (socket_.ConnectedSocket() < 0 || closingForBacklog_) return false;
-  socket_.Text((charset_ == TWireCharset::Windows1252 ? utf8::ToCp1252(event.Line()) : event.Line()) + "\r\n");
+  std::string wire = charset_ == TWireCharset::Windows1252 ? utf8::ToCp1252(event.Line()) : event.Line();
+  // A server closes the link of a client that sends a longer line ("Request
+  // too long"). Messages are cut into lines that fit before they get here;
+  // anything else too long (a topic, a reason, a raw line) loses its end
+  // rather than the connection, never inside a character.
+  constexpr std::size_t kMaxText = kMaxLineBytes - 2;
+  if (wire.size() > kMaxText) {
+    wire.resize(charset_ == TWireCharset::Utf8 ? utf8::Floor(wire, kMaxText) : kMaxText);
+    ShowInActiveWindow(mcError, kLineShortened, false);
+  }
+  socket_.Text(wire + "\r\n");
   if (socket_.PendingOutput() > kMaxPendingOutput) CloseForBacklog();
   return true;
 }
@@ -260,7 +286,79 @@ void TIRCServerLink::CloseForBacklog() {
 bool TIRCServerLink::SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments) {
   std::string body = keyword;
   if (!arguments.empty()) body += " " + arguments;
-  return SendLine("PRIVMSG " + target + " :\x01" + body + "\x01");
+  return SendMessageText("PRIVMSG", target, "\x01" + body + "\x01");
+}
+
+std::size_t TIRCServerLink::MessageRoom(std::string_view command, std::string_view target) const {
+  // What the others receive: ":nick!user@host COMMAND target :text" CR LF.
+  std::size_t userHost = WireBytes(ownUserHost_, charset_);
+  if (ownUserHost_.empty()) userHost = 1 + WireBytes(userName_, charset_) + 1 + kMaxHostBytes;
+  const std::size_t prefix = 1 + WireBytes(currentNick_, charset_) + 1 + userHost + 1;
+  const std::size_t head = WireBytes(command, charset_) + 1 + WireBytes(target, charset_) + 2;
+  const std::size_t used = prefix + head + 2;
+  // However long the names, some text still goes in each line: the line
+  // that results is shortened by the send rather than never ending.
+  constexpr std::size_t kLeast = 32;
+  return used + kLeast >= kMaxLineBytes ? kLeast : kMaxLineBytes - used;
+}
+
+bool TIRCServerLink::SendMessageText(std::string_view command, const std::string& target, std::string_view text,
+                                     const std::function<void(const std::string& part)>& sent) {
+  // A CTCP request keeps its quoting and keyword on every part.
+  std::string head, tail;
+  if (text.size() >= 2 && text.front() == '\x01' && text.back() == '\x01') {
+    const std::string_view inner = text.substr(1, text.size() - 2);
+    const std::size_t space = inner.find(' ');
+    head = "\x01" + std::string(inner.substr(0, space == std::string_view::npos ? inner.size() : space + 1));
+    tail = "\x01";
+    text = space == std::string_view::npos ? std::string_view() : inner.substr(space + 1);
+  }
+  const std::size_t room = MessageRoom(command, target);
+  const std::size_t quoting = WireBytes(head + tail, charset_);
+  const std::size_t left = room > quoting + 8 ? room - quoting : 8;
+  const std::string line = std::string(command) + " " + target + " :";
+  for (const std::string& part : SplitForWire(text, left, charset_)) {
+    const std::string body = head + part + tail;
+    if (!SendLine(line + body)) return false;
+    if (sent) sent(body);
+  }
+  return true;
+}
+
+std::string TIRCServerLink::OwnEcho(std::string_view command, const std::string& target, std::string_view text) const {
+  const std::string tail = std::string(command) + " " + target + " :" + std::string(text);
+  if (command != "PRIVMSG") return ":" + currentNick_ + " " + tail;
+  if (!IsChannelName(target)) return ":" + target + " " + tail;
+  return ":" + currentNick_ + "!" + userName_ + "@" + localAddress_ + " " + tail;
+}
+
+void TIRCServerLink::LearnOwnAddress(const TIRCEvent& event) {
+  // "nick!user@host" naming the user's current nick; a host longer than any
+  // server gives is no address of ours.
+  auto take = [this](std::string_view address) {
+    const std::size_t n = currentNick_.size();
+    if (n == 0 || address.size() <= n + 1 || address[n] != '!' || address.size() > n + 1 + 256) return;
+    if (!SameName(address.substr(0, n), currentNick_)) return;
+    const std::string_view userHost = address.substr(n + 1);
+    const std::size_t at = userHost.find('@');
+    if (at == 0 || at == std::string_view::npos || at + 1 == userHost.size()) return;
+    ownUserHost_ = std::string(userHost);
+  };
+  const std::string_view command = event.Command();
+  if (command == "001") {
+    // "Welcome to the Internet Relay Network nick!user@host"
+    const std::string_view text = event.Param(2);
+    const std::size_t space = text.rfind(' ');
+    take(space == std::string_view::npos ? text : text.substr(space + 1));
+  } else if (command == "396") {
+    // "396 nick host :is now your displayed host": the ident stays.
+    const std::size_t at = ownUserHost_.find('@');
+    const std::string_view host = event.Param(2);
+    if (at != std::string::npos && !host.empty() && host.size() <= 256 && SameName(event.Param(1), currentNick_))
+      ownUserHost_ = ownUserHost_.substr(0, at + 1) + std::string(host);
+  } else {
+    take(event.Prefix());
+  }
 }
 
 bool TIRCServerLink::SendCtcpPing(const std::string& target) {
@@ -284,6 +382,7 @@ void TIRCServerLink::Reset() {
   discardingLongLine_ = false;
   closingForBacklog_ = false;
   ctcpGate_.Clear();
+  dispatcher_.NewSession();
   targets_.RemoveChannelTargets();
   StopTimers();
   serverWindow_->ClearNotifyList();
@@ -422,11 +521,21 @@ void TIRCServerLink::PollNotifyList() {
   if (!batch.empty()) SendIson(batch);
 }
 
-// The answer to ISON says who is on; their addresses come from USERHOST.
+// The answer to ISON says who is on; their addresses come from USERHOST,
+// asked five at a time since servers answer no more than five nicks a line.
+// Each USERHOST line has its waiter, which takes the one reply about its
+// own nicks (or an empty one, when they all left meanwhile).
 void TIRCServerLink::SendIson(const std::string& batch) {
   auto userhost = [this](TEventPerformer& waiter, TIRCEvent& e, bool& cont) {
     if (e.Matches("302", currentNick_ + " *")) {
-      for (const TUserHostEntry& entry : ParseUserHostReply(e.ParamsFrom(2))) {
+      const std::vector<TUserHostEntry> entries = ParseUserHostReply(e.ParamsFrom(2));
+      const std::vector<std::string_view> asked = SplitWords(waiter.Key());
+      for (const TUserHostEntry& entry : entries) {
+        bool ours = false;
+        for (std::string_view nick : asked) ours = ours || SameName(nick, entry.nick);
+        if (!ours) return;  // the answer to another line
+      }
+      for (const TUserHostEntry& entry : entries) {
         targets_.SetUserAddressIn("", entry.nick, entry.userHost);
         NotifyOnline(entry.nick, entry.userHost);
       }
@@ -439,16 +548,19 @@ void TIRCServerLink::SendIson(const std::string& batch) {
   auto ison = [this, userhost](TEventPerformer& waiter, TIRCEvent& e, bool& cont) {
     if (e.Matches("303", currentNick_ + " *")) {
       const std::vector<std::string_view> online = SplitWords(e.Param(2));
-      std::string asked;
+      std::vector<std::string> asked;
       for (std::string_view nick : SplitWords(waiter.Key())) {
         bool on = false;
         for (std::string_view word : online) on = on || SameName(word, nick);
-        if (on) asked += " " + std::string(nick);
+        if (on) asked.emplace_back(nick);
         else NotifyOffline(std::string(nick));
       }
-      if (!asked.empty()) {
-        waiters_.Add(std::make_unique<TEventPerformer>(*this, userhost, waiter.Key()), false);
-        SendLine("USERHOST" + asked);
+      constexpr std::size_t kBatch = kUserHostBatch;
+      for (std::size_t first = 0; first < asked.size(); first += kBatch) {
+        std::string nicks;
+        for (std::size_t i = first; i < std::min(asked.size(), first + kBatch); ++i) nicks += " " + asked[i];
+        waiters_.Add(std::make_unique<TEventPerformer>(*this, userhost, nicks), false);
+        SendLine("USERHOST" + nicks);
       }
     } else if (!e.Is("461")) {
       return;

@@ -18,15 +18,11 @@
 #include "irc/irc_event.h"
 #include "irc/irc_events.h"
 #include "irc/link_context.h"
+#include "irc/wire_text.h"
 #include "net/sockets.h"
 #include "text/timers.h"
 
 class TServerForm;
-
-// The encoding a network's server and users expect of what the link sends.
-// Whatever it is, a received line that is valid UTF-8 is taken as such, and
-// any other line is read as Windows-1252.
-enum class TWireCharset { Utf8, Windows1252 };
 
 // The value of a network's "Charset" setting: "UTF-8" or "Windows-1252"
 // (also "CP1252"), in any case; anything else is no setting.
@@ -101,6 +97,33 @@ class TIRCServerLink final : public TLinkContext {
   bool SendLine(const std::string& text) override;
   bool RunCommand(const std::string& target, const std::string& line) override;
   bool SendRaw(const TIRCEvent& event);
+  // A message or notice to `target`, in as many lines as its text needs so
+  // that each, with the user's address the server puts in front of it for
+  // the others, stays within the protocol's 512 bytes. A CTCP-quoted text
+  // ("\x01KEYWORD arguments\x01") is cut in its arguments, each part quoted
+  // again. `sent` hears of every part that went out, as it went (the
+  // quoting included). Answers false when a part could not go out; the
+  // parts after it are not sent.
+  bool SendMessageText(std::string_view command, const std::string& target, std::string_view text,
+                       const std::function<void(const std::string& part)>& sent = nullptr);
+  // The most wire bytes of text one such line to `target` can carry.
+  std::size_t MessageRoom(std::string_view command, std::string_view target) const;
+  // The line that shows a message or notice the user sent to `target` in
+  // the target's window, as a line from the server would. A private
+  // message names the partner as sender and receiver, which the dispatcher
+  // shows as the user's own; with the user's nick as sender it would be
+  // taken for a message from the user, opening a window named after them.
+  std::string OwnEcho(std::string_view command, const std::string& target, std::string_view text) const;
+  // The user's "user@host" as the server shows it to the others, learnt
+  // from the welcome and from the user's own lines the server sends back;
+  // empty while the server has not told it.
+  const std::string& OwnUserHost() const { return ownUserHost_; }
+  // Reads what a line from the server says of the user's own address.
+  void LearnOwnAddress(const TIRCEvent& event);
+  // Taken for the user's "user@host" while the server has not told it: an
+  // ident with the "~" of an unverified one, and the longest host name
+  // servers give (63 bytes).
+  static constexpr std::size_t kMaxHostBytes = 63;
   // A CTCP request: "PRIVMSG target :" with the keyword (and its arguments)
   // between two bytes 1. Answers whether it was written.
   bool SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments = "");
@@ -199,6 +222,7 @@ class TIRCServerLink final : public TLinkContext {
   std::string localAddress_;
   std::string realName_ = "Top Secret";
   std::string userModes_;
+  std::string ownUserHost_;
   TWireCharset charset_ = TWireCharset::Utf8;
   std::optional<TWireCharset> chosenCharset_;
   bool connected_ = false;

@@ -41,14 +41,15 @@ class TPlayTextTimed {
     if (options_.asCommands) {
       ExecuteCommand(link_, target_, line);
     } else {
-      const std::string text = (options_.asNotice ? "NOTICE " : "PRIVMSG ") + target_ + " :" + line;
-      if (link_.SendLine(text) && options_.echo) {
-        // Shown as the user's own words, by the same path as a received line,
-        // once the work at hand is done.
-        std::vector<std::unique_ptr<TIRCEvent>> echo;
-        echo.push_back(std::make_unique<TIRCEvent>(":" + link_.CurrentNick() + " " + text, true));
-        link_.ServerWindow().PostEvents(std::move(echo));
-      }
+      // A long line goes in as many as it takes, each shown as the user's
+      // own words in the target's window, by the same path as a received
+      // line, once the work at hand is done.
+      const char* command = options_.asNotice ? "NOTICE" : "PRIVMSG";
+      std::vector<std::unique_ptr<TIRCEvent>> echo;
+      link_.SendMessageText(command, target_, line, [&](const std::string& part) {
+        if (options_.echo) echo.push_back(std::make_unique<TIRCEvent>(link_.OwnEcho(command, target_, part), true));
+      });
+      if (!echo.empty()) link_.ServerWindow().PostEvents(std::move(echo));
     }
     return lines_.empty();
   }

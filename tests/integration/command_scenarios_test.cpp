@@ -25,6 +25,7 @@
 #include "support/test_app.h"
 #include "support/view_text.h"
 #include "text/idle_queue.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -369,6 +370,47 @@ TEST_P(CommandScenarios, MessagesQueriesAndPlayback) {
   EXPECT_GE(at.back(), 800);
   EXPECT_GE(at.back() - at.front(), 400);
   EXPECT_TRUE(WaitFor([&] { return link->RunningPlaybacks() == 0; }));
+}
+
+// A line of 2000 characters typed in the channel, accented letters among
+// them: the server keeps the user connected, and Bravo gets the whole text in
+// several lines of at most 512 bytes, none cut inside a character; the
+// window shows each part as its own line.
+TEST_P(CommandScenarios, ALongLineArrivesWholeInLinesThatFit) {
+  ASSERT_NO_FATAL_FAILURE(OpenChannel("lunghe"));
+  std::string text;
+  for (int i = 0; utf8::CharCount(text) < 2000; ++i) text += "città" + std::to_string(i) + " perché è così ";
+  text += "fine";
+  const int shownBefore = window->View().Count();
+  const std::size_t from = Mark(bravo);
+  window->SendText(text);
+
+  const std::string head = " PRIVMSG " + channel + " :";
+  std::vector<std::string> lines;
+  std::string received;
+  WaitFor(
+      [&] {
+        bravo.Poll();
+        lines.clear();
+        received.clear();
+        for (std::size_t i = from; i < bravo.Lines().size(); ++i) {
+          const std::string& line = bravo.Lines()[i];
+          const std::size_t at = line.find(head);
+          if (line.rfind(":mario!", 0) != 0 || at == std::string::npos) continue;
+          lines.push_back(line);
+          received += (received.empty() ? "" : " ") + line.substr(at + head.size());
+        }
+        return received.size() >= text.size();
+      },
+      30000);
+  EXPECT_EQ(received, text);
+  EXPECT_GE(lines.size(), 4u);
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size() + 2, 512u) << line;
+    EXPECT_TRUE(utf8::IsValid(line)) << line;
+  }
+  EXPECT_TRUE(link->Connected());
+  EXPECT_EQ(window->View().Count() - shownBefore, static_cast<int>(lines.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CommandScenarios, ::testing::Values(ServerKind::Ngircd, ServerKind::Irc2),

@@ -380,6 +380,40 @@ TEST_F(CtcpScenarios, NotifyPollFollowsAFriendComingAndGoing) {
   EXPECT_EQ(Sent("USERHOST").size(), 1u);
 }
 
+// Servers answer USERHOST about five nicks at most: with seven friends
+// online every one of them is still reported, their addresses asked in
+// lines of five and less.
+TEST_F(CtcpScenarios, NotifyPollReportsEveryFriendOnline) {
+  std::vector<std::unique_ptr<RawClient>> people;
+  std::string nicks;
+  for (int i = 1; i <= 7; ++i) {
+    const std::string nick = "amico" + std::to_string(i);
+    people.push_back(std::make_unique<RawClient>());
+    ASSERT_TRUE(people.back()->Connect(server.Port()) && people.back()->Register(nick)) << nick;
+    nicks += (i > 1 ? "," : "") + nick;
+  }
+  TIRCUser friends;
+  friends.SetName("Amici");
+  friends.Active = true;
+  friends.Masks = {"*!*@*"};
+  friends.Notify = true;
+  friends.NotifyNicks = nicks + ",assente";
+  InstallUsers({friends});
+
+  const TIRCUserList& list = link->ServerWindow().NotifyList();
+  link->StartTimers();
+  ASSERT_TRUE(WaitFor([&] { return list.Count() == 7; })) << list.Count();
+  for (int i = 1; i <= 7; ++i) {
+    const TChannelUser* user = list.Find("amico" + std::to_string(i));
+    ASSERT_NE(user, nullptr) << i;
+    EXPECT_NE(user->Address.find('@'), std::string::npos) << user->Address;
+  }
+  EXPECT_EQ(list.Find("assente"), nullptr);
+  EXPECT_EQ(Sent("USERHOST"), (std::vector<std::string>{"USERHOST amico1 amico2 amico3 amico4 amico5",
+                                                        "USERHOST amico6 amico7"}));
+  EXPECT_EQ(link->Waiters().Count(), 0u);  // every answer was read
+}
+
 // The lag probe goes to the link's own nick and comes back as a CTCP reply:
 // the measured lag shows in the server window's second panel.
 TEST_F(CtcpScenarios, LagProbeShowsTheMeasuredLag) {

@@ -116,6 +116,11 @@ TEST_F(CommandTest, WhatEachCommandSends) {
       {"#c", "/mode", true, {"MODE #c"}},
       {"#c", "/mode me +i", true, {"MODE me +i"}},
       {"", "/mode #d +k chiave", true, {"MODE #d +k chiave"}},
+      // A lone mark stands for the window's channel, as for every command.
+      {"#c", "/mode # +m", true, {"MODE #c +m"}},
+      {"#c", "/mode & -t", true, {"MODE #c -t"}},
+      {"#c", "/mode ! +l 10", true, {"MODE #c +l 10"}},
+      {"#c", "/mode #", true, {"MODE #c"}},
       // The server.
       {"", "/away", true, {"AWAY"}},
       {"", "/away lunch", true, {"AWAY :lunch"}},
@@ -179,8 +184,10 @@ TEST_F(CommandTest, AWordOutsideTheVocabularySaysSoInTheWindow) {
 TEST_F(CommandTest, ServerWindowInputRunsAsCommands) {
   link.ServerWindow().ConfirmInput("topic #c Altro");
   EXPECT_TRUE(Sent("TOPIC #c :Altro"));
-  link.ServerWindow().ConfirmInput("/frobnicate");  // dropped without a word
-  EXPECT_FALSE(ServerShows("Comando non valido"));
+  // Not a command: answered as a conversation window answers it.
+  link.ServerWindow().ConfirmInput("/frobnicate");
+  EXPECT_TRUE(ServerShows("*** Comando non valido!"));
+  EXPECT_FALSE(SentNow("FROBNICATE"));
 }
 
 TEST_F(CommandTest, OwnWordsComeBackThroughTheWindows) {

@@ -111,6 +111,34 @@ TEST_F(NumericRepliesTest, RepliesWithNoConversationWindowOpen) {
   EXPECT_EQ(link.Targets().Count(), 0);  // no reply opened a window
 }
 
+// Each message to an away user brings the same 301 again: a person's away
+// message is shown once, and again only when it changes. Nicks compare in
+// IRC case; a who-is the user asked for always says it.
+TEST_F(NumericRepliesTest, AnAwayMessageIsShownOnceUntilItChanges) {
+  const TShownLine away{kServer, mcInfo, "^C3*** ^C2luca^C3 is away: ^Ofuori"};
+  const TShownLine changed{kServer, mcInfo, "^C3*** ^C2luca^C3 is away: ^Oa cena"};
+  const ReplyCase cases[] = {
+      {":s 301 me luca :fuori", {away}},
+      {":s 301 me luca :fuori", {}},
+      {":s 301 me LUCA :fuori", {}},
+      {":s 301 me luca :a cena", {changed}},
+      {":s 301 me luca :a cena", {}},
+      {":s 301 me anna :fuori", {{kServer, mcInfo, "^C3*** ^C2anna^C3 is away: ^Ofuori"}}},
+      {":s 301 me anna :fuori", {}},
+      {":s 301 me rob{x} :via", {{kServer, mcInfo, "^C3*** ^C2rob{x}^C3 is away: ^Ovia"}}},
+      {":s 301 me ROB[X] :via", {}},
+      // Asked for: shown whatever was shown before.
+      {":s 311 me luca l host * :Luca", {{kServer, mcReply, "- ^B^C2luca^O: \\xC3\\xA8 ^C10l@host (^C3Luca^O)"}}},
+      {":s 301 me luca :a cena", {changed}},
+      {":s 318 me luca :End of WHOIS list", {{kServer, mcReply, "- ^B^C2luca^O: End of WHOIS list"}, {kServer, mcReply, "-"}}},
+      {":s 301 me luca :a cena", {}},
+  };
+  for (const ReplyCase& c : cases) EXPECT_EQ(RecvShown(c.line), c.shown) << c.line;
+  // A new connection knows nothing of the last one's away users.
+  link.Reset();
+  EXPECT_EQ(RecvShown(":s 301 me luca :a cena"), std::vector<TShownLine>{changed});
+}
+
 TEST_F(NumericRepliesTest, RepliesAboutAnOpenChannel) {
   TChannelForm* w = JoinChannel("#x");
   const ReplyCase cases[] = {

@@ -133,17 +133,51 @@ TEST_F(ServerLinkTest, LinesOfAChunkAreHandedOverAfterTheWholeChunkWasCut) {
   EXPECT_FALSE(link.Connected());
 }
 
-TEST_F(ServerLinkTest, NoticeBeforeWelcomeCompletesRegistrationAndSendsUserModes) {
+// Servers talk before the welcome: a PING, the notices of the host lookup,
+// the 2.11 server's "please wait". None of them means the nick was taken;
+// only the welcome ends the registration and sends the user modes.
+TEST_F(ServerLinkTest, OnlyTheWelcomeCompletesRegistrationAndSendsUserModes) {
   home.WriteFile("prefs.ini", "[Server]\nUserModeInvisible=1\nUserModeWallops=1\nUserModeServerMsg=1\n");
   ConnectAndRegister(false);
-  server.Send("PING :early\r\n");
-  ASSERT_TRUE(WaitForEvents(1));  // handed over: the registration has looked at it
-  EXPECT_TRUE(link.Registering());  // a PING does not complete registration
-  server.Send(":srv NOTICE AUTH :*** Looking up your hostname\r\n");
+  const char* early[] = {"PING :early", ":srv NOTICE AUTH :*** Looking up your hostname",
+                         ":srv NOTICE * :*** Found your hostname", ":srv 020 * :Please wait while we process your connection.",
+                         "ERROR :nothing yet"};
+  for (std::size_t i = 0; i < std::size(early); ++i) {
+    server.Send(std::string(early[i]) + "\r\n");
+    ASSERT_TRUE(WaitForEvents(i + 1));  // handed over: the registration has looked at it
+    EXPECT_TRUE(link.Registering()) << early[i];
+    EXPECT_FALSE(link.Connected()) << early[i];
+  }
+  EXPECT_EQ(link.ServerWindow().StatusText(0), "In connessione a Local[127.0.0.1]");
+  server.Send(":srv 001 Primo :Welcome\r\n");
   ASSERT_TRUE(server.WaitForLine("MODE Primo +iws"));
   EXPECT_TRUE(link.Connected());
+  EXPECT_FALSE(link.Registering());
   EXPECT_EQ(link.ServerWindow().Caption(), "Primo su Local [127.0.0.1]");
   EXPECT_EQ(link.ServerWindow().StatusText(0), "Primo su Local[127.0.0.1:" + server.Port() + "]");
+}
+
+// The host lookup's notice comes first, then the nick is refused: the
+// second nick is still tried, and the welcome for it registers the user.
+TEST_F(ServerLinkTest, ANoticeBeforeARefusalStillGetsTheSecondNick) {
+  ConnectAndRegister(false);
+  server.Send(":srv NOTICE AUTH :*** Looking up your hostname\r\n"
+              ":srv 433 * Primo :Nickname already in use\r\n");
+  ASSERT_TRUE(server.WaitForLine("NICK Secondo"));
+  EXPECT_EQ(link.CurrentNick(), "Secondo");
+  EXPECT_TRUE(link.Registering());
+  server.Send(":srv 001 Secondo :Welcome\r\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return link.Connected(); }, 5000));
+  EXPECT_EQ(link.CurrentNick(), "Secondo");
+  EXPECT_TRUE(RecordedUIServices().errorBoxes.empty());
+}
+
+// A server that skips the welcome still opens the session with what
+// follows it.
+TEST_F(ServerLinkTest, TheMessageOfTheDayAlsoCompletesRegistration) {
+  ConnectAndRegister(false);
+  server.Send(":srv 375 Primo :- srv Message of the day -\r\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return link.Connected(); }, 5000));
 }
 
 TEST_F(ServerLinkTest, NickRefusedTwiceGivesUp) {

@@ -33,6 +33,30 @@ TEST_F(ServerWindowTest, ClearInAnyCaseEmptiesTheViewAndSendsNothing) {
   EXPECT_GT(Form().View().Count(), 0);
 }
 
+// What the interpreter refuses gets the answer a channel window gives,
+// here in the server window itself; valid commands and "/CLEAR" get none.
+TEST_F(ServerWindowTest, ARefusedLineIsAnsweredInTheServerWindow) {
+  struct Case {
+    const char* typed;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"ciao a tutti", true}, {"/ciao", true}, {"/nick a b", true}, {"/motd x", true},
+      {"/", true},            {"away", false}, {"/whois bob", false},
+  };
+  for (const Case& c : cases) {
+    Form().Clear();
+    const std::size_t mark = SentMark();
+    Form().ConfirmInput(c.typed);
+    const bool said = Shows(Form().View(), "*** Comando non valido!");
+    EXPECT_EQ(said, c.refused) << c.typed;
+    if (c.refused) {
+      EXPECT_EQ(Form().View().Count(), 1) << c.typed;
+      EXPECT_EQ(SentSince(mark), std::vector<std::string>{}) << c.typed;
+    }
+  }
+}
+
 TEST_F(ServerWindowTest, NotifyPopupActsOncePerSelectedFriend) {
   GlobalData().Write(settings::WhoIsInDialogWnd, true);
   TNotifyMenu menu(link);

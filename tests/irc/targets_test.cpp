@@ -119,6 +119,7 @@ TEST_F(TargetsTest, TypedTextIsRewrittenByTheWindow) {
       {"#x", "ciao", "PRIVMSG #x :ciao"},
       {"#x", "/part", "PART #x"},
       {"#x", "/ME saluta", "PRIVMSG #x :\x01" "ACTION saluta\x01"},
+      {"#x", "/mode # +m", "MODE #x +m"},
       {"anna", "ciao anna", "PRIVMSG anna :ciao anna"},
       {"anna", "/me ride", "PRIVMSG anna :\x01" "ACTION ride\x01"},
   };

@@ -76,6 +76,44 @@ TEST_F(PlaybackTest, AllAtOnceAndAsCommands) {
   EXPECT_EQ(After(500), Lines{"TOPIC #c :hello"});
 }
 
+// Lines played to a nick are the user's own words in that nick's window,
+// as are a "/say" and a "/me" to a nick: no window opens named after the
+// user's own nick.
+TEST_F(PlaybackTest, OwnWordsToANickShowInThatNicksWindow) {
+  home.WriteFile("song.txt", "uno\ndue\n");
+  struct Case {
+    const char* target;  // of the window typed in
+    const char* typed;
+    int wait;            // ms of playback to let pass
+    const char* shown;   // in bob's window
+  };
+  const Case cases[] = {
+      {"#c", "/play bob song.txt 0", 0, "due"},
+      {"#c", "/play bob song.txt 100", 200, "due"},
+      {"#c", "/play bob -n song.txt 0", 0, nullptr},
+      {"bob", "/say bob ciao bob", 0, "ciao bob"},
+      {"bob", "/me ride", 0, "ride"},
+  };
+  for (const Case& c : cases) {
+    ExecuteCommand(link, c.target, c.typed);
+    if (c.wait) {
+      After(c.wait / 2);
+      After(c.wait / 2);
+    }
+    platform::RunLoopUntilIdle(1000);
+    EXPECT_EQ(Window("me"), nullptr) << c.typed;
+    if (!c.shown) continue;
+    TChUserForm* bob = Window("bob");
+    ASSERT_NE(bob, nullptr) << c.typed;
+    EXPECT_TRUE(Shows(bob->View(), c.shown)) << c.typed;
+  }
+  // A channel's played lines stay in the channel.
+  EXPECT_EQ(Play("/play #c song.txt 0"), (Lines{"PRIVMSG #c :uno", "PRIVMSG #c :due"}));
+  platform::RunLoopUntilIdle(1000);
+  EXPECT_TRUE(Shows(channel->View(), "due"));
+  EXPECT_EQ(Window("me"), nullptr);
+}
+
 TEST_F(PlaybackTest, EmptyFile) {
   home.WriteFile("vuoto.txt", "");
   const int timers = link.Timers().Count();
