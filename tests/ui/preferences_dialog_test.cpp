@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -252,6 +254,37 @@ TEST_F(PreferencesDialogTest, TheChosenFontIsShownStoredAndApplied) {
   EXPECT_EQ(stored, (TFontSpec{"DejaVu Serif", 14}));
   EXPECT_EQ(channel->ConversationView()->font().family(), "DejaVu Serif");
   EXPECT_EQ(channel->ConversationView()->font().pointSize(), 14);
+}
+
+// "Sfoglia..." of the receive folder opens in the folder the field names;
+// for a folder that is not there, in the nearest one above it, never in
+// the program's working folder.
+TEST_F(PreferencesDialogTest, TheReceiveFolderBrowserOpensInTheFieldsFolder) {
+  const QString made = QString::fromStdString(home.Path() + "Archivio Dati");
+  ASSERT_TRUE(QDir().mkpath(made));
+  const struct {
+    QString field;
+    QString start;
+  } cases[] = {
+      {made + "/", made},
+      {QString::fromStdString(home.Path() + "nuova/cartella/"), QDir::cleanPath(QString::fromStdString(home.Path()))},
+  };
+  auto dialog = Options();
+  dialog->ShowPage(ppDCC);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field.toStdString());
+    ControlOf<QLineEdit>(*dialog, "DCCRecvPath")->setText(c.field);
+    QString start = "(no browser)";
+    QTimer::singleShot(0, [&start] {
+      if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        start = files->directory().absolutePath();
+        files->reject();
+      }
+    });
+    qobject_cast<QPushButton*>(dialog->Control("DCCRecvBrowse"))->click();
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(ControlOf<QLineEdit>(*dialog, "DCCRecvPath")->text(), c.field);  // cancelled: unchanged
+  }
 }
 
 // Every page fits the dialog (nothing is cut).
