@@ -673,7 +673,7 @@ void TPreferencesDialog::RefreshWindowKind() {
 void TPreferencesDialog::ChooseFont() {
   const int kind = std::max(windows_->currentRow(), 0);
   bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, FontFromSpec(dlg_->WindowFontOf(kind)), this, ToQString("Carattere"));
+  const QFont font = QFontDialog::getFont(&ok, FontForChooser(dlg_->WindowFontOf(kind)), this, ToQString("Carattere"));
   if (!ok) return;
   const int size = font.pointSize() > 0 ? font.pointSize() : dlg_->WindowFontOf(kind).size;
   dlg_->SetWindowFontOf(kind, {FromQString(font.family()), size});

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -284,6 +285,38 @@ TEST_F(PreferencesDialogTest, TheReceiveFolderBrowserOpensInTheFieldsFolder) {
     qobject_cast<QPushButton*>(dialog->Control("DCCRecvBrowse"))->click();
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(ControlOf<QLineEdit>(*dialog, "DCCRecvPath")->text(), c.field);  // cancelled: unchanged
+  }
+}
+
+// The font chooser opens on the window's font in the style it has, not on
+// the first style of the family (an "Oblique" one for the DejaVu faces).
+TEST_F(PreferencesDialogTest, TheFontChooserPreselectsTheFontsOwnStyle) {
+  const struct {
+    int kind;
+    const char* family;
+  } cases[] = {{0, "DejaVu Sans Mono"}, {2, "DejaVu Sans"}, {5, "DejaVu Serif"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    GlobalData().WriteWindowFont(c.kind, {c.family, 11});
+    auto dialog = Options();
+    dialog->ShowPage(ppWindowColors);
+    ControlOf<QListWidget>(*dialog, "ClrWindows")->setCurrentRow(c.kind);
+    QFont offered;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      if (auto* fonts = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+        opened = true;
+        offered = fonts->currentFont();
+        fonts->reject();
+      }
+    });
+    qobject_cast<QPushButton*>(dialog->Control("FontBtn"))->click();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(offered.family(), c.family);
+    EXPECT_EQ(offered.style(), QFont::StyleNormal);
+    EXPECT_EQ(offered.weight(), QFont::Normal);
+    EXPECT_EQ(offered.styleName(), QFontInfo(QFont(c.family, 11)).styleName());
+    EXPECT_EQ(offered.pointSize(), 11);
   }
 }
 
