@@ -8,6 +8,12 @@ bool HasWildcards(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
 }
 
+bool MatchesEveryone(std::string_view mask) {
+  const std::string trimmed = Trim(mask);
+  if (trimmed.empty() || trimmed.find_first_not_of("*?!@") != std::string::npos) return false;
+  return MatchMask(trimmed, "a!b@c") && MatchMask(trimmed, "qualcuno!utente@host.esempio.it");
+}
+
 namespace {
 
 bool SameFolded(char a, char b) { return IRCUpperCase(a) == IRCUpperCase(b); }

@@ -12,6 +12,11 @@ bool HasWildcards(std::string_view text);
 // users' databases were written against exactly this behaviour.
 bool MatchMask(std::string_view mask, std::string_view text);
 
+// A mask no address escapes ("*!*@*", "*", "*@*"...): nothing in it but
+// wildcards and the separators, and it matches any address, the shortest
+// as well as a long one.
+bool MatchesEveryone(std::string_view mask);
+
 // True at the first item of the comma list (items trimmed) that matches.
 bool MatchesAnyInList(std::string_view commaList, std::string_view text);
 

@@ -49,6 +49,9 @@ Window& Keep(std::unique_ptr<Window> window) {
 TDccNegotiation::TDccNegotiation(TDccDialogs& dialogs, ComponentMaker conferencing)
     : dialogs_(dialogs), conferencing_(std::move(conferencing)) {
   SetDccDesk(this);
+  // The receive folder exists from the start, so that the first file
+  // accepted has somewhere to go and the folder browsers open in it.
+  MakeFolders(GlobalData().RecvPath());
 }
 
 TDccNegotiation::~TDccNegotiation() { SetDccDesk(nullptr); }
@@ -116,8 +119,12 @@ bool TDccNegotiation::AcceptSend(TIRCServerLink&, const TIncomingDcc& offer) {
   TDccFileQuestion question{PeerOf(offer, address), *name, DccSizeKilobytes(offer.size), data.RecvPath(),
                             data.Read(settings::RecvTimedCancel), data.Read(settings::RecvCancelTime)};
   for (;;) {
+    // A folder the user set may have gone since (or never been made): the
+    // question shows it and browses from it, and the file goes into it.
+    MakeFolders(question.folder);
     const auto folder = dialogs_.ConfirmFile(question);
     if (!folder) return true;
+    MakeFolders(*folder);
     const std::string path = WithSlash(*folder) + *name;
     std::error_code error;
     if (std::filesystem::exists(path, error)) {

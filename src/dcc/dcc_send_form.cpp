@@ -100,10 +100,13 @@ void TDCCSendForm::Ended(TTransferEnd end) {
       CloseWindow();
       return;
     case TTransferEnd::FileError:
+    case TTransferEnd::SocketError:
+      // A block that cannot be read or cannot go out: the error box, and the
+      // window goes (the box is modal: it opens after the event in hand).
       CloseWindow();
       platform::PostToLoop([] { UIServices().ErrorBox(kReadError); });
       return;
-    default: Interrupted();  // gone, broken, or acknowledging what was never sent
+    default: Interrupted();  // the receiver left, or acknowledged what was never sent
   }
 }
 

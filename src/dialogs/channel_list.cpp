@@ -9,6 +9,7 @@ TChannelList::TChannelList(const TServerNetworks& table) {
     for (const TLinkInfo& link : net.links)
       if (!link.target.empty()) entries_.push_back({link.target, link.description});
   }
+  Choose(0);
 }
 
 std::string TChannelList::Choose(const TServerNetworks& table, const std::function<bool(TChannelList&)>& show) {
@@ -18,8 +19,11 @@ std::string TChannelList::Choose(const TServerNetworks& table, const std::functi
 }
 
 void TChannelList::Choose(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size())
+  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) {
     chosen_.clear();
-  else
+    chosenIndex_ = -1;
+  } else {
     chosen_ = entries_[index].channel;
+    chosenIndex_ = index;
+  }
 }

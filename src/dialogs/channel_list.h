@@ -23,9 +23,13 @@ class TChannelList {
   static std::string Choose(const TServerNetworks& table, const std::function<bool(TChannelList&)>& show);
 
   const std::vector<TEntry>& Entries() const { return entries_; }
-  // A click on an entry chooses its text; -1 (no selection) clears it.
+  // A click on an entry chooses its text; -1 (no selection) clears it. The
+  // list opens with its first entry chosen, so that "Entra" at once joins
+  // the row the list shows selected.
   void Choose(int index);
   const std::string& Chosen() const { return chosen_; }
+  // The entry chosen, -1 for none.
+  int ChosenIndex() const { return chosenIndex_; }
 
   // The list closes by itself after this long.
   static constexpr int kLifetimeMs = 60000;
@@ -33,4 +37,5 @@ class TChannelList {
  private:
   std::vector<TEntry> entries_;
   std::string chosen_;
+  int chosenIndex_ = -1;
 };

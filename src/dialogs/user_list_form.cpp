@@ -1,8 +1,11 @@
 #include "dialogs/user_list_form.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "config/ini_file.h"
+#include "config/mask.h"
+#include "config/names.h"
 #include "config/users_list.h"
 
 namespace {
@@ -22,7 +25,42 @@ TIRCUser BlankPerson() {
   return blank;
 }
 
+// The rules that act on whoever the masks match when they join: op, voice
+// and the greeting. With a mask that matches everyone they would act on
+// every member of every channel.
+struct TReach {
+  unsigned rules = 0;  // one bit per rule that is on
+  int everyoneMasks = 0;
+};
+
+TReach ReachOf(const TIRCUser& u) {
+  TReach reach;
+  reach.rules = (u.AutoOp ? 1u : 0u) | (u.AutoVoice ? 2u : 0u) | (u.AutoHi ? 4u : 0u);
+  for (const std::string& mask : u.Masks)
+    if (MatchesEveryone(mask)) ++reach.everyoneMasks;
+  return reach;
+}
+
+std::string FirstEveryoneMask(const TIRCUser& u) {
+  for (const std::string& mask : u.Masks)
+    if (MatchesEveryone(mask)) return mask;
+  return {};
+}
+
 }  // namespace
+
+std::string TUserListForm::ProposedMask(const std::string& name) {
+  std::string nick;
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) > 32 && std::string_view("*?!@,").find(c) == std::string_view::npos) nick += c;
+  return nick.empty() ? std::string() : nick + "!*@*";
+}
+
+std::string TUserListForm::EveryoneRefusal(const std::string& mask) {
+  return "La maschera " + mask +
+         " corrisponde a chiunque: l'op automatico, il voice automatico e il saluto automatico varrebbero per "
+         "tutti quelli che entrano nel canale. Usare una maschera più precisa, per esempio nick!*@*.";
+}
 
 TUserListForm::TUserListForm(TIRCUsersList& users) : users_(users) {}
 
@@ -40,7 +78,12 @@ bool TUserListForm::AddPerson(const std::string& name, const std::string& mask) 
   if (!chosen) return false;
   auto person = std::make_unique<TIRCUser>();
   person->SetName(*chosen);
-  person->Masks.push_back(mask);
+  // Added here, the person is meant to be recognised: the rules ticked for
+  // them apply at once.
+  person->Active = true;
+  const std::string given =
+      Trim(mask).empty() || MatchesEveryone(mask) ? ProposedMask(name.empty() ? *chosen : name) : mask;
+  if (!given.empty()) person->Masks.push_back(given);
   users_.Add(std::move(person));
   return true;
 }
@@ -58,7 +101,10 @@ bool TUserListForm::RowChecked(int row) const {
 }
 
 void TUserListForm::SetRowChecked(int row, bool on) {
-  if (TIRCUser* user = users_.At(row)) user->Active = on;
+  TIRCUser* user = users_.At(row);
+  if (!user || user->Active == on) return;
+  user->Active = on;
+  Changed();
 }
 
 void TUserListForm::Select(int row) {
@@ -76,7 +122,24 @@ const TIRCUser& TUserListForm::Shown() const {
 }
 
 void TUserListForm::Edit(const std::function<void(TIRCUser&)>& change) {
-  if (TIRCUser* person = Person()) change(*person);
+  TIRCUser* person = Person();
+  if (!person) return;
+  TIRCUser edited = *person;
+  change(edited);
+  if (!Apply(*person, std::move(edited))) Changed();  // the controls show the person as it stayed
+}
+
+bool TUserListForm::Apply(TIRCUser& person, TIRCUser edited) {
+  const TReach before = ReachOf(person), after = ReachOf(edited);
+  // A person stored so before is left alone; what is refused is a change
+  // that switches a rule on, or adds such a mask, while the other is there.
+  const bool widens = (after.rules & ~before.rules) != 0 || after.everyoneMasks > before.everyoneMasks;
+  if (after.rules != 0 && after.everyoneMasks > 0 && widens) {
+    if (tell) tell(EveryoneRefusal(FirstEveryoneMask(edited)));
+    return false;
+  }
+  person = std::move(edited);
+  return true;
 }
 
 void TUserListForm::SelectMask(int index) {
@@ -86,7 +149,7 @@ void TUserListForm::SelectMask(int index) {
 }
 
 void TUserListForm::NewUser() {
-  if (!AddPerson("", "*!*@*")) return;
+  if (!AddPerson("", "")) return;
   selected_ = users_.Count() - 1;
   selectedMask_ = -1;
   Changed();
@@ -124,7 +187,9 @@ void TUserListForm::NewMask() {
   TIRCUser* person = Person();
   if (!person || !askMask) return;
   if (const std::optional<std::string> mask = askMask(TMaskEdit())) {
-    person->Masks.push_back(*mask);
+    TIRCUser edited = *person;
+    edited.Masks.push_back(*mask);
+    Apply(*person, std::move(edited));
     Changed();
   }
 }
@@ -132,9 +197,11 @@ void TUserListForm::NewMask() {
 void TUserListForm::EditMask() {
   TIRCUser* person = Person();
   if (!person || selectedMask_ < 0 || !askMask) return;
-  std::string& mask = person->Masks[static_cast<std::size_t>(selectedMask_)];
-  if (const std::optional<std::string> edited = askMask(TMaskEdit::FromMask(mask))) {
-    mask = *edited;
+  const auto index = static_cast<std::size_t>(selectedMask_);
+  if (const std::optional<std::string> mask = askMask(TMaskEdit::FromMask(person->Masks[index]))) {
+    TIRCUser edited = *person;
+    edited.Masks[index] = *mask;
+    Apply(*person, std::move(edited));
     Changed();
   }
 }

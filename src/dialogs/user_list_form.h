@@ -28,14 +28,16 @@ class TUserListForm {
   // problem here.
   void Hide();
   // Asks for the new person's name (suggesting `name`); on OK appends the
-  // person with the mask. Answers whether one was added.
+  // person, active, with the mask. A mask that matches everyone (or none)
+  // is never given: the person gets `nick!*@*` instead, from `name` or, when
+  // that is empty, from the name chosen. Answers whether one was added.
   bool AddPerson(const std::string& name, const std::string& mask);
 
   // The rows: one per person, in database order.
   int Count() const;
   std::string RowName(int row) const;
   bool RowChecked(int row) const;
-  // The row's check box: the person's enabled flag.
+  // The row's check box and the box "Attivo": the person's enabled flag.
   void SetRowChecked(int row, bool on);
   int Selected() const { return selected_; }
   void Select(int row);
@@ -45,7 +47,16 @@ class TUserListForm {
   // canali" chosen.
   const TIRCUser& Shown() const;
   // Applies a control's change to the selected person; nothing without one.
+  // A change that would give op, voice or a greeting to everybody (one of
+  // those rules on, and a mask that matches everyone) is refused: the
+  // person stays as it was and `tell` explains why.
   void Edit(const std::function<void(TIRCUser&)>& change);
+
+  // The mask proposed for a person called `name`: `name!*@*`, without the
+  // characters a nick cannot hold; "" when nothing of the name is left.
+  static std::string ProposedMask(const std::string& name);
+  // Why a mask that matches everyone was refused.
+  static std::string EveryoneRefusal(const std::string& mask);
 
   int SelectedMask() const { return selectedMask_; }
   void SelectMask(int index);
@@ -72,10 +83,15 @@ class TUserListForm {
 
   // The rows or the selection changed: the view repaints everything.
   std::function<void()> OnChanged;
+  // An explanation for the user (a refused change), shown in a message box.
+  std::function<void(const std::string&)> tell;
 
  private:
   TIRCUser* Person() const;
   void Changed();
+  // Replaces the selected person by `edited` unless that gives a rule to
+  // everybody; answers whether it did.
+  bool Apply(TIRCUser& person, TIRCUser edited);
 
   TIRCUsersList& users_;
   int selected_ = -1;

@@ -535,8 +535,8 @@ void TIRCUserList::SelectOnly(int index) {
   focusedId_ = order_[index];
 }
 
-void TIRCUserList::MousePress(int index, bool leftButton) {
-  if (!leftButton || index < 0 || index >= Count()) return;
+void TIRCUserList::MousePress(int index, bool selects) {
+  if (!selects || index < 0 || index >= Count()) return;
   SelectOnly(index);
   Changed();
 }

@@ -146,9 +146,10 @@ class TIRCUserList {
   void ScrollPages(int delta);  // by VisibleRows() - 1 rows a page
   void ScrollTo(int position);  // dragging the thumb
 
-  // A left press clears the selection, then focuses and selects the member at
-  // index; other buttons keep the selection for the popup menu.
-  void MousePress(int index, bool leftButton);
+  // A press that selects (the view's left and right buttons) clears the
+  // selection, then focuses and selects the member at index; other presses,
+  // and presses below the rows, keep the selection.
+  void MousePress(int index, bool selects);
   // Jumps to the next member after the focused one (from the top when none is
   // focused) whose nick begins with c, and makes it the only selected and the
   // focused member; no wrap-around. Only "-", "A".."_" and "a".."}" search.

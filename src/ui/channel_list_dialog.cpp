@@ -46,6 +46,8 @@ TChannelListDialog::TChannelListDialog(TChannelList& list, QWidget* parent) : QD
     model_.Choose(list_->indexOfTopLevelItem(item));
     join_->click();
   });
+  // The row the model starts with is the one shown selected (and focused).
+  if (QTreeWidgetItem* chosen = list_->topLevelItem(model_.ChosenIndex())) list_->setCurrentItem(chosen);
   QTimer::singleShot(TChannelList::kLifetimeMs, this, &QDialog::reject);
 }
 

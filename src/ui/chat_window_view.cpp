@@ -86,8 +86,10 @@ void TChatWindowView::Build(QWidget* body, QWidget* statusBar) {
   for (const auto& b : buttons) {
     QPushButton* button = FormatButton(QString::fromLatin1(b.label), ToQString(b.tip), this);
     const char code = b.code;
+    // As the keys of the line do: a selection is wrapped, so that only that
+    // text takes the format.
     connect(button, &QPushButton::clicked, this, [this, code] {
-      input_->InsertText(std::string(1, code));
+      input_->WrapWithCode(code);
       input_->setFocus();
     });
     inputRow->addWidget(button);

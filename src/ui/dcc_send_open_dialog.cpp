@@ -14,6 +14,13 @@ TDCCSendOpenDialog::TDCCSendOpenDialog(const std::string& nick, const std::vecto
   setOption(QFileDialog::DontUseNativeDialog, true);
   setFileMode(QFileDialog::ExistingFile);
   setAcceptMode(QFileDialog::AcceptOpen);
+  // Each filter is its text followed by its patterns; the text alone is
+  // shown. So "Tutti i files (*.*)" can select names without a dot too.
+  setOption(QFileDialog::HideNameFilterDetails, true);
+  QStringList filters;
+  for (const TFileType& type : FileTypes())
+    filters << ToQString(type.label) + QStringLiteral(" (") + QString::fromLatin1(type.patterns) + QLatin1Char(')');
+  setNameFilters(filters);
   nick_ = new QComboBox(this);
   nick_->setEditable(true);
   nick_->lineEdit()->setMaxLength(kLongestNick);
@@ -24,6 +31,20 @@ TDCCSendOpenDialog::TDCCSendOpenDialog(const std::string& nick, const std::vecto
     grid->addWidget(new QLabel(ToQString("Nick destinazione:"), this), row, 0);
     grid->addWidget(nick_, row, 1, 1, grid->columnCount() - 1);
   }
+}
+
+const std::vector<TDCCSendOpenDialog::TFileType>& TDCCSendOpenDialog::FileTypes() {
+  static const std::vector<TFileType> types = {
+      {"Tutti i files (*.*)", "*"},
+      {"Archivi zip (*.zip)", "*.zip"},
+      {"Immagini (*.jpg *.jpeg *.gif *.bmp *.png)", "*.jpg *.jpeg *.gif *.bmp *.png"},
+      {"Musica (*.mp3 *.wav *.mid *.ogg)", "*.mp3 *.wav *.mid *.ogg"},
+      {"Archivi compressi (*.zip *.rar *.arj *.lzh *.gz *.tgz *.tar *.7z)",
+       "*.zip *.rar *.arj *.lzh *.gz *.tgz *.tar *.7z"},
+      {"Testo (*.txt)", "*.txt"},
+      {"Documenti Word (*.doc *.docx)", "*.doc *.docx"},
+  };
+  return types;
 }
 
 std::string TDCCSendOpenDialog::Nick() const { return FromQString(nick_->currentText().trimmed()); }

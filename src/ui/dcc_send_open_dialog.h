@@ -18,6 +18,14 @@ class TDCCSendOpenDialog : public QFileDialog {
 
   static constexpr int kLongestNick = 30;
 
+  // The file types offered, in order: the text shown and the patterns that
+  // select. "*.*" of the first one means every file, with or without a dot.
+  struct TFileType {
+    const char* label;
+    const char* patterns;
+  };
+  static const std::vector<TFileType>& FileTypes();
+
  private:
   QComboBox* nick_;
 };

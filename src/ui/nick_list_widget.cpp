@@ -181,7 +181,10 @@ void TNickListWidget::changeEvent(QEvent* event) {
 
 void TNickListWidget::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
-  if (list_) list_->MousePress(list_->RowAt(event->position().toPoint().y()), event->button() == Qt::LeftButton);
+  // The right button selects too, as in every list: the popup that follows
+  // acts on the nick under the mouse.
+  const bool selects = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
+  if (list_) list_->MousePress(list_->RowAt(event->position().toPoint().y()), selects);
   QAbstractScrollArea::mousePressEvent(event);
 }
 
@@ -190,7 +193,8 @@ void TNickListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   if (list_->RowAt(event->position().toPoint().y()) >= 0 && OnDoubleClick) OnDoubleClick();
 }
 
-// The press of the right button left the selection alone: the popup acts on it.
+// The press of the right button has selected the nick under the mouse (or,
+// below the rows, left the selection alone): the popup acts on the selection.
 void TNickListWidget::contextMenuEvent(QContextMenuEvent* event) {
   if (OnPopup) OnPopup(event->globalPos());
   event->accept();

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -35,6 +37,19 @@
 #include "ui/window_fonts.h"
 
 namespace {
+
+// Where a folder browser opens for the folder of a field: the folder itself,
+// or, when it is not there (yet), the nearest folder above it that is. The
+// browser given a missing folder would open in the program's working folder.
+QString BrowseStart(const QString& folder) {
+  QString path = QDir::cleanPath(QDir(folder.trimmed().isEmpty() ? QDir::homePath() : folder.trimmed()).absolutePath());
+  while (!QFileInfo(path).isDir()) {
+    const QString up = QFileInfo(path).path();
+    if (up == path) break;
+    path = up;
+  }
+  return path;
+}
 
 const char* const kOpenModeButtons[3] = {"DCCOpenAllFiles", "DCCOpenOnly", "DCCOpenExclude"};
 
@@ -242,7 +257,7 @@ QPushButton* TPreferencesDialog::BrowseButton(QLineEdit* folder, const std::stri
   auto* browse = new QPushButton(ToQString("Sfoglia..."), parent);
   controls_[buttonName] = browse;
   connect(browse, &QPushButton::clicked, this, [this, folder, name, title] {
-    const QString chosen = QFileDialog::getExistingDirectory(this, ToQString(title), folder->text());
+    const QString chosen = QFileDialog::getExistingDirectory(this, ToQString(title), BrowseStart(folder->text()));
     if (chosen.isEmpty()) return;
     folder->setText(chosen);
     dlg_->SetText(name, FromQString(chosen));
@@ -658,7 +673,7 @@ void TPreferencesDialog::RefreshWindowKind() {
 void TPreferencesDialog::ChooseFont() {
   const int kind = std::max(windows_->currentRow(), 0);
   bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, FontFromSpec(dlg_->WindowFontOf(kind)), this, ToQString("Carattere"));
+  const QFont font = QFontDialog::getFont(&ok, FontForChooser(dlg_->WindowFontOf(kind)), this, ToQString("Carattere"));
   if (!ok) return;
   const int size = font.pointSize() > 0 ? font.pointSize() : dlg_->WindowFontOf(kind).size;
   dlg_->SetWindowFontOf(kind, {FromQString(font.family()), size});

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -102,18 +103,29 @@ TUserListDialog::TUserListDialog(TUserListForm& form, QWidget* parent) : QDialog
   maskRow->addWidget(masks_, 1);
   maskRow->addLayout(maskButtons);
 
+  // The row's check box, with its name: no rule of an inactive person applies.
+  auto* active = new QCheckBox(ToQString("Attivo"), this);
+  active->setObjectName(QStringLiteral("Active"));
+  active->setToolTip(users_->toolTip());
+  connect(active, &QCheckBox::toggled, this, [this](bool on) {
+    if (!loading_) form_.SetRowChecked(form_.Selected(), on);
+  });
+  editors_.push_back(active);
+  loaders_.push_back([active](TIRCUser& shown) { active->setChecked(shown.Active); });
+
   auto* person = new QGridLayout;
-  person->addWidget(new QLabel(ToQString("Maschere"), this), 0, 0, Qt::AlignTop);
-  person->addLayout(maskRow, 0, 1);
-  person->addWidget(new QLabel(ToQString("Descrizione"), this), 1, 0);
+  person->addWidget(active, 0, 1);
+  person->addWidget(new QLabel(ToQString("Maschere"), this), 1, 0, Qt::AlignTop);
+  person->addLayout(maskRow, 1, 1);
+  person->addWidget(new QLabel(ToQString("Descrizione"), this), 2, 0);
   person->addWidget(Field<QLineEdit>(this, "Description", nullptr, [](TIRCUser& u) -> std::string& { return u.Description; }),
-                    1, 1);
+                    2, 1);
   auto* notifyRow = new QHBoxLayout;
   notifyRow->addWidget(Box(this, "Notify", "Notifica con pseudonimo", [](TIRCUser& u) -> bool& { return u.Notify; }));
   notifyRow->addWidget(Field<QLineEdit>(this, "NotifyNicks", "Inserire i nick separati da una virgola",
                                         [](TIRCUser& u) -> std::string& { return u.NotifyNicks; }),
                        1);
-  person->addLayout(notifyRow, 2, 1);
+  person->addLayout(notifyRow, 3, 1);
 
   // The pages of rules, chosen by the buttons beside them.
   stack_ = new QStackedWidget(this);
@@ -151,11 +163,17 @@ TUserListDialog::TUserListDialog(TUserListForm& form, QWidget* parent) : QDialog
     for (const std::string& message : TUserListForm::StoredMessages(section)) edit->AddToHistory(message);
 
   form_.OnChanged = [this] { Refresh(); };
+  form_.tell = [this](const std::string& text) {
+    QMessageBox::warning(this, ToQString("Lista persone"), ToQString(text));
+  };
   ShowPage(0);
   Refresh();
 }
 
-TUserListDialog::~TUserListDialog() { form_.OnChanged = nullptr; }
+TUserListDialog::~TUserListDialog() {
+  form_.OnChanged = nullptr;
+  form_.tell = nullptr;
+}
 
 QCheckBox* TUserListDialog::Box(QWidget* parent, const char* name, const char* caption,
                                 const std::function<bool&(TIRCUser&)>& field) {

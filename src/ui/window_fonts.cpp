@@ -1,5 +1,7 @@
 #include "ui/window_fonts.h"
 
+#include <QFontInfo>
+
 #include "config/global_data.h"
 #include "ui/qt_text.h"
 
@@ -14,4 +16,10 @@ QFont FontFromSpec(const TFontSpec& spec) {
   if (spec.name == "Fixedsys") return QFont(QStringLiteral("DejaVu Sans Mono"), 10);
   if (spec.name == "MS Sans Serif") return QFont(QStringLiteral("DejaVu Sans"), 9);
   return QFont(ToQString(spec.name), spec.size);
+}
+
+QFont FontForChooser(const TFontSpec& spec) {
+  QFont font = FontFromSpec(spec);
+  font.setStyleName(QFontInfo(font).styleName());
+  return font;
 }

@@ -53,6 +53,21 @@ TEST(MatchesAnyInListTest, ItemsAreTrimmedAndFirstHitWins) {
   EXPECT_FALSE(MatchesAnyInList("", "#bar"));
 }
 
+TEST(MatchesEveryoneTest, OnlyMasksThatNoAddressEscapes) {
+  const struct {
+    const char* mask;
+    bool everyone;
+  } cases[] = {
+      {"*!*@*", true},  {"*", true},       {" *!*@* ", true}, {"*@*", true},     {"*!*", true},
+      {"**!*@**", true}, {"nick!*@*", false}, {"*!*@*.it", false}, {"?!*@*", false},
+      {"*!?@*", false}, {"", false},       {"!@", false},     {"*!user@*", false},
+      // The matcher never backtracks: "*?" then "!" wants the "!" second, so
+      // this one misses every nick longer than one letter.
+      {"*?!*@*", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesEveryone(c.mask), c.everyone) << c.mask;
+}
+
 TEST(MaskTypeTest, PresetsAndFields) {
   EXPECT_EQ(PresetMaskType(0), MakeMaskType(3, 0, 0, 0));
   EXPECT_EQ(PresetMaskType(10), MakeMaskType(0, 3, 3, 3));

@@ -144,6 +144,21 @@ TEST_F(DccFileTransferTest, SenderStopsAtAReceiverThatGoesOrTalksNonsense) {
   }
 }
 
+// A connection that fails under the transfer (here reset by the receiver)
+// is no orderly leave: the error box, and the window goes.
+TEST_F(DccFileTransferTest, SenderClosesWithTheErrorBoxWhenTheConnectionFails) {
+  auto sender = Sender(WriteSource("a.bin", RandomBytes(2000, 9)), 512);
+  BytePeer peer;
+  ASSERT_TRUE(peer.Connect(std::stoi(sender->Port())));
+  EXPECT_EQ(peer.Receive(512).size(), 512u);
+  peer.Reset();
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return !RecordedUIServices().errorBoxes.empty(); }, 3000));
+  EXPECT_EQ(RecordedUIServices().errorBoxes, std::vector<std::string>{"Errore nell'apertura del file"});
+  EXPECT_TRUE(sender->Closing());
+  EXPECT_FALSE(sender->Complete());
+  EXPECT_NE(sender->WaitingText(), "Trasferimento interrotto!!");
+}
+
 TEST_F(DccFileTransferTest, SenderRefusesWhatItCannotSend) {
   TDCCSendForm sender;
   EXPECT_FALSE(sender.SetFile(folder + "missing.bin"));

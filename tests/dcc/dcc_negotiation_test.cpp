@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "config/global_data.h"
 #include "dcc/dcc_chat_form.h"
 #include "dcc/dcc_conference_form.h"
 #include "dcc/dcc_negotiation.h"
@@ -275,6 +276,46 @@ TEST_F(DccNegotiationTest, ConferencesCallTheOffersAddress) {
   ASSERT_EQ(conferences.size(), 2u);
   EXPECT_EQ(conferences[1]->Caption(), "bob - bob@example.org");
   EXPECT_EQ(componentCalls, (std::vector<std::string>{"Initialize", "CreateCall 2130706433"}));
+}
+
+// With the settings of a new installation: the receive folder in the home
+// is made when the program starts, and made again if it went meanwhile,
+// before the question shows it; the file accepted is written there.
+class DccFactoryReceiveTest : public LinkFixture {
+ protected:
+  void TearDown() override {
+    CloseAllDccWindows();
+    platform::RunLoopUntilIdle(100);
+    LinkFixture::TearDown();
+  }
+};
+
+TEST_F(DccFactoryReceiveTest, AFileAcceptedWithFactorySettingsIsWritten) {
+  const std::string folder = GlobalData().RecvPath();
+  ASSERT_EQ(folder, home.Path() + "Archivio Dati/");
+  ASSERT_FALSE(std::filesystem::exists(folder));
+  ScriptedDccDialogs dialogs;
+  std::vector<std::string> calls;
+  TDccNegotiation negotiation{dialogs, [&calls] { return std::make_unique<RecordingConferenceComponent>(calls); }};
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+  std::filesystem::remove_all(folder);
+  bool thereWhenAsked = false;
+  dialogs.whileOpen = [&] { thereWhenAsked = std::filesystem::is_directory(folder); };
+  dialogs.folders = {folder};  // "Accetta" with the folder proposed
+  BytePeer sender;
+  const int port = sender.Listen();
+  Recv(":bob!bob@example.org PRIVMSG me :\x01" "DCC SEND nota.txt 2130706433 " + std::to_string(port) + " 5\x01");
+  IdleCommands().ExecutePending();
+  ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
+  EXPECT_EQ(dialogs.fileQuestions[0].folder, folder);
+  EXPECT_TRUE(thereWhenAsked);
+  ASSERT_TRUE(sender.Accept());
+  sender.Send("ciao!");
+  EXPECT_EQ(sender.Receive(4), std::string("\0\0\0\5", 4));
+  EXPECT_TRUE(platform::RunLoopUntil([] { return OpenDccWindowCount() == 0; }, 3000));
+  EXPECT_EQ(ReadWholeFile(folder + "nota.txt"), "ciao!");
+  EXPECT_TRUE(RecordedUIServices().errorBoxes.empty());
 }
 
 }  // namespace

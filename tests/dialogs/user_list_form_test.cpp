@@ -193,7 +193,11 @@ TEST_F(UserListFormTest, InsertAndDeletePeople) {
   form.NewUser();
   EXPECT_EQ(Rows(), "Anna Bruno Carla Dario");
   EXPECT_EQ(form.Selected(), 3);
-  EXPECT_EQ(form.Shown().Masks, std::vector<std::string>{"*!*@*"});
+  // Recognised by the name's nick, not by everybody's address, and active:
+  // the rules ticked next apply at once.
+  EXPECT_EQ(form.Shown().Masks, std::vector<std::string>{"Dario!*@*"});
+  EXPECT_TRUE(form.Shown().Active);
+  EXPECT_TRUE(form.RowChecked(3));
   form.NewUser();  // cancelled
   EXPECT_EQ(form.Count(), 4);
   EXPECT_EQ(form.Selected(), 3);
@@ -205,6 +209,96 @@ TEST_F(UserListFormTest, InsertAndDeletePeople) {
   EXPECT_FALSE(form.EditingEnabled());
   form.DeleteUser();  // nobody selected
   EXPECT_EQ(form.Count(), 3);
+}
+
+TEST_F(UserListFormTest, NewPeopleGetTheNicksMaskNeverOneThatMatchesEveryone) {
+  const struct {
+    const char* prefill;  // "" for "Inserisci"
+    const char* mask;     // what the caller offers
+    const char* name;     // typed in the name dialog
+    std::vector<std::string> masks;
+  } cases[] = {
+      {"", "", "Anna Rossi", {"AnnaRossi!*@*"}},
+      {"", "", "***", {}},  // nothing of the name makes a nick: no mask rather than everybody
+      {"dario", "*!*@*", "Dario", {"dario!*@*"}},  // a member added with the mask type of everybody
+      {"dario", " * ", "Dario 2", {"dario!*@*"}},
+      {"elena", "*!*@*.casa.it", "Elena", {"*!*@*.casa.it"}},
+      {"fabio", "fabio!~f@host.it", "Fabio", {"fabio!~f@host.it"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    names = {c.name};
+    if (*c.prefill) {
+      ASSERT_TRUE(form.AddPerson(c.prefill, c.mask));
+    } else {
+      form.NewUser();
+    }
+    const TIRCUser& added = *users.At(users.Count() - 1);
+    EXPECT_EQ(added.Name, c.name);
+    EXPECT_EQ(added.Masks, c.masks);
+    EXPECT_TRUE(added.Active);
+  }
+}
+
+// Op, voice or a greeting for a mask that matches everyone would reach every
+// member of every channel: ticking one of them, or adding such a mask while
+// one is ticked, is refused with the reason.
+TEST_F(UserListFormTest, RulesForEveryoneAreRefusedWithTheReason) {
+  std::vector<std::string> told;
+  form.tell = [&told](const std::string& text) { told.push_back(text); };
+  int changes = 0;
+  form.OnChanged = [&changes] { ++changes; };
+  users.At(1)->Masks = {"bruno!*@*", "*!*@*"};  // as an older list may hold it
+  form.Show();
+  form.Select(1);
+  const struct {
+    const char* rule;
+    bool TIRCUser::*flag;
+  } rules[] = {{"AutoOp", &TIRCUser::AutoOp}, {"AutoVoice", &TIRCUser::AutoVoice}, {"AutoHi", &TIRCUser::AutoHi}};
+  for (const auto& r : rules) {
+    SCOPED_TRACE(r.rule);
+    told.clear();
+    const int before = changes;
+    form.Edit([&r](TIRCUser& u) { u.*r.flag = true; });
+    EXPECT_FALSE(users.At(1)->*r.flag);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], TUserListForm::EveryoneRefusal("*!*@*"));
+    EXPECT_GT(changes, before) << "the box is shown unticked again";
+  }
+  EXPECT_NE(TUserListForm::EveryoneRefusal("*!*@*").find("corrisponde a chiunque"), std::string::npos);
+  // Anything else of that person is edited as usual, a ban included.
+  told.clear();
+  form.Edit([](TIRCUser& u) {
+    u.Description = "tutti";
+    u.AutoBan = true;
+  });
+  EXPECT_EQ(users.At(1)->Description, "tutti");
+  EXPECT_TRUE(users.At(1)->AutoBan);
+  EXPECT_TRUE(told.empty());
+
+  // With op on, a mask for everyone cannot be added or made by editing.
+  form.Select(0);
+  form.Edit([](TIRCUser& u) { u.AutoOp = true; });
+  ASSERT_TRUE(users.At(0)->AutoOp);
+  for (const char* everyone : {"*!*@*", "*", "*@*"}) {
+    SCOPED_TRACE(everyone);
+    maskAnswer = everyone;
+    form.NewMask();
+    EXPECT_EQ(users.At(0)->Masks, std::vector<std::string>{"Anna!*@*"});
+    form.SelectMask(0);
+    form.EditMask();
+    EXPECT_EQ(users.At(0)->Masks, std::vector<std::string>{"Anna!*@*"});
+  }
+  EXPECT_EQ(told.size(), 6u);
+  maskAnswer = "anna_!*@*";
+  form.NewMask();
+  EXPECT_EQ(users.At(0)->Masks, (std::vector<std::string>{"Anna!*@*", "anna_!*@*"}));
+  // Without any of the three rules such a mask is the user's business.
+  form.Select(2);
+  maskAnswer = "*!*@*";
+  form.NewMask();
+  EXPECT_EQ(users.At(2)->Masks, (std::vector<std::string>{"Carla!*@*", "*!*@*"}));
+  EXPECT_EQ(told.size(), 6u);
 }
 
 TEST_F(UserListFormTest, MasksAreAddedEditedFromTheirPartsAndDeleted) {

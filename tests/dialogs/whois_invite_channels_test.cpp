@@ -174,6 +174,9 @@ TEST(ChannelList, OnlyTheIrcnetFavouritesInAnyLetterCaseWithoutEmptyOnes) {
   EXPECT_EQ(list.Entries()[0].channel, "#uno");
   EXPECT_EQ(list.Entries()[0].description, "il primo");
   EXPECT_EQ(list.Entries()[1].channel, "anna");
+  // The first entry is chosen from the start, as the list shows it.
+  EXPECT_EQ(list.Chosen(), "#uno");
+  EXPECT_EQ(list.ChosenIndex(), 0);
   list.Choose(1);
   EXPECT_EQ(list.Chosen(), "anna");
   list.Choose(-1);
@@ -195,6 +198,8 @@ TEST(ChannelList, IsOfferedOnlyWithSomethingInItAndGivesWhatWasPicked) {
   home.WriteFile("srv.dll", "[Nets]\nCount=1\nNet1=IRCNet\n[IRCNet]\nCountLinks=2\nLink1=a|#uno||0\nLink2=b|#due||0\n");
   RecreateGlobalData();
   EXPECT_EQ(TChannelList::Choose(GlobalData().Networks(), pickSecond), "#due");
+  // "Entra" straight away joins the first entry.
+  EXPECT_EQ(TChannelList::Choose(GlobalData().Networks(), [](TChannelList&) { return true; }), "#uno");
   EXPECT_EQ(TChannelList::Choose(GlobalData().Networks(), [](TChannelList& list) {
               list.Choose(0);
               return false;  // "Cancel"

@@ -109,6 +109,13 @@ bool BytePeer::WaitForClose(int timeoutMs) {
       timeoutMs);
 }
 
+void BytePeer::Reset() {
+  if (fd_ < 0) return;
+  const linger abort{1, 0};
+  ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  Close();
+}
+
 void BytePeer::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -25,6 +25,8 @@ class BytePeer {
   // Whether the other end closed (runs the loop until it did, or time is up).
   bool WaitForClose(int timeoutMs = 5000);
   void Close();
+  // Closes abortively: the other end sees its connection reset, not ended.
+  void Reset();
 
  private:
   void Pump();

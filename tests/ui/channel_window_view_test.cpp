@@ -80,7 +80,7 @@ TEST_F(ChannelWindowViewTest, ARightClickOnTheSelectedNickOffersOppaWhichOpsThem
   ASSERT_FALSE(list->RowRect(anna).isEmpty());
 
   Press(list, anna, Qt::LeftButton);
-  Press(list, anna + 1, Qt::RightButton);  // the right button keeps the selection
+  Press(list, anna + 1, Qt::MiddleButton);  // the middle button keeps the selection
   ASSERT_EQ(channel->UserList().SelCount(), 1);
   ASSERT_EQ(channel->UserList().SelectedItem(0)->Nick, "anna");
 
@@ -100,6 +100,42 @@ TEST_F(ChannelWindowViewTest, ARightClickOnTheSelectedNickOffersOppaWhichOpsThem
   oppa->trigger();
   menu->close();
   EXPECT_TRUE(Sent("MODE #c +o anna"));
+}
+
+// Nothing selected, or another nick: the right button selects the nick under
+// the mouse before the popup opens, so the popup is not all greyed out and
+// acts on that nick.
+TEST_F(ChannelWindowViewTest, ARightClickSelectsTheNickUnderTheMouseForThePopup) {
+  TChannelWindowView* window = Room(true);
+  ASSERT_NE(window, nullptr);
+  TNickListWidget* list = window->NickList();
+  const int anna = channel->UserList().IndexOf("anna");
+  ASSERT_EQ(channel->UserList().SelCount(), 0);
+  for (const int other : {-1, anna + 1}) {
+    SCOPED_TRACE(other);
+    if (other >= 0) Press(list, other, Qt::LeftButton);
+    Press(list, anna, Qt::RightButton);
+    ASSERT_EQ(channel->UserList().SelCount(), 1);
+    EXPECT_EQ(channel->UserList().SelectedItem(0)->Nick, "anna");
+    EXPECT_EQ(channel->UserList().FocusedIndex(), anna);
+
+    const QPoint at = list->RowRect(anna).center();
+    QContextMenuEvent popup(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &popup);
+    QMenu* menu = nullptr;
+    for (QMenu* m : window->findChildren<QMenu*>())
+      if (m->isVisible()) menu = m;
+    ASSERT_NE(menu, nullptr);
+    for (const char* item : {"USER_Op", "USER_Query"}) {
+      auto* action = menu->findChild<QAction*>(item);
+      ASSERT_NE(action, nullptr) << item;
+      EXPECT_TRUE(action->isEnabled()) << item;
+    }
+    const std::size_t mark = SentMark();
+    menu->findChild<QAction*>("USER_Op")->trigger();
+    menu->close();
+    EXPECT_EQ(SentSince(mark), std::vector<std::string>{"MODE #c +o anna"});
+  }
 }
 
 TEST_F(ChannelWindowViewTest, TypingALetterInTheListSelectsTheNextNickWithIt) {

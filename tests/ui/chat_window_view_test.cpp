@@ -1,6 +1,7 @@
 // The Qt windows of channels and queries, driven offscreen.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include "irc/comm_list.h"
 #include "irc/command_interpreter.h"
@@ -10,6 +11,7 @@
 #include "ui/chat_window_view.h"
 #include "ui/irc_edit.h"
 #include "ui/nick_list_widget.h"
+#include "ui/qt_text.h"
 #include "ui/qt_window_factory.h"
 
 namespace {
@@ -112,4 +114,36 @@ TEST_F(ChatWindowViewTest, TypingInAQuerySendsAPrivateMessage) {
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(input, &enter);
   EXPECT_TRUE(Sent("PRIVMSG anna :ciao \xC3\xA8"));
+}
+
+// The buttons beside the line wrap a selection in their code, as Ctrl+B and
+// the others do; without a selection they put one code at the caret.
+TEST_F(ChatWindowViewTest, FormatButtonsWrapTheSelection) {
+  Recv(":anna!a@h PRIVMSG me :ciao");
+  TChatWindowView* window = WindowTitled("anna - a@h");
+  ASSERT_NE(window, nullptr);
+  auto* input = window->findChild<TIRCEdit*>();
+  ASSERT_NE(input, nullptr);
+  const struct {
+    const char* tip;
+    const char* code;
+  } cases[] = {{"Grassetto", "\x02"}, {"Sottolineato", "\x1F"}, {"Inverso", "\x16"}, {"Testo normale", "\x0F"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tip);
+    QPushButton* button = nullptr;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+      if (b->toolTip() == QString::fromUtf8(c.tip)) button = b;
+    ASSERT_NE(button, nullptr);
+    const std::string code = c.code;
+
+    input->setText(QStringLiteral("di bel colore"));
+    input->setSelection(3, 3);  // "bel"
+    button->click();
+    EXPECT_EQ(FromQString(input->text()), "di " + code + "bel" + code + " colore");
+
+    input->setText(QStringLiteral("ab"));
+    input->setCursorPosition(1);
+    button->click();
+    EXPECT_EQ(FromQString(input->text()), "a" + code + "b");
+  }
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -17,6 +18,8 @@
 #include "irc/command_interpreter.h"
 #include "platform/event_loop.h"
 #include "support/byte_peer.h"
+#include "support/test_app.h"
+#include "support/view/dialog_driving.h"
 #include "support/link_fixture.h"
 #include "support/scripted_dcc_dialogs.h"
 #include "text/idle_queue.h"
@@ -100,6 +103,54 @@ TEST(DccSendOpenDialogTest, OffersEarlierNicksAndKeepsNicksShort) {
   dialog.NickBox()->lineEdit()->setText(QString(40, QLatin1Char('x')));
   dialog.NickBox()->lineEdit()->insert(QString(40, QLatin1Char('y')));
   EXPECT_LE(dialog.Nick().size(), 30u);
+}
+
+// The file types, shown by their text alone, the first chosen; "Tutti i
+// files (*.*)" offers names without a dot too, the others only theirs.
+TEST(DccSendOpenDialogTest, OffersTheFileTypesAndAllFilesMeansAll) {
+  const std::string folder = MakeTempFolder("murmel-send-types") + "/";
+  for (const char* name : {"LEGGIMI", "foto.JPG", "canzone.mp3"}) std::fclose(std::fopen((folder + name).c_str(), "wb"));
+  TDCCSendOpenDialog dialog("anna", {});
+  dialog.setDirectory(QString::fromStdString(folder));
+  QComboBox* types = nullptr;
+  for (QComboBox* box : dialog.findChildren<QComboBox*>())
+    if (box != dialog.NickBox() && box->count() > 1 && box->itemText(0).startsWith("Tutti")) types = box;
+  ASSERT_NE(types, nullptr);
+  const QStringList shown = {"Tutti i files (*.*)",
+                             "Archivi zip (*.zip)",
+                             "Immagini (*.jpg *.jpeg *.gif *.bmp *.png)",
+                             "Musica (*.mp3 *.wav *.mid *.ogg)",
+                             "Archivi compressi (*.zip *.rar *.arj *.lzh *.gz *.tgz *.tar *.7z)",
+                             "Testo (*.txt)",
+                             "Documenti Word (*.doc *.docx)"};
+  QStringList offered;
+  for (int i = 0; i < types->count(); ++i) offered << types->itemText(i);
+  EXPECT_EQ(offered, shown);
+  EXPECT_EQ(types->currentIndex(), 0);
+  SaveShot(dialog, "scegli-file");
+
+  // The names the list shows under each type, once the folder is read.
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  ASSERT_NE(model, nullptr);
+  dialog.show();
+  auto listed = [&] {
+    QStringList names;
+    const QModelIndex root = model->index(QString::fromStdString(folder));
+    for (int i = 0; i < model->rowCount(root); ++i) names << model->index(i, 0, root).data().toString();
+    names.sort();
+    return names;
+  };
+  const struct {
+    int type;
+    QStringList names;
+  } cases[] = {{0, {"LEGGIMI", "canzone.mp3", "foto.JPG"}}, {2, {"foto.JPG"}}, {3, {"canzone.mp3"}}, {0, {"LEGGIMI", "canzone.mp3", "foto.JPG"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    dialog.selectNameFilter(dialog.nameFilters().at(c.type));
+    EXPECT_TRUE(platform::RunLoopUntil([&] { return listed() == c.names; }, 3000)) << listed().join(",").toStdString();
+  }
+  dialog.reject();
+  std::filesystem::remove_all(folder);
 }
 
 class DccWindowViewTest : public LinkFixture {

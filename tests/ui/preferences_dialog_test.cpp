@@ -13,7 +13,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -252,6 +255,69 @@ TEST_F(PreferencesDialogTest, TheChosenFontIsShownStoredAndApplied) {
   EXPECT_EQ(stored, (TFontSpec{"DejaVu Serif", 14}));
   EXPECT_EQ(channel->ConversationView()->font().family(), "DejaVu Serif");
   EXPECT_EQ(channel->ConversationView()->font().pointSize(), 14);
+}
+
+// "Sfoglia..." of the receive folder opens in the folder the field names;
+// for a folder that is not there, in the nearest one above it, never in
+// the program's working folder.
+TEST_F(PreferencesDialogTest, TheReceiveFolderBrowserOpensInTheFieldsFolder) {
+  const QString made = QString::fromStdString(home.Path() + "Archivio Dati");
+  ASSERT_TRUE(QDir().mkpath(made));
+  const struct {
+    QString field;
+    QString start;
+  } cases[] = {
+      {made + "/", made},
+      {QString::fromStdString(home.Path() + "nuova/cartella/"), QDir::cleanPath(QString::fromStdString(home.Path()))},
+  };
+  auto dialog = Options();
+  dialog->ShowPage(ppDCC);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field.toStdString());
+    ControlOf<QLineEdit>(*dialog, "DCCRecvPath")->setText(c.field);
+    QString start = "(no browser)";
+    QTimer::singleShot(0, [&start] {
+      if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        start = files->directory().absolutePath();
+        files->reject();
+      }
+    });
+    qobject_cast<QPushButton*>(dialog->Control("DCCRecvBrowse"))->click();
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(ControlOf<QLineEdit>(*dialog, "DCCRecvPath")->text(), c.field);  // cancelled: unchanged
+  }
+}
+
+// The font chooser opens on the window's font in the style it has, not on
+// the first style of the family (an "Oblique" one for the DejaVu faces).
+TEST_F(PreferencesDialogTest, TheFontChooserPreselectsTheFontsOwnStyle) {
+  const struct {
+    int kind;
+    const char* family;
+  } cases[] = {{0, "DejaVu Sans Mono"}, {2, "DejaVu Sans"}, {5, "DejaVu Serif"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    GlobalData().WriteWindowFont(c.kind, {c.family, 11});
+    auto dialog = Options();
+    dialog->ShowPage(ppWindowColors);
+    ControlOf<QListWidget>(*dialog, "ClrWindows")->setCurrentRow(c.kind);
+    QFont offered;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      if (auto* fonts = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+        opened = true;
+        offered = fonts->currentFont();
+        fonts->reject();
+      }
+    });
+    qobject_cast<QPushButton*>(dialog->Control("FontBtn"))->click();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(offered.family(), c.family);
+    EXPECT_EQ(offered.style(), QFont::StyleNormal);
+    EXPECT_EQ(offered.weight(), QFont::Normal);
+    EXPECT_EQ(offered.styleName(), QFontInfo(QFont(c.family, 11)).styleName());
+    EXPECT_EQ(offered.pointSize(), 11);
+  }
 }
 
 // Every page fits the dialog (nothing is cut).

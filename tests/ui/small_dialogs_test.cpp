@@ -94,4 +94,28 @@ TEST(ChannelListDialog, ADoubleClickJoinsTheEntry) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// The first row is shown selected when the list opens, and "Entra" joins it
+// without a click on it first.
+TEST(ChannelListDialog, EntraJoinsTheFirstRowShownSelected) {
+  TempHome home;
+  home.WriteFile("srv.dll", "[Nets]\nCount=1\nNet1=IRCNet\n[IRCNet]\nCountLinks=2\nLink1=a|#uno|primo|0\n"
+                            "Link2=b|#due|secondo|0\n");
+  RecreateGlobalData();
+  TChannelList list(GlobalData().Networks());
+  TChannelListDialog dialog(list);
+  ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
+  EXPECT_EQ(dialog.List()->currentItem(), dialog.List()->topLevelItem(0));
+  EXPECT_TRUE(dialog.List()->topLevelItem(0)->isSelected());
+  QTimer::singleShot(0, dialog.JoinButton(), &QPushButton::click);
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_EQ(list.Chosen(), "#uno");
+
+
+  // The same through the list the program opens after connecting.
+  QTimer::singleShot(0, [] {
+    if (auto* shown = qobject_cast<TChannelListDialog*>(QApplication::activeModalWidget())) shown->JoinButton()->click();
+  });
+  EXPECT_EQ(ChooseFavouriteChannel(nullptr), "#uno");
+}
+
 }  // namespace

@@ -8,6 +8,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +23,7 @@
 #include "support/view/dialog_driving.h"
 #include "ui/irc_edit.h"
 #include "ui/new_user_dialog.h"
+#include "ui/qt_text.h"
 
 namespace {
 
@@ -145,6 +149,47 @@ TEST_F(UserListDialogTest, ClosingSavesTheDatabase) {
   ASSERT_TRUE(reread.Load(path));
   ASSERT_EQ(reread.Count(), 2);
   EXPECT_EQ(*reread.At(0), *users.At(0));
+}
+
+// The row's check box has a named twin, "Attivo", beside the person: either
+// switches the person on and off, and the other follows.
+TEST_F(UserListDialogTest, AttivoIsTheRowsCheckBoxWithAName) {
+  auto* active = Find<QCheckBox>("Active");
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->text(), "Attivo");
+  EXPECT_TRUE(active->isChecked());  // Anna
+  view->UsersListBox()->setCurrentRow(1);
+  EXPECT_FALSE(active->isChecked());  // Bruno
+  active->click();
+  EXPECT_TRUE(users.At(1)->Active);
+  EXPECT_EQ(view->UsersListBox()->item(1)->checkState(), Qt::Checked);
+  view->UsersListBox()->item(1)->setCheckState(Qt::Unchecked);
+  EXPECT_FALSE(users.At(1)->Active);
+  EXPECT_FALSE(active->isChecked());
+  EXPECT_TRUE(users.At(0)->Active);
+}
+
+// Ticking "Op automatico" for a person recognised by "*!*@*" is refused: a
+// box says why, and the tick does not stay.
+TEST_F(UserListDialogTest, AutoOpForAMaskOfEveryoneIsRefusedWithTheReason) {
+  users.At(1)->Masks = {"*!*@*"};
+  view->UsersListBox()->setCurrentRow(1);
+  QString told;
+  QTimer::singleShot(0, [&told] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      told = box->text();
+      box->accept();
+    }
+  });
+  auto* autoOp = Find<QCheckBox>("AutoOp");
+  autoOp->click();
+  EXPECT_EQ(FromQString(told), TUserListForm::EveryoneRefusal("*!*@*"));
+  EXPECT_FALSE(autoOp->isChecked());
+  EXPECT_FALSE(users.At(1)->AutoOp);
+  // Once the mask names someone, op is given.
+  users.At(1)->Masks = {"bruno!*@*"};
+  autoOp->click();
+  EXPECT_TRUE(users.At(1)->AutoOp);
 }
 
 TEST(NewUserDialog, TheStatusLineFollowsTheTextAndOkIsRefusedUntilTheNameWillDo) {
