@@ -72,6 +72,20 @@ bool UsableNetworkName(const std::string& name) {
   return upper != "NETS";
 }
 
+bool ValidServerAddress(const std::string& address) {
+  return !address.empty() && address.find_first_of(" \t\r\n|") == std::string::npos;
+}
+
+bool ValidServerPort(const std::string& port) {
+  if (port.empty() || port.size() > 5) return false;
+  int value = 0;
+  for (char c : port) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
 std::string TLinkInfo::Text() const {
   return name + "|" + target + "|" + description + "|" + (onQuickBar ? "1" : "0");
 }

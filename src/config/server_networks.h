@@ -82,6 +82,11 @@ class TServerNetworks {
 // must not be the list itself, nor have brackets in its header.
 bool UsableNetworkName(const std::string& name);
 
+// What a server entry can hold: an address with no blanks and no "|" (the
+// entry's separator), and a port from 1 to 65535.
+bool ValidServerAddress(const std::string& address);
+bool ValidServerPort(const std::string& port);
+
 // A server choice text split at its separators: network, server name,
 // address and port (the port may hold further "|").
 struct TServerChoice {

@@ -23,16 +23,6 @@ bool SameAddress(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool ValidPort(const std::string& port) {
-  if (port.empty() || port.size() > 5) return false;
-  int value = 0;
-  for (char c : port) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value >= 1 && value <= 65535;
-}
-
 }  // namespace
 
 const std::vector<std::string>& TConnectionForm::Charsets() {
@@ -202,8 +192,8 @@ void TConnectionForm::TypedServerChanged() {
 std::string TConnectionForm::Problem() const {
   const std::string address = Trim(values.address);
   if (address.empty()) return "Scrivere l'indirizzo del server.";
-  if (address.find_first_of(" \t|") != std::string::npos)
+  if (!ValidServerAddress(address))
     return "L'indirizzo del server non può contenere spazi o il carattere \"|\".";
-  if (!ValidPort(Trim(values.port))) return "La porta deve essere un numero da 1 a 65535.";
+  if (!ValidServerPort(Trim(values.port))) return "La porta deve essere un numero da 1 a 65535.";
   return "";
 }

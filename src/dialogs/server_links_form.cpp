@@ -83,16 +83,6 @@ std::string StorableName(const std::string& typed) {
   return Trim(name);
 }
 
-bool ValidPort(const std::string& port) {
-  if (port.empty() || port.size() > 5) return false;
-  int value = 0;
-  for (char c : port) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value >= 1 && value <= 65535;
-}
-
 }  // namespace
 
 bool TServerLinksForm::Rename(TNode node, const std::string& typed) {
@@ -182,10 +172,10 @@ std::string TServerLinksForm::Problem() {
     for (std::size_t i = 0; i < nets[n].servers.size(); ++i) {
       const TServerInfo& s = nets[n].servers[i];
       std::string problem;
-      if (s.address.empty() || s.address.find_first_of(" \t|") != std::string::npos)
+      if (!ValidServerAddress(s.address))
         problem = "Il server \"" + s.name + "\" della rete \"" + nets[n].name +
                   "\" non ha un indirizzo valido (senza spazi né \"|\").";
-      else if (!ValidPort(s.port))
+      else if (!ValidServerPort(s.port))
         problem = "La porta del server \"" + s.name + "\" della rete \"" + nets[n].name +
                   "\" deve essere un numero da 1 a 65535.";
       if (problem.empty()) continue;

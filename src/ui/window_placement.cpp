@@ -89,7 +89,7 @@ TConversationRoom ConversationRoom() {
   const int steps = std::max(1, std::min({stepsAcross, stepsDown, 8}));
   // Each further diagonal starts half a step to the right, so that no two
   // positions of the cascade coincide.
-  const int lanes = std::max(1, (room.width() - width) / kLaneShift + 1);
+  const int lanes = std::max(1, (room.width() - width - (steps - 1) * kCascadeStep) / kLaneShift + 1);
   return {room, width, height, steps, lanes};
 }
 
@@ -104,10 +104,14 @@ QRect InputStripOf(const QWidget* window) {
 
 // The corners of the program's other windows on the screen.
 std::vector<QPoint> TakenCorners(const QWidget* placed) {
+  // Both the window's own corner and its frame's: a window manager may have
+  // moved a window by its frame.
   std::vector<QPoint> corners;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != placed && w->isVisible() && !w->isMinimized() && w->isWindow() && !(w->windowFlags() & Qt::Popup))
+    if (w != placed && w->isVisible() && !w->isMinimized() && w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
       corners.push_back(w->geometry().topLeft());
+      corners.push_back(w->frameGeometry().topLeft());
+    }
   return corners;
 }
 
@@ -130,7 +134,7 @@ QRect FreePosition(const std::vector<QRect>& candidates, const std::vector<QPoin
   if (candidates.empty()) return {};
   auto free = [&](const QRect& r) {
     for (const QPoint& corner : taken)
-      if ((corner - r.topLeft()).manhattanLength() < kCascadeStep / 3) return false;
+      if ((corner - r.topLeft()).manhattanLength() < kCascadeStep) return false;
     return true;
   };
   const QRect* best = nullptr;
@@ -145,6 +149,11 @@ QRect FreePosition(const std::vector<QRect>& candidates, const std::vector<QPoin
     }
   }
   return best ? *best : candidates.front();
+}
+
+int ConversationPositions() {
+  const TConversationRoom r = ConversationRoom();
+  return r.steps * r.lanes;
 }
 
 std::vector<QRect> ConversationCandidates() {

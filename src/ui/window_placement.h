@@ -23,6 +23,8 @@ QRect ServerWindowGeometry();
 // The n-th position of the cascade (from 0): diagonals of eight steps, each
 // further diagonal starting half a step to the right of the one before.
 QRect ConversationWindowGeometry(int n);
+// How many different positions the cascade has on this screen.
+int ConversationPositions();
 // The positions a new conversation window may take, in order of preference.
 std::vector<QRect> ConversationCandidates();
 // The first candidate whose corner no window in `taken` has and that does

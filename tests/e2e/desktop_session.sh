@@ -2,8 +2,10 @@
 # A whole desktop session: an ngircd on loopback, the program on a virtual
 # X display under a window manager, and two other people (irc_people.py).
 # The user joins #piazza from the server window, gives anna voice, answers
-# her in the channel and in the private window she opened, and closes the
-# main bar. Screenshots of the main bar, the server window, the channel
+# her in the channel and in the private window she opened, goes on typing
+# in the channel while an invitation and a file offer come (the keys stay
+# in the channel), is kicked and rejoins from the kept window, brings the
+# minimised server window back with Alt+1, and closes the main bar. Screenshots of the main bar, the server window, the channel
 # window and the query window are saved to OUTPUT_DIR.
 # Usage: desktop_session.sh MURMEL_BINARY OUTPUT_DIR
 set -euo pipefail
@@ -134,6 +136,65 @@ type_into "$channel" "Ciao anna, benvenuta!"
 progress answered-in-channel
 type_into "$query" "grazie del messaggio"
 progress answered-privately
+
+# Asserts that the keyboard is still in the channel window.
+keyboard_in_channel() {
+  local active=
+  for _ in $(seq 20); do
+    active=$(xdotool getactivewindow 2>/dev/null) && [ "$active" = "$channel" ] && return 0
+    sleep 0.1
+  done
+  echo "$1 ha preso la tastiera ($active)" >&2
+  exit 1
+}
+# An invitation comes while the user types in the channel: the keys and the
+# Return that follow go on into the channel, not into "Notifica invito".
+type_into "$channel" "pronto per le domande"
+progress invited
+notice=$(window "^Notifica invito$")
+sleep 0.5
+keyboard_in_channel "l'invito"
+xdotool type --delay 15 "scrivo ancora"
+import -window root "$out/invite-while-typing.png"
+xdotool key Return
+progress typed-through-invite
+xdotool windowactivate --sync "$notice" >/dev/null 2>&1 || true
+sleep 0.3
+xdotool key Escape
+# The same for a file offer.
+type_into "$channel" "manda il file"
+progress offered
+offer=$(window "^Conferma DCC file$")
+sleep 0.5
+keyboard_in_channel "l'offerta di un file"
+xdotool type --delay 15 "e ancora"
+xdotool key Return
+progress typed-through-offer
+xdotool windowactivate --sync "$offer" >/dev/null 2>&1 || true
+sleep 0.3
+xdotool key Escape
+
+# Kicked, the user keeps the window, with the reason, and rejoins from it.
+type_into "$channel" "/op bruno"
+progress kicked
+sleep 1
+xdotool search --onlyvisible --name "^#piazza - " >/dev/null || { echo "la finestra del canale è sparita col kick" >&2; exit 1; }
+import -window root "$out/kicked.png"
+type_into "$channel" "/join"
+progress rejoined
+
+# The server window, minimised, comes back with Alt+1, the first window of
+# the "Finestre" list.
+xdotool windowminimize --sync "$server" 2>/dev/null || xdotool windowminimize "$server"
+sleep 0.5
+xdotool windowactivate --sync "$channel" >/dev/null 2>&1 || true
+xdotool key alt+1
+back=
+for _ in $(seq 30); do
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$server" ] && { back=1; break; }
+  sleep 0.1
+done
+[ -n "$back" ] || { echo "Alt+1 non ha riportato la finestra del server" >&2; exit 1; }
 sleep 0.5
 
 bar=$(window "^Murmel$")
@@ -160,7 +221,7 @@ wait "$murmel_pid" || status=$?
 for _ in $(seq 50); do grep -q ":Murmelino!.* QUIT" "$work/people.log" && break; sleep 0.1; done
 grep -q ":Murmelino!.* QUIT" "$work/people.log" || { echo "nessun QUIT alla chiusura" >&2; exit 1; }
 if grep -E "ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer" "$work/murmel.log"; then exit 1; fi
-for shot in desktop main-bar server-window channel-window query-window; do
+for shot in desktop main-bar server-window channel-window query-window invite-while-typing kicked; do
   [ -s "$out/$shot.png" ] || { echo "manca $shot.png" >&2; exit 1; }
 done
 failed=0

@@ -81,6 +81,26 @@ anna.wait_for(lambda l: f"PRIVMSG #piazza :" in l and "benvenuta" in l)
 step("answered-in-channel")
 anna.wait_for(lambda l: f"PRIVMSG anna :" in l and "grazie" in l)
 step("answered-privately")
+
+# Questions from the network while the user types: an invitation, then a
+# file offer. What the user types meanwhile must reach the channel.
+anna.wait_for(lambda l: "PRIVMSG #piazza :" in l and "pronto" in l)
+anna.send(f"INVITE {user} #segreto")
+step("invited")
+anna.wait_for(lambda l: "PRIVMSG #piazza :" in l and "scrivo ancora" in l)
+step("typed-through-invite")
+anna.wait_for(lambda l: "PRIVMSG #piazza :" in l and "manda il file" in l)
+anna.send(f"PRIVMSG {user} :\x01DCC SEND foto.jpg 2130706433 5999 1000\x01")
+step("offered")
+anna.wait_for(lambda l: "PRIVMSG #piazza :" in l and "e ancora" in l)
+step("typed-through-offer")
+
+# bruno, made operator, kicks the user, who rejoins from the kept window.
+bruno.wait_for(lambda l: " MODE #piazza +o bruno" in l)
+bruno.send(f"KICK #piazza {user} :fuori per prova")
+step("kicked")
+bruno.wait_for(lambda l: l.lower().startswith(":" + user.lower() + "!") and " JOIN " in l)
+step("rejoined")
 # Stay until the session script is done with its screenshots.
 while True:
     for p in (anna, bruno):

@@ -154,9 +154,19 @@ TEST_P(ChannelScenarios, OthersActOnTheChannelAndOnTheUser) {
   ASSERT_TRUE(WaitFor([&] { return w->HasOwnModes("b"); }));
   EXPECT_EQ(w->StatusText(4), "\x03" "4\x02Sei stato bannato da \x03" "2Alfa");
 
+  // Kicked, the user keeps the window with the reason, marked as left, and
+  // joins again from it once the ban is lifted.
   alfa.Send("KICK " + channel + " mario :fuori");
-  ASSERT_TRUE(WaitFor([&] { return !link->Targets().HasTarget(channel); }));
+  ASSERT_TRUE(WaitFor([&] { return !w->Joined(); }));
   EXPECT_TRUE(ServerShows(*link, "e' stato espulso da"));
+  ASSERT_EQ(link->Targets().TargetWindow(channel), w);
+  EXPECT_TRUE(Shows(w->View(), "Sei stato espulso da\x03" "2 Alfa\x0F (fuori\x0F)"));
+  EXPECT_EQ(w->UserList().Count(), 0);
+  alfa.Send("MODE " + channel + " -b mario!*@*");
+  alfa.WaitFor("MODE " + channel + " -b");
+  w->SendText("/join");
+  ASSERT_TRUE(WaitFor([&] { return w->Joined() && w->UserList().Count() == 2; }));
+  EXPECT_EQ(link->Targets().TargetWindow(channel), w);
 }
 
 TEST_P(ChannelScenarios, OwnNickChangeAndWhois) {

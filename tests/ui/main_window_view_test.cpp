@@ -1,6 +1,8 @@
 // The main bar, driven offscreen.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -82,4 +84,48 @@ TEST(MainWindowView, TilingPutsTheWindowsSideBySideBelowTheBarAndCascadingStagge
     EXPECT_GT(windows[i]->geometry().left(), windows[i - 1]->geometry().left());
     EXPECT_GT(windows[i]->geometry().top(), windows[i - 1]->geometry().top());
   }
+}
+
+// New windows never land exactly on one another: the cascade's positions
+// are all different as far as the screen allows (on a usual screen the 4th,
+// 12th and 20th window used to share one), a
+// position some window has is skipped, and one that leaves the active
+// window's input line uncovered is preferred.
+TEST(WindowPlacement, NewWindowsTakeAFreePlaceThatLeavesTheInputLineUncovered) {
+  std::set<std::pair<int, int>> corners;
+  ASSERT_GE(ConversationPositions(), 6);
+  for (int n = 0; n < ConversationPositions(); ++n) {
+    const QRect r = ConversationWindowGeometry(n);
+    EXPECT_TRUE(corners.insert({r.left(), r.top()}).second) << "window " << n;
+  }
+
+  // A place within a step of a window's corner counts as taken (a window
+  // manager may have moved the window by its frame).
+  const std::vector<QRect> row = {QRect(0, 0, 400, 300), QRect(15, 0, 400, 300), QRect(30, 30, 400, 300),
+                                  QRect(60, 60, 400, 300)};
+  EXPECT_EQ(FreePosition(row, {QPoint(0, 0), QPoint(28, 31)}, QRect()), row[3]);
+
+  // The active window's foot: a place that does not cover it wins, even
+  // when it comes later in the order; failing that, the one covering least.
+  const QRect activeWindow(0, 0, 400, 300);
+  const QRect foot(0, 230, 400, 71);
+  const std::vector<QRect> places = {QRect(30, 30, 400, 300), QRect(60, 60, 400, 300), QRect(500, 0, 400, 300)};
+  EXPECT_EQ(FreePosition(places, {activeWindow.topLeft()}, foot), places[2]);
+  const std::vector<QRect> overlapping = {QRect(30, 30, 400, 300), QRect(300, 30, 400, 300)};
+  EXPECT_EQ(FreePosition(overlapping, {activeWindow.topLeft()}, foot), overlapping[1]);
+
+  // With every place taken the first one is used rather than none.
+  const std::vector<QRect> candidates = ConversationCandidates();
+  std::vector<QPoint> all;
+  for (const QRect& r : candidates) all.push_back(r.topLeft());
+  EXPECT_EQ(FreePosition(candidates, all, QRect()), candidates.front());
+}
+
+TEST(WindowPlacement, ASecondServerWindowDoesNotCoverTheFirst) {
+  QWidget first, second;
+  PlaceServerWindow(&first);
+  first.show();
+  PlaceServerWindow(&second);
+  EXPECT_EQ(first.geometry(), ServerWindowGeometry());
+  EXPECT_NE(second.geometry().topLeft(), first.geometry().topLeft());
 }

@@ -110,10 +110,11 @@ TEST(ChannelListDialog, EntraJoinsTheFirstRowShownSelected) {
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
   EXPECT_EQ(list.Chosen(), "#uno");
 
-
-  // The same through the list the program opens after connecting.
+  // The same through the list the program opens after connecting, which
+  // waits beside the windows rather than over them.
   QTimer::singleShot(0, [] {
-    if (auto* shown = qobject_cast<TChannelListDialog*>(QApplication::activeModalWidget())) shown->JoinButton()->click();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* shown = qobject_cast<TChannelListDialog*>(w); shown && shown->isVisible()) shown->JoinButton()->click();
   });
   EXPECT_EQ(ChooseFavouriteChannel(nullptr), "#uno");
 }
