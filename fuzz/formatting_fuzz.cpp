@@ -12,6 +12,7 @@
 
 #include "fuzz_check.h"
 #include "support/test_app.h"
+#include "text/irc_edit_model.h"
 #include "text/formatting.h"
 #include "text/irc_view.h"
 #include "text/line_layout.h"
@@ -69,6 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TIRCView view;
   view.SetMetrics(&metrics);
   view.SetPaneSize(paneWidth, paneHeight);
+
+  // The same bytes as a clipboard pasted into an input line: one line for
+  // the field or several to send, never an empty one or a line end inside.
+  const TIRCEditModel::TPaste paste = TIRCEditModel::SplitPaste(rest);
+  FUZZ_CHECK(paste.insert.empty() || paste.lines.empty());
+  FUZZ_CHECK(paste.lines.size() != 1);
+  std::size_t pasted = paste.insert.size();
+  for (const std::string& part : paste.lines) {
+    FUZZ_CHECK(!part.empty() && part.find('\n') == std::string::npos && part.back() != '\r');
+    pasted += part.size();
+  }
+  FUZZ_CHECK(paste.insert.find('\n') == std::string::npos);
+  FUZZ_CHECK(pasted <= rest.size());
 
   int index = 0;
   while (!rest.empty() && index < 2 * TIRCView::kMaxNum) {

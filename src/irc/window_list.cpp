@@ -24,6 +24,13 @@ std::vector<TWindowGroup> WindowGroups(const std::vector<TIRCFormBase*>& forms) 
     if (it == links.end()) dcc.windows.push_back(form);
     else groups[static_cast<std::size_t>(it - links.begin())].windows.push_back(form);
   }
+  // Two connections to one network are told apart by the user's nick there.
+  for (std::size_t i = 0; i < links.size(); ++i)
+    for (std::size_t j = 0; j < links.size(); ++j)
+      if (i != j && links[i]->NetworkName() == links[j]->NetworkName()) {
+        groups[i].caption += " (" + links[i]->CurrentNick() + ")";
+        break;
+      }
   if (!dcc.windows.empty()) groups.push_back(std::move(dcc));
   return groups;
 }

@@ -9,7 +9,9 @@
 class TIRCFormBase;
 
 struct TWindowGroup {
-  std::string caption;  // the connection's network; "DCC" for the chats
+  // The connection's network, with the user's nick when another connection
+  // has the same network; "DCC" for the chats.
+  std::string caption;
   std::vector<TIRCFormBase*> windows;
 };
 

@@ -89,7 +89,7 @@ TIRCEditModel::TPaste TIRCEditModel::SplitPaste(std::string_view clipboard) {
     std::size_t lf = clipboard.find('\n', start);
     if (lf == std::string_view::npos) lf = clipboard.size();
     std::size_t end = lf;
-    if (end > start && clipboard[end - 1] == '\r') --end;
+    while (end > start && clipboard[end - 1] == '\r') --end;
     if (end > start) lines.emplace_back(clipboard.substr(start, end - start));
     start = lf + 1;
   }

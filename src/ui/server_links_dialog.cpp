@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "config/server_networks.h"
@@ -303,16 +304,21 @@ void TServerLinksDialog::Rebuild() {
   const auto& nets = form_.Table().Networks();
   for (std::size_t n = 0; n < nets.size(); ++n) {
     const int network = static_cast<int>(n);
+    // A glyph for each kind, so servers and favourite links are told apart.
     QTreeWidgetItem* root = Item({TNodeKind::Network, network, -1}, nets[n].name);
+    root->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
     root->setFlags(root->flags() | Qt::ItemIsEditable);
     for (std::size_t i = 0; i < nets[n].servers.size(); ++i) {
       QTreeWidgetItem* server = Item({TNodeKind::Server, network, static_cast<int>(i)}, nets[n].servers[i].name);
       server->setFlags(server->flags() | Qt::ItemIsEditable);
+      server->setIcon(0, style()->standardIcon(QStyle::SP_DriveNetIcon));
+      server->setToolTip(0, ToQString(nets[n].servers[i].address + ":" + nets[n].servers[i].port));
       root->addChild(server);
     }
     for (std::size_t i = 0; i < nets[n].links.size(); ++i) {
       QTreeWidgetItem* link = Item({TNodeKind::Link, network, static_cast<int>(i)}, nets[n].links[i].name);
       link->setFlags(link->flags() | Qt::ItemIsEditable);
+      link->setIcon(0, style()->standardIcon(QStyle::SP_FileLinkIcon));
       root->addChild(link);
     }
     tree_->addTopLevelItem(root);
