@@ -3,11 +3,16 @@
 #include <cstdlib>
 
 #include "config/names.h"
+#include "irc/irc_texts.h"
 #include "irc/link_context.h"
 #include "text/message_categories.h"
 #include "text/text_effects.h"
 
-TChatForm::TChatForm(TLinkContext& link) : link_(link) {}
+TChatForm::TChatForm(TLinkContext& link) : link_(link) {
+  // Told in the middle of writing a line: the window says it once that line
+  // is done.
+  log_.OnPaused = [this](const std::string& why) { logPausedWhy_ = why; };
+}
 
 TChatForm::~TChatForm() = default;
 
@@ -24,6 +29,11 @@ void TChatForm::AddLine(int category, const std::string& text) {
   if (IsLogging()) {
     if (lastStored_) log_.Log(*lastStored_);
     else log_.Log(category, text);
+  }
+  if (!logPausedWhy_.empty()) {
+    const std::string why = std::move(logPausedWhy_);
+    logPausedWhy_.clear();
+    AddLine(mcError, irc_texts::Text(irc_texts::etLogPaused, {log_.File().FileName(), why}));
   }
 }
 

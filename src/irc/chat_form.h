@@ -76,6 +76,7 @@ class TChatForm : public TIRCFormBase, public TConversationWindow {
   TIRCView view_;
   TConversationLog log_;
   TypedTextHandler onTypedText_;
+  std::string logPausedWhy_;
   CloseHandler onClose_;
 };
 

@@ -51,6 +51,9 @@ constexpr Source kSources[] = {
     {etUninvitedBy, "^B^C6Non sei più permanentemente invitato da ^C2%0:s"},
     {etKickedBy, "^B^C4Sei stato kickato da ^C2%0:s^C4 (^O%1:s^B^C4)"},
     {etKickedOut, "*** Sei stato espulso da^C2 %0:s^O (%1:s^O). Per rientrare scrivi /join"},
+    {etRegistrationTimedOut, "il server non ha accettato la registrazione entro %0:s secondi"},
+    {etLogPaused, "*** Registrazione sospesa: impossibile scrivere in %0:s (%1:s). La conversazione continua; "
+                  "\"Logging\" nel menu della finestra la riprende."},
     {etErrorHint, "^C4Errore! %0:s"},
     {etStrongErrorHint, "^B^C4Errore! ^O%0:s"},
 

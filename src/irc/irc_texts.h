@@ -95,6 +95,8 @@ enum TEngineText : int {
   etUninvitedBy,
   etKickedBy,           // nick, reason
   etKickedOut,          // nick, reason: the line that stays in the window
+  etRegistrationTimedOut,  // seconds
+  etLogPaused,          // log file, why
   etErrorHint,          // error line
   etStrongErrorHint,    // error line
   // Numeric replies.

@@ -114,6 +114,22 @@ void TIRCServerLink::RegistrationStart() {
   // USER goes out before NICK.
   SendLine("USER " + userName_ + " " + localAddress_ + " " + serverAddress_ + " :" + realName_);
   SendLine("NICK " + currentNick_);
+  // A server that accepts and never welcomes would leave the link waiting
+  // for ever: after a bounded wait the attempt counts as a failed connection.
+  StopRegistrationDeadline();
+  registrationDeadline_ = &timers_.NewEveryTimer();
+  registrationDeadline_->SetInterval(kRegistrationTimeoutMs);
+  registrationDeadline_->OnTimer = [this](TBaseTimer&, std::int64_t, int) {
+    registrationDeadline_ = nullptr;  // the group destroys it on our answer
+    if (registering_) ConnectionError(Text(etRegistrationTimedOut, {std::to_string(kRegistrationTimeoutMs / 1000)}));
+    return true;
+  };
+  registrationDeadline_->SetEnabled(true);
+}
+
+void TIRCServerLink::StopRegistrationDeadline() {
+  if (registrationDeadline_) timers_.Destroy(registrationDeadline_);
+  registrationDeadline_ = nullptr;
 }
 
 void TIRCServerLink::Receive() {
@@ -223,6 +239,7 @@ bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
 }
 
 void TIRCServerLink::CompleteRegistration() {
+  StopRegistrationDeadline();
   registering_ = false;
   connected_ = true;
   UpdateCaption();
@@ -378,6 +395,7 @@ void TIRCServerLink::Reset() {
   if (connected_ || registering_ || socket_.ConnectedSocket() >= 0) socket_.Disconnect(true);
   connected_ = false;
   registering_ = false;
+  StopRegistrationDeadline();
   remainder_.clear();
   discardingLongLine_ = false;
   closingForBacklog_ = false;

@@ -170,6 +170,8 @@ class TIRCServerLink final : public TLinkContext {
   // One notify poll: ISON for every nick of the notify list, 21 to a line.
   void PollNotifyList();
   static constexpr int kLagInterval = 60255;
+  // How long a server may take from the connection to its welcome.
+  static constexpr int kRegistrationTimeoutMs = 60000;
   static constexpr int kNotifyInterval = 65000;
 
   // Most bytes waiting to go out before the link gives up on the server.
@@ -182,6 +184,7 @@ class TIRCServerLink final : public TLinkContext {
   void Receive();
   void TakeBytes(const std::function<void(std::string&)>& read);
   void RegistrationStart();
+  void StopRegistrationDeadline();
   void ConnectionError(const std::string& msg);
   void CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events);
   bool InspectWhileRegistering(const TIRCEvent& event);
@@ -201,6 +204,7 @@ class TIRCServerLink final : public TLinkContext {
   // Before the timers: a playback's timer counts itself out when the group goes.
   int playbacks_ = 0;
   TTimers timers_{100};
+  TEveryTimer* registrationDeadline_ = nullptr;
   TEveryTimer* lagTimer_ = nullptr;
   TEveryTimer* notifyTimer_ = nullptr;
   std::int64_t lag_ = 0;

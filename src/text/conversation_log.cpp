@@ -94,6 +94,11 @@ std::vector<const TConversationLog*>& Logs() {
 TConversationLog::TConversationLog() {
   file_.Enabled = false;
   file_.RenameOnChange = true;
+  file_.OnWriteFailed = [this](const std::string& why) {
+    // Paused, not ended: no end marker goes to a file that takes nothing.
+    startedBySettings_ = false;
+    if (OnPaused) OnPaused(why);
+  };
   Logs().push_back(this);
 }
 

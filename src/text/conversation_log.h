@@ -3,6 +3,7 @@
 // file's name from the window's name, the log line of a displayed line, the
 // begin and end markers, and the settings that start logging by themselves.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,9 @@ class TConversationLog {
   void Log(int category, std::string_view text);
 
   const TLogFile& File() const { return file_; }
+
+  // Logging stopped by itself: the file takes no more (why, in Italian).
+  std::function<void(const std::string& why)> OnPaused;
 
  private:
   TLogFile file_;

@@ -1,5 +1,6 @@
 #include "text/log_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -30,7 +31,16 @@ void TLogFile::SetLogText(const std::string& line) {
     if (!folder.empty() && MakeFolders(folder.string())) file = std::fopen(fileName_.c_str(), "ab");
     if (!file) return;
   }
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fwrite("\r\n", 1, 2, file);
-  std::fclose(file);
+  errno = 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
+                       std::fwrite("\r\n", 1, 2, file) == 2;
+  // A full disk often shows only when the buffer is written out, at close.
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed) return;
+  const int error = errno;
+  Enabled = false;
+  if (!OnWriteFailed) return;
+  if (error == ENOSPC) OnWriteFailed("spazio su disco esaurito");
+  else if (error == EDQUOT) OnWriteFailed("quota del disco superata");
+  else OnWriteFailed("errore di scrittura");
 }

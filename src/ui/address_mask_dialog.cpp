@@ -34,6 +34,7 @@ TAddressMaskDialog::TAddressMaskDialog(std::uint8_t type, QWidget* parent) : QDi
   auto* resultRow = new QHBoxLayout;
   resultRow->addWidget(new QLabel(ToQString("Risultato:"), this));
   result_ = new QLabel(this);
+  result_->setTextFormat(Qt::PlainText);  // names and masks from the network
   result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   QFont bold = result_->font();
   bold.setBold(true);

@@ -43,6 +43,7 @@ constexpr ModeBoxSpec kModeBoxes[] = {
 
 QLabel* Value(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);  // names and masks from the network
   label->setObjectName(QString::fromLatin1(name));
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label->setMinimumWidth(140);
@@ -62,12 +63,14 @@ TChanOptsDialog::TChanOptsDialog(TChanOpts& options, QWidget* parent) : QDialog(
   navy.setColor(QPalette::Window, QColor(0, 0, 128));
   header->setPalette(navy);
   channelName_ = new QLabel(header);
+  channelName_->setTextFormat(Qt::PlainText);  // names and masks from the network
   channelName_->setObjectName(QStringLiteral("ChannelName"));
   QFont bold = channelName_->font();
   bold.setBold(true);
   bold.setPointSizeF(bold.pointSizeF() * 1.2);
   channelName_->setFont(bold);
   userMode_ = new QLabel(header);
+  userMode_->setTextFormat(Qt::PlainText);  // names and masks from the network
   userMode_->setObjectName(QStringLiteral("UserMode"));
   auto* headerLayout = new QVBoxLayout(header);
   headerLayout->addWidget(channelName_);

@@ -86,6 +86,7 @@ TChannelWindowView::TChannelWindowView(TChannelForm& form)
   status->setAutoFillBackground(true);
   for (int i = 0; i < 4; ++i) {
     status_[i] = new QLabel(this);
+    status_[i]->setTextFormat(Qt::PlainText);  // names and masks from the network
     status_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     status_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status_[i]->setContentsMargins(3, 0, 3, 0);

@@ -15,6 +15,7 @@ constexpr int kQueryColorKind = 5;
 TDccChatWindowView::TDccChatWindowView(TDCCChatForm& form) : TChatWindowView(form, kQueryColorKind), chat_(&form) {
   auto* body = new QWidget(this);
   waiting_ = new QLabel(body);
+  waiting_->setTextFormat(Qt::PlainText);  // names and masks from the network
   waiting_->setAlignment(Qt::AlignCenter);
   QFont bold = waiting_->font();
   bold.setBold(true);

@@ -22,6 +22,7 @@ TDccConferenceWindowView::TDccConferenceWindowView(TDCCConferenceForm& form) : f
     page_->setPlainText(ToQString("Chat audio/video con " + form.Target() +
                                   ".\nLa conversazione si svolge nel programma di conferenza del desktop."));
   status_ = new QLabel(this);
+  status_->setTextFormat(Qt::PlainText);  // names and masks from the network
   status_->setFrameShape(QFrame::StyledPanel);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -54,7 +54,7 @@ TAcceptDCCSendForm::TAcceptDCCSendForm(const TDccFileQuestion& question, QWidget
   auto* facts = new QGridLayout;
   facts->setHorizontalSpacing(8);
   QLabel* file = Bold(ToQString(question.fileName), this);
-  file->setToolTip(ToQString(question.fileName));
+  file->setToolTip(PlainToolTip(question.fileName));
   facts->addWidget(Plain(ToQString("ti vuole spedire il file"), this), 0, 0);
   facts->addWidget(file, 0, 1);
   facts->addWidget(Plain(ToQString("della dimensione di"), this), 1, 0);

@@ -29,8 +29,11 @@ TDccTransferWindowView::TDccTransferWindowView(TDccTransferForm& form, const QSt
   peer_ = new QLabel(ToQString(form.Nick()), this);
   peer_->setTextFormat(Qt::PlainText);
   speed_ = new QLabel(this);
+  speed_->setTextFormat(Qt::PlainText);  // names and masks from the network
   time_ = new QLabel(this);
+  time_->setTextFormat(Qt::PlainText);  // names and masks from the network
   status_ = new QLabel(this);
+  status_->setTextFormat(Qt::PlainText);  // names and masks from the network
   QFont bold = status_->font();
   bold.setBold(true);
   status_->setFont(bold);

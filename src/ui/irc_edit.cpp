@@ -99,8 +99,11 @@ void TIRCEdit::PasteText(const std::string& text) {
 bool ConfirmPastedLines(QWidget* parent, std::size_t count, const std::string& target) {
   const std::string where = target.empty() ? "al server" : "a " + target;
   const std::string question = "Inviare " + std::to_string(count) + " righe " + where + "?";
-  return QMessageBox::question(parent, QStringLiteral("Murmel"), ToQString(question),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Murmel"), ToQString(question),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);  // a channel name may hold tags
+  return box.exec() == QMessageBox::Yes;
 }
 
 void TIRCEdit::ChooseCharacter() {

@@ -32,6 +32,7 @@ TMaskEditDialog::TMaskEditDialog(const TMaskEdit& initial, QWidget* parent) : QD
 
   auto* group = new QGroupBox(ToQString("Risultato"), this);
   result_ = new QLabel(group);
+  result_->setTextFormat(Qt::PlainText);  // names and masks from the network
   result_->setObjectName(QStringLiteral("MaskResult"));
   result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   (new QVBoxLayout(group))->addWidget(result_);

@@ -16,6 +16,7 @@ TNewUserDialog::TNewUserDialog(const TIRCUsersList& users, const std::string& in
   edit_->setObjectName(QStringLiteral("Edit"));
   edit_->setMinimumWidth(260);
   errorMsg_ = new QLabel(this);
+  errorMsg_->setTextFormat(Qt::PlainText);  // names and masks from the network
   errorMsg_->setObjectName(QStringLiteral("ErrorMsg"));
   connect(edit_, &QLineEdit::textChanged, this, &TNewUserDialog::Check);
   auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "ui/qt_text.h"
 
 #include <QByteArray>
+#include <QMessageBox>
 
 #include "text/utf8.h"
 
@@ -14,4 +15,16 @@ QString ToQString(std::string_view text) {
 std::string FromQString(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void PlainMessage(QWidget* parent, int icon, const std::string& text) {
+  QMessageBox box(static_cast<QMessageBox::Icon>(icon), QStringLiteral("Murmel"), ToQString(text), QMessageBox::Ok,
+                  parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+QString PlainToolTip(const std::string& text) {
+  // A tooltip has no plain-text switch: the text goes in escaped.
+  return QStringLiteral("<p style='white-space:pre'>") + ToQString(text).toHtmlEscaped() + QStringLiteral("</p>");
 }

@@ -31,7 +31,8 @@ TQtUIServices::~TQtUIServices() {
 }
 
 void TQtUIServices::ErrorBox(const std::string& text) {
-  QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Murmel"), ToQString(text));
+  // The text may carry a server's words: never read as rich text.
+  PlainMessage(QApplication::activeWindow(), QMessageBox::Critical, text);
 }
 
 bool TQtUIServices::AcceptInvitation(TIRCServerLink&, const std::string& channel, const std::string& nick) {
@@ -54,7 +55,7 @@ std::optional<std::string> TQtUIServices::InputQuery(const std::string& caption,
 std::optional<std::string> TQtUIServices::AskKickReason() { return ::AskKickReason(QApplication::activeWindow()); }
 
 void TQtUIServices::InfoBox(const std::string& text) {
-  QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Murmel"), ToQString(text));
+  PlainMessage(QApplication::activeWindow(), QMessageBox::Information, text);
 }
 
 void TQtUIServices::OpenChannelOptions(TChannelForm& channel) {

@@ -76,8 +76,10 @@ TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
   status->setAutoFillBackground(true);
   status->setPalette(QApplication::palette());
   connectionPanel_ = new QLabel(this);
+  connectionPanel_->setTextFormat(Qt::PlainText);  // names and masks from the network
   connectionPanel_->setMinimumWidth(384);
   lagPanel_ = new QLabel(this);
+  lagPanel_->setTextFormat(Qt::PlainText);  // names and masks from the network
   lagPanel_->setMinimumWidth(50);
   status->addWidget(connectionPanel_, 1);
   status->addWidget(lagPanel_);

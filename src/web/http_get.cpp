@@ -63,6 +63,9 @@ THttpResult Fetch(const std::string& address, const THTTPGet::TLimits& limits, T
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  // Compressed answers are read decoded; the size bound counts what is
+  // written below, so a small compressed bomb stops at the bound too.
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &shared);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);

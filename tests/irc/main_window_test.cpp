@@ -3,6 +3,8 @@
 // and the taskbar flashing for private messages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "config/global_data.h"
 #include "irc/chat_form.h"
 #include "irc/command_interpreter.h"
@@ -348,4 +350,25 @@ TEST_F(MainWindowTest, LoggingSwitchedOnStartsInOpenWindowsAndOffStopsOnlyWhatIt
   ApplyLogSettingsToOpenWindows();
   EXPECT_FALSE(channel->IsLogging());
   EXPECT_TRUE(manual->IsLogging());
+}
+
+// A full disk while logging: one line in the window says why, logging
+// pauses, and the conversation goes on being shown.
+TEST_F(MainWindowTest, AFullDiskPausesLoggingWithOneMessageAndLosesNothingElse) {
+  std::filesystem::create_directories(GlobalData().LogPath());
+  std::filesystem::create_symlink("/dev/full", GlobalData().LogPath() + "#pieno.clf");
+  GlobalData().Write(settings::AutoChannel, true);
+  TChannelForm* channel = JoinChannel("#pieno");
+  ASSERT_NE(channel, nullptr);
+  for (int i = 0; i < 5; ++i) channel->AddLine(mcNormal, "riga " + std::to_string(i));
+  int paused = 0, shown = 0;
+  for (int i = 0; i < channel->View().Count(); ++i) {
+    const std::string& line = channel->View().Line(i).Text();
+    paused += line.find("Registrazione sospesa") != std::string::npos &&
+              line.find("spazio su disco esaurito") != std::string::npos;
+    shown += line.rfind("riga ", 0) == 0;
+  }
+  EXPECT_EQ(paused, 1);
+  EXPECT_EQ(shown, 5);
+  EXPECT_FALSE(channel->IsLogging());
 }

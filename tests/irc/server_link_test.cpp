@@ -5,6 +5,7 @@
 
 #include "irc/server_form.h"
 #include "irc/ui_services.h"
+#include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/fake_irc_server.h"
 #include "support/test_app.h"
@@ -170,6 +171,35 @@ TEST_F(ServerLinkTest, ANoticeBeforeARefusalStillGetsTheSecondNick) {
   ASSERT_TRUE(platform::RunLoopUntil([&] { return link.Connected(); }, 5000));
   EXPECT_EQ(link.CurrentNick(), "Secondo");
   EXPECT_TRUE(RecordedUIServices().errorBoxes.empty());
+}
+
+// A server that accepts the connection and then says nothing: after a
+// minute the attempt ends as a failed connection, with the reason.
+TEST_F(ServerLinkTest, AServerThatNeverWelcomesEndsTheAttemptAfterAMinute) {
+  platform::SetFakeClock(1'800'000'000, 1'000'000);
+  ConnectAndRegister(false);
+  link.Timers().Tick(platform::TickMs());  // the group's first tick only sets its start
+  platform::AdvanceFakeClock(59000);
+  link.Timers().Tick(platform::TickMs());
+  EXPECT_TRUE(link.Registering());
+  platform::AdvanceFakeClock(2000);
+  link.Timers().Tick(platform::TickMs());
+  EXPECT_FALSE(link.Registering());
+  EXPECT_FALSE(link.Connected());
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "il server non ha accettato la registrazione entro 60 secondi"));
+  EXPECT_TRUE(platform::RunLoopUntil([&] { return server.ClientGone(); }, 5000));
+
+  // A welcome in time leaves nothing behind to end the session later.
+  FakeIrcServer next;
+  link.SetServerPort(next.Port());
+  link.Connect();
+  ASSERT_TRUE(next.WaitForLine("NICK Primo"));
+  next.Send(":srv 001 Primo :Welcome\r\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return link.Connected(); }, 5000));
+  platform::AdvanceFakeClock(120000);
+  link.Timers().Tick(platform::TickMs());
+  EXPECT_TRUE(link.Connected());
+  platform::ClearFakeClock();
 }
 
 // A server that skips the welcome still opens the session with what

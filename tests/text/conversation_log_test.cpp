@@ -194,6 +194,20 @@ TEST_F(LogTest, UnwritableFolderIsPassedOverSilently) {
   EXPECT_EQ(ReadFile(home_ + "blocco"), "x");
 }
 
+// A file that takes no more (the null device /dev/full fails as a full
+// disk does): the writer stops and says why, once.
+TEST(LogFile, AFullDiskDisablesTheWriterAndSaysWhyOnce) {
+  TLogFile file;
+  file.SetFileName("/dev/full");
+  std::vector<std::string> failures;
+  file.OnWriteFailed = [&](const std::string& why) { failures.push_back(why); };
+  file.SetLogText("prima");
+  file.SetLogText("seconda");
+  EXPECT_FALSE(file.Enabled);
+  EXPECT_EQ(failures, std::vector<std::string>{"spazio su disco esaurito"});
+  EXPECT_EQ(file.LogText(), "seconda");
+}
+
 TEST_F(LogTest, MissingLogFolderIsCreated) {
   GlobalData().WriteLogPath(home_ + "nuova/cartella/");
   TConversationLog log;

@@ -2,6 +2,9 @@
 // loopback.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTextDocument>
+
 #include "config/global_data.h"
 #include "platform/event_loop.h"
 #include "support/http_server.h"
@@ -67,6 +70,40 @@ TEST_F(BannerViewTest, AFailedReloadKeepsWhatIsShown) {
   ASSERT_TRUE(platform::RunLoopUntil([&] { return reloads.size() == 2; }, 10000));
   EXPECT_EQ(reloads, (std::vector<bool>{true, false}));
   EXPECT_EQ(banner.toPlainText(), QStringLiteral("Primo"));
+}
+
+// A page of three thousand nested tables (about 99 KB, as anyone on the
+// path of a plain http banner could send) used to overflow the stack in
+// Qt's layout; it is shown as text, after the reason. Pictures of a page
+// load nothing, from the disk or the network.
+TEST_F(BannerViewTest, AHostilePageIsShownAsTextAndPicturesLoadNothing) {
+  std::string nested;
+  for (int i = 0; i < 3000; ++i) nested += "<table><tr><td>";
+  nested += "fondo";
+  web.Serve("banner.html", nested);
+  GlobalData().IniWeb.WriteString("Banners", "URL", web.Address("banner.html"));
+  TBannerView banner;
+  banner.resize(600, 60);
+  banner.show();
+  int loads = 0;
+  banner.Banner().OnReloaded = [&](bool ok) { loads += ok; };
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return loads > 0; }, 10000));
+  QApplication::processEvents();
+  EXPECT_TRUE(banner.toPlainText().startsWith(QStringLiteral("Pagina mostrata come testo")));
+  EXPECT_TRUE(banner.toPlainText().contains(QStringLiteral("fondo")));
+
+  web.Serve("immagine.png", "non un'immagine");
+  web.Serve("banner.html", "<p>Con immagini <img src=\"file:///etc/hostname\"> <img src=\"" +
+                               web.Address("immagine.png") + "\"></p>");
+  banner.Banner().Reload();
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return loads > 1; }, 10000));
+  QApplication::processEvents();
+  EXPECT_TRUE(banner.toPlainText().contains(QStringLiteral("Con immagini")));
+  for (const QUrl& image : {QUrl(QStringLiteral("file:///etc/hostname")),
+                            QUrl(QString::fromStdString(web.Address("immagine.png")))}) {
+    const QVariant loaded = banner.document()->resource(QTextDocument::ImageResource, image);
+    EXPECT_TRUE(loaded.toByteArray().isEmpty()) << image.toString().toStdString();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the version check and the provider's message of the day.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "config/global_data.h"
@@ -85,6 +86,34 @@ TEST_F(WebServicesTest, TheDownloaderBringsTheWholeFileAndRefusesWhatIsTooLargeO
   ASSERT_TRUE(get.Get(web.Address("piccolo.txt"), nullptr));
   EXPECT_FALSE(get.Get(web.Address("piccolo.txt"), nullptr));
   EXPECT_TRUE(platform::RunLoopUntil([&] { return !get.Busy(); }, kWaitMs));
+}
+
+// A server that misbehaves in every way a download can meet: each one ends
+// the download as a failure within the limits, and nothing but http and
+// https is ever followed. A gzip answer is read decoded, and its size
+// counts decoded.
+TEST_F(WebServicesTest, AHostileServerNeverOutlastsTheLimits) {
+  const int port = FreeLoopbackPort();
+  ServerProcess hostile;
+  ASSERT_TRUE(hostile.Start({"/usr/bin/python3", MURMEL_TEST_DATA_DIR "/../web/hostile_http.py", std::to_string(port)},
+                            home.Path() + "hostile.log", port));
+  const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
+  THTTPGet get(THTTPGet::TLimits{1024 * 1024, 2000, 3000});
+
+  const THttpResult gzipped = Fetch(get, base + "gzip");
+  EXPECT_TRUE(gzipped.ok) << gzipped.error;
+  EXPECT_EQ(gzipped.body, "testo compresso, caff\xC3\xA8");
+
+  for (const char* path : {"endless", "slow", "bomb", "loop", "to-file", "to-ftp", "not-http", "silent"}) {
+    SCOPED_TRACE(path);
+    const auto started = std::chrono::steady_clock::now();
+    const THttpResult r = Fetch(get, base + path);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_LT(took, std::chrono::seconds(5));
+  }
 }
 
 TEST_F(WebServicesTest, ADownloaderThatGoesWhileItsRequestRunsHearsNothing) {
