@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   App();
   const std::string page(reinterpret_cast<const char*>(data), size);
   // Small bounds, so that inputs of a few kilobytes reach them.
-  const TRichTextLimits limits{16, 200, 4096};
+  const TRichTextLimits limits{16, 3, 8, 200, 4096};
   const TGuardedPage guarded = GuardRichText(page, limits);
   if (!guarded.rich) {
     FUZZ_CHECK(guarded.html.empty() && !guarded.why.empty());

@@ -47,9 +47,10 @@ struct TTag {
   bool markup = false;  // a comment, a declaration or a processing instruction
 };
 
-// Reads the tag at `at` (a '<'); quoted attribute values may hold '>'. A
-// '<' that starts no tag reads as a tag of no name that ends at once.
-TTag ReadTag(std::string_view page, std::size_t at) {
+// Reads the tag at `at` (a '<'); with `quotes`, quoted attribute values may
+// hold '>'. A '<' that starts no tag reads as a tag of no name that ends at
+// once.
+TTag ReadTag(std::string_view page, std::size_t at, bool quotes = true) {
   TTag tag;
   if (page.substr(at, 4) == "<!--") {
     const std::size_t close = page.find("-->", at + 4);
@@ -80,7 +81,7 @@ TTag ReadTag(std::string_view page, std::size_t at) {
     const char c = page[i];
     if (quote) {
       if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
+    } else if (quotes && (c == '"' || c == '\'')) {
       quote = c;
     } else if (c == '>') {
       tag.selfClosing = i > 0 && page[i - 1] == '/';
@@ -191,36 +192,46 @@ std::string PageText(std::string_view page, std::size_t maxBytes) {
   return text;
 }
 
-TGuardedPage GuardRichText(std::string_view page, const TRichTextLimits& limits) {
-  TGuardedPage guarded;
-  auto flatten = [&](std::string why) {
-    guarded.rich = false;
-    guarded.why = std::move(why);
-    guarded.text = PageText(page, limits.maxBytes);
-    return guarded;
-  };
-  if (page.size() > limits.maxBytes)
-    return flatten("Pagina mostrata come testo: troppo grande (oltre " + std::to_string(limits.maxBytes / 1024) +
-                   " KB).");
+namespace {
 
-  std::vector<std::string> open;  // the elements open at this point, outermost first
+// How deep elements go and how many there are, reading tags with or without
+// quoted attribute values: a parser that reads quotes otherwise than this
+// one would see other tags, so the page is measured both ways.
+struct TShape {
+  int depth = 0;
+  int tables = 0;  // tables inside one another
+  int tableCount = 0;
   int elements = 0;
+};
+
+TShape Measure(std::string_view page, bool quotes, const TRichTextLimits& limits) {
+  TShape shape;
+  std::vector<std::string> open;  // the elements open at this point, outermost first
+  int tablesOpen = 0;
   for (std::size_t i = 0; i < page.size();) {
     if (page[i] != '<') {
       ++i;
       continue;
     }
-    const TTag tag = ReadTag(page, i);
+    const TTag tag = ReadTag(page, i, quotes);
     i = std::max(tag.end, i + 1);
     if (tag.markup || tag.name.empty()) continue;
     if (tag.closing) {
+      if (tag.name == "table" && tablesOpen > 0) --tablesOpen;
       // Closes the nearest open element of its name, and whatever it holds.
       const auto it = std::find(open.rbegin(), open.rend(), tag.name);
       if (it != open.rend()) open.erase(std::prev(it.base()), open.end());
       continue;
     }
-    if (++elements > limits.maxElements)
-      return flatten("Pagina mostrata come testo: troppi elementi (oltre " + std::to_string(limits.maxElements) + ").");
+    if (++shape.elements > limits.maxElements) return shape;
+    // Tables are counted apart from the rest, without any rule of which
+    // tag closes which: a parser that reads broken markup otherwise than
+    // this one nests them no deeper than they were opened.
+    if (tag.name == "table") {
+      ++shape.tableCount;
+      shape.tables = std::max(shape.tables, ++tablesOpen);
+      if (shape.tables > limits.maxTableDepth || shape.tableCount > limits.maxTables) return shape;
+    }
     if (tag.selfClosing || IsVoid(tag.name)) continue;
     if (ClosesItsKind(tag.name)) {
       // A new row ends the cells of the row before, a new cell the cell
@@ -232,7 +243,35 @@ TGuardedPage GuardRichText(std::string_view page, const TRichTextLimits& limits)
         open.pop_back();
     }
     open.push_back(tag.name);
-    if (static_cast<int>(open.size()) > limits.maxDepth)
+    shape.depth = std::max(shape.depth, static_cast<int>(open.size()));
+    if (shape.depth > limits.maxDepth) return shape;
+  }
+  return shape;
+}
+
+}  // namespace
+
+TGuardedPage GuardRichText(std::string_view page, const TRichTextLimits& limits) {
+  TGuardedPage guarded;
+  auto flatten = [&](std::string why) {
+    guarded.rich = false;
+    guarded.why = std::move(why);
+    guarded.text = PageText(page, limits.maxBytes);
+    return guarded;
+  };
+  if (page.size() > limits.maxBytes)
+    return flatten("Pagina mostrata come testo: troppo grande (oltre " + std::to_string(limits.maxBytes / 1024) +
+                   " KB).");
+  for (const bool quotes : {true, false}) {
+    const TShape shape = Measure(page, quotes, limits);
+    if (shape.elements > limits.maxElements)
+      return flatten("Pagina mostrata come testo: troppi elementi (oltre " + std::to_string(limits.maxElements) + ").");
+    if (shape.tableCount > limits.maxTables)
+      return flatten("Pagina mostrata come testo: troppe tabelle (oltre " + std::to_string(limits.maxTables) + ").");
+    if (shape.tables > limits.maxTableDepth)
+      return flatten("Pagina mostrata come testo: troppe tabelle una dentro l'altra (oltre " +
+                     std::to_string(limits.maxTableDepth) + ").");
+    if (shape.depth > limits.maxDepth)
       return flatten("Pagina mostrata come testo: troppi livelli uno dentro l'altro (oltre " +
                      std::to_string(limits.maxDepth) + ").");
   }

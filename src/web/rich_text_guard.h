@@ -1,8 +1,9 @@
 #pragma once
 // Pages from the network (the banner) pass here before Qt's rich text sees
 // them. Qt lays nested elements out recursively, so a page of a few
-// thousand nested tables overflows the stack; a page with too many elements
-// or bytes makes every repaint slow. Within the bounds a page is handed on
+// thousand nested tables overflows the stack, and even a handful of tables
+// inside one another takes seconds to lay out; a page with too many
+// elements or bytes makes every repaint slow. Within the bounds a page is handed on
 // as it is; beyond them it is flattened to its text, with the reason.
 #include <cstddef>
 #include <string>
@@ -10,6 +11,8 @@
 
 struct TRichTextLimits {
   int maxDepth = 16;          // elements open inside one another
+  int maxTableDepth = 3;      // tables inside tables: each level multiplies Qt's layout work
+  int maxTables = 8;
   int maxElements = 4000;     // tags that open an element
   std::size_t maxBytes = 128 * 1024;
 };
