@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "config/ini_content.h"
+
 enum TIniLocation { ilAbsolute, ilWindows, ilSystem, ilApplication };
 
 // Tells every accessor that a file was just replaced by other means (a copy,
@@ -50,6 +52,8 @@ class TIniManager {
   bool WriteChar(const std::string& section, const std::string& key, char value);
 
   bool ValueExists(std::string_view section, std::string_view key) const;
+  // The whole file as parsed now, for callers that read much of it.
+  const TIniContent& Content() const;
   // A number that changes whenever the content read from the file changes,
   // for callers that keep values derived from it.
   std::uint64_t ContentVersion() const;

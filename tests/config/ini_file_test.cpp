@@ -64,6 +64,27 @@ TEST_F(IniFileTest, WritesKeepTheRestOfTheFile) {
   EXPECT_EQ(ini.ReadSectionKeys("a"), (std::vector<std::string>{"X"}));
 }
 
+// Only the first section of a name counts, for reads and for writes; a
+// write into it goes before the next header, whatever section that opens.
+TEST_F(IniFileTest, ASectionThatAppearsTwiceIsReadAndWrittenWhereItFirstAppears) {
+  home.WriteFile("test.ini", "[A]\nx=1\nX=2\ny=3\n\n[B]\nz=1\n[a]\nw=4\nx=5\n");
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(ini.ReadSectionKeys("a"), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(ini.ReadString("a", "X", "d"), "1");
+  EXPECT_FALSE(ini.ValueExists("A", "w"));
+  ASSERT_TRUE(ini.WriteString("a", "new", "n"));
+  ASSERT_TRUE(ini.WriteString("A", "X", "9"));
+  EXPECT_EQ(home.ReadFile("test.ini"), "[A]\nX=9\nX=2\ny=3\nnew=n\n\n[B]\nz=1\n[a]\nw=4\nx=5\n");
+  EXPECT_EQ(ini.ReadSectionKeys("A"), (std::vector<std::string>{"X", "y", "new"}));
+  ASSERT_TRUE(ini.DeleteKey("A", "x"));
+  EXPECT_EQ(ini.ReadString("A", "x", "d"), "2");  // the next one of that name
+  // With the first one gone, the later one counts.
+  ASSERT_TRUE(ini.EraseSection("A"));
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"B", "a"}));
+  EXPECT_EQ(ini.ReadString("A", "w", "d"), "4");
+  EXPECT_EQ(home.ReadFile("test.ini"), "[B]\nz=1\n[a]\nw=4\nx=5\n");
+}
+
 TEST_F(IniFileTest, ChangesMadeOutsideAreSeenWithinAFewMilliseconds) {
   platform::SetFakeClock(1700000000, 5000);
   auto writeOutside = [&](const char* content) { std::ofstream(home.Path() + "test.ini") << content; };
