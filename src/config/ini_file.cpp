@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "config/atomic_file.h"
-#include "text/utf8.h"
+#include "config/file_text.h"
 #include "config/home.h"
 #include "config/names.h"
 #include "platform/clock.h"
@@ -141,7 +141,7 @@ const TIniManager::Parsed& TIniManager::Load(bool fresh) const {
     // The file may have grown since it was looked at.
     if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  parsed_->content = TIniContent(utf8::FromBytes(bytes));
+  parsed_->content = TIniContent(filetext::Decode(bytes));
   return *parsed_;
 }
 
@@ -256,11 +256,11 @@ bool TIniManager::Store(std::vector<std::string> lines) const {
     text += line;
     text += eol;
   }
-  const std::string bytes = utf8::ToCp1252(text);
+  const std::string bytes = filetext::Encode(text);
   if (!ReplaceFileAtomically(path, bytes)) return false;
   // Every accessor of the file sees the new content at once, as it will be
   // read back.
-  parsed_->content = TIniContent(utf8::FromBytes(bytes));
+  parsed_->content = TIniContent(filetext::Decode(bytes));
   parsed_->identity = Identify(path);
   parsed_->checkedAt = platform::CoarseTickMs();
   return true;

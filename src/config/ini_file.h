@@ -4,8 +4,9 @@
 // Every read sees the file as it is on disk (a file changed by another
 // program is parsed again within a few milliseconds, one written by this
 // program at once); every write replaces the file atomically. Values are
-// UTF-8: a file is read as Windows-1252 unless it is valid UTF-8, and
-// written in Windows-1252 (a character the code page lacks becomes "?").
+// UTF-8 in memory; the file is encoded as filetext says (Windows-1252 when
+// that keeps every text whole, else marked UTF-8), so a value reads back as
+// it was written.
 #include <cstdint>
 #include <memory>
 #include <string>

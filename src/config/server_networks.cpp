@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "config/atomic_file.h"
-#include "text/utf8.h"
+#include "config/file_text.h"
 #include "config/ini_file.h"
 #include "config/names.h"
 
@@ -137,7 +137,7 @@ bool TServerNetworks::Save(const TIniManager& saved) const {
     for (std::size_t i = 0; i < net.links.size(); ++i) Line(text, "Link" + std::to_string(i + 1), net.links[i].Text());
   }
   const std::string path = saved.IniCompletePath();
-  if (!ReplaceFileAtomically(path, utf8::ToCp1252(text))) return false;
+  if (!ReplaceFileAtomically(path, filetext::Encode(text))) return false;
   NoteIniFileChanged(path);
   return true;
 }
