@@ -1,7 +1,8 @@
 // Arbitrary bytes as the contents of an ini file: every section, key and
 // value read back in all their forms, then one value written and the file
-// read again. The file is replaced for each input the way another program
-// replaces a settings file, and the reader is told so.
+// read again from the disk; and every value read written into a new file,
+// which must read back the same. The file is replaced for each input the
+// way another program replaces a settings file, and the reader is told so.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/file_text.h"
 #include "config/ini_file.h"
 #include "fuzz_check.h"
 #include "fuzz_files.h"
@@ -20,6 +22,17 @@ namespace {
 std::string& FilePath() {
   static std::string path;
   return path;
+}
+
+std::string& CopyPath() {
+  static std::string path;
+  return path;
+}
+
+// The file as a fresh start of the program reads it.
+TIniContent FromDisk(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return TIniContent(filetext::Decode(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())));
 }
 
 // Enough to read every value of the files users write; a hostile file may
@@ -38,6 +51,7 @@ std::string AsciiUpper(std::string text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FilePath() = FuzzHome() + "fuzz.ini";
+  CopyPath() = FuzzHome() + "copy.ini";
   return 0;
 }
 
@@ -67,13 +81,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // A write changes its own value and keeps every other one.
+  // What was read, written into a new file, reads back the same: no
+  // letter is lost or read as another one.
+  ReplaceFuzzFile(CopyPath(), "");
+  TIniManager copy(ilAbsolute, CopyPath());
+  for (const auto& [where, value] : values) FUZZ_CHECK(copy.WriteString(where.first, where.second, value));
+  const TIniContent copied = FromDisk(CopyPath());
+  for (const auto& [where, value] : values) FUZZ_CHECK(copied.ReadString(where.first, where.second, "\x01") == value);
+
+  // A write changes its own value and keeps every other one, as the program
+  // sees it at once and as the file reads afterwards. The value is one the
+  // code page lacks.
   const std::string section = sections.empty() ? "Fuzz" : sections.front();
-  if (ini.WriteString(section, "FuzzWritten", "scritto")) {
-    FUZZ_CHECK(ini.ReadString(section, "FuzzWritten", "") == "scritto");
+  const std::string written = "scritto \xCE\xA9";
+  if (ini.WriteString(section, "FuzzWritten", written)) {
+    const TIniContent reread = FromDisk(FilePath());
+    FUZZ_CHECK(ini.ReadString(section, "FuzzWritten", "") == written);
+    FUZZ_CHECK(reread.ReadString(section, "FuzzWritten", "") == written);
     for (const auto& [where, value] : values) {
       if (AsciiUpper(where.second) == "FUZZWRITTEN") continue;
       FUZZ_CHECK(ini.ReadString(where.first, where.second, "\x01") == value);
+      FUZZ_CHECK(reread.ReadString(where.first, where.second, "\x01") == value);
     }
   }
   std::ifstream in(FilePath(), std::ios::binary);

@@ -3,7 +3,6 @@
 // allowed to change, only to its non-empty values, and never the installed
 // version stamp.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,11 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(web.ReadString("Upgrade", "ProgDate", "") == "20260101");
   FUZZ_CHECK(web.ReadString("Upgrade", "SettingsFile", "") == "http://127.0.0.1/orb.ini");
   FUZZ_CHECK(web.ReadString("Altro", "Chiave", "") == "valore");
-  // (Compared only for ASCII: an ini file is decoded as a whole, so a value
-  // whose Windows-1252 bytes happen to form UTF-8 reads back otherwise.)
   const std::string goTo = downloaded.ReadString("Web", "GoTo", "");
-  const bool ascii = std::all_of(goTo.begin(), goTo.end(), [](char c) { return c > 0; });
-  if (ascii) FUZZ_CHECK(web.ReadString("Web", "GoTo", "") == (goTo.empty() ? "https://www.example.org/" : goTo));
+  FUZZ_CHECK(web.ReadString("Web", "GoTo", "") == (goTo.empty() ? "https://www.example.org/" : goTo));
   if (update.newerVersion) FUZZ_CHECK(downloaded.ReadString("Upgrade", "ProgDate", "0") > "20260101");
   return 0;
 }

@@ -40,9 +40,6 @@ void ForEachText(TIRCUser& u, Visit visit) {
   for (std::string& mask : u.Masks) visit(mask);
 }
 
-// What a text becomes once written to the file and read back.
-std::string ThroughTheFile(const std::string& text) { return utf8::FromBytes(utf8::ToCp1252(text)); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -85,10 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TIRCUsersList again;
   FUZZ_CHECK(again.Load(FilePath()));
   FUZZ_CHECK(again.Count() == list.Count());
-  for (int i = 0; i < list.Count(); ++i) {
-    TIRCUser expected = *list.At(i);
-    ForEachText(expected, [](std::string& text) { text = ThroughTheFile(text); });
-    FUZZ_CHECK(*again.At(i) == expected);
-  }
+  for (int i = 0; i < list.Count(); ++i) FUZZ_CHECK(*again.At(i) == *list.At(i));
   return 0;
 }

@@ -2,56 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <unordered_map>
 
 #include "config/atomic_file.h"
+#include "config/file_text.h"
 #include "config/home.h"
 #include "config/names.h"
 #include "platform/clock.h"
-#include "text/utf8.h"
 
 namespace {
-
-std::string AsciiUpper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
-}
-
-// "SECTION\nKEY": the key of the parsed values. Built into a buffer that is
-// kept between calls, since settings are looked up on every message shown.
-const std::string& LookupKey(std::string_view section, std::string_view key) {
-  static std::string buffer;
-  buffer.clear();
-  for (char c : section) buffer += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  buffer += '\n';
-  for (char c : key) buffer += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  return buffer;
-}
-
-// "[name]" gives name; anything else gives false.
-bool SectionHeader(const std::string& line, std::string& name) {
-  std::string t = Trim(line);
-  if (t.size() < 2 || t.front() != '[') return false;
-  std::size_t close = t.find(']');
-  if (close == std::string::npos) return false;
-  name = Trim(t.substr(1, close - 1));
-  return true;
-}
-
-// "key=value" gives both, trimmed; comments and lines without "=" give false.
-bool KeyLine(const std::string& line, std::string& key, std::string& value) {
-  std::string t = Trim(line);
-  if (t.empty() || t[0] == ';') return false;
-  std::size_t eq = t.find('=');
-  if (eq == std::string::npos) return false;
-  key = Trim(t.substr(0, eq));
-  value = Trim(t.substr(eq + 1));
-  return !key.empty();
-}
 
 struct FileIdentity {
   bool exists = false;
@@ -100,43 +63,7 @@ struct TIniManager::Parsed {
   std::string path;
   FileIdentity identity;
   std::int64_t checkedAt = 0;  // tick of the last look at the file
-  std::uint64_t version = 0;   // counts the parses: a new content, a new number
-  std::vector<std::string> lines;
-  bool crlf = false;
-  std::unordered_map<std::string, std::string> values;  // first occurrence only
-  std::vector<std::string> sections;                    // in file order, first occurrences
-
-  void Parse(const std::string& text) {
-    static std::uint64_t parses = 0;
-    version = ++parses;  // unique across files, so a number never means two contents
-    lines.clear();
-    values.clear();
-    sections.clear();
-    crlf = text.find("\r\n") != std::string::npos;
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t nl = text.find('\n', start);
-      std::size_t end = nl == std::string::npos ? text.size() : nl;
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(std::move(line));
-      start = end + 1;
-    }
-    std::string current;
-    bool inFirstOccurrence = false;
-    for (const std::string& line : lines) {
-      std::string name, key, value;
-      if (SectionHeader(line, name)) {
-        current = name;
-        inFirstOccurrence = true;
-        for (const std::string& s : sections)
-          if (AsciiUpper(s) == AsciiUpper(name)) inFirstOccurrence = false;
-        if (inFirstOccurrence) sections.push_back(name);
-      } else if (inFirstOccurrence && KeyLine(line, key, value)) {
-        values.emplace(LookupKey(current, key), value);
-      }
-    }
-  }
+  TIniContent content;
 };
 
 TIniManager::TIniManager() = default;
@@ -205,32 +132,29 @@ const TIniManager::Parsed& TIniManager::Load(bool fresh) const {
   FileIdentity current = Identify(path);
   if (current == parsed_->identity) return *parsed_;
   parsed_->identity = current;
-  std::string text;
+  std::string bytes;
   if (current.exists) {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    // Older copies write Windows-1252; a file that is valid UTF-8 (edited by
-    // hand, say) is taken as it is.
-    text = utf8::FromBytes(buffer.str());
+    bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(current.size, 0)));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    // The file may have grown since it was looked at.
+    if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  parsed_->Parse(text);
+  parsed_->content = TIniContent(filetext::Decode(bytes));
   return *parsed_;
 }
 
 std::string TIniManager::ReadString(std::string_view section, std::string_view key,
                                     const std::string& def) const {
-  const Parsed& p = Load();
-  auto it = p.values.find(LookupKey(section, key));
-  return it == p.values.end() ? def : it->second;
+  return Load().content.ReadString(section, key, def);
 }
 
 std::int64_t TIniManager::ReadInteger(std::string_view section, std::string_view key,
                                       std::int64_t def) const {
-  const Parsed& p = Load();
-  auto it = p.values.find(LookupKey(section, key));
+  const auto stored = Load().content.Find(section, key);
   std::int64_t value;
-  if (it == p.values.end() || !ParseInteger(it->second, value)) return def;
+  if (!stored || !ParseInteger(*stored, value)) return def;
   return value;
 }
 
@@ -239,83 +163,47 @@ bool TIniManager::ReadBool(std::string_view section, std::string_view key, bool 
 }
 
 char TIniManager::ReadChar(std::string_view section, std::string_view key, char def) const {
-  std::string value = ReadString(section, key, std::string());
-  return value.size() == 1 ? value[0] : def;
+  const auto stored = Load().content.Find(section, key);
+  return stored && stored->size() == 1 ? stored->front() : def;
 }
 
-std::uint64_t TIniManager::ContentVersion() const { return Load().version; }
+const TIniContent& TIniManager::Content() const { return Load().content; }
+
+std::uint64_t TIniManager::ContentVersion() const { return Load().content.Version(); }
 
 bool TIniManager::ValueExists(std::string_view section, std::string_view key) const {
-  return Load().values.count(LookupKey(section, key)) > 0;
+  return Load().content.Find(section, key).has_value();
 }
 
-std::vector<std::string> TIniManager::ReadSections() const { return Load().sections; }
+std::vector<std::string> TIniManager::ReadSections() const { return Load().content.SectionNames(); }
 
 std::vector<std::string> TIniManager::ReadSectionKeys(const std::string& section) const {
-  const Parsed& p = Load();
-  std::vector<std::string> keys;
-  bool inside = false, seen = false;
-  for (const std::string& line : p.lines) {
-    std::string name, key, value;
-    if (SectionHeader(line, name)) {
-      if (inside) break;
-      inside = !seen && AsciiUpper(name) == AsciiUpper(section);
-      seen = seen || inside;
-    } else if (inside && KeyLine(line, key, value)) {
-      bool duplicate = false;
-      for (const std::string& k : keys) duplicate = duplicate || AsciiUpper(k) == AsciiUpper(key);
-      if (!duplicate) keys.push_back(key);
-    }
-  }
-  return keys;
+  const TIniContent& content = Load().content;
+  const TIniContent::Section* found = content.FindSection(section);
+  return found ? content.SectionKeys(*found) : std::vector<std::string>();
 }
-
-namespace {
-
-// Line range of the first section of that name: header index and one past its last line.
-bool FindSection(const std::vector<std::string>& lines, const std::string& section,
-                 std::size_t& header, std::size_t& end) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string name;
-    if (!SectionHeader(lines[i], name) || AsciiUpper(name) != AsciiUpper(section)) continue;
-    header = i;
-    end = i + 1;
-    while (end < lines.size() && !SectionHeader(lines[end], name)) ++end;
-    return true;
-  }
-  return false;
-}
-
-std::size_t FindKey(const std::vector<std::string>& lines, std::size_t from, std::size_t to,
-                    const std::string& key) {
-  for (std::size_t i = from; i < to; ++i) {
-    std::string k, v;
-    if (KeyLine(lines[i], k, v) && AsciiUpper(k) == AsciiUpper(key)) return i;
-  }
-  return std::string::npos;
-}
-
-}  // namespace
 
 bool TIniManager::WriteString(const std::string& section, const std::string& key,
                               const std::string& value) {
-  std::vector<std::string> lines = Load(true).lines;
+  const TIniContent& content = Load(true).content;
+  const TIniContent::Section* found = content.FindSection(section);
   const std::string entry = key + "=" + value;
-  std::size_t header, end;
-  if (FindSection(lines, section, header, end)) {
-    std::size_t at = FindKey(lines, header + 1, end, key);
+  std::vector<std::string> lines;
+  if (found) {
+    const std::size_t at = content.KeyLine(section, key);
     // The same value again leaves the file alone: callers store whole
     // dialogs' worth of settings, most of them unchanged.
-    std::string storedKey, stored;
-    if (at != std::string::npos && KeyLine(lines[at], storedKey, stored) && stored == value) return true;
+    if (at != std::string::npos && *content.Find(section, key) == value) return true;
+    lines = content.CopyLines();
     if (at != std::string::npos) {
       lines[at] = entry;
     } else {
-      std::size_t insert = end;
-      while (insert > header + 1 && Trim(lines[insert - 1]).empty()) --insert;
+      std::size_t insert = found->end;
+      while (insert > found->header + 1 && Trim(lines[insert - 1]).empty()) --insert;
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), entry);
     }
   } else {
+    lines = content.CopyLines();
     while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
     if (!lines.empty()) lines.emplace_back();
     lines.push_back("[" + section + "]");
@@ -337,21 +225,21 @@ bool TIniManager::WriteChar(const std::string& section, const std::string& key, 
 }
 
 bool TIniManager::DeleteKey(const std::string& section, const std::string& key) {
-  std::vector<std::string> lines = Load(true).lines;
-  std::size_t header, end;
-  if (!FindSection(lines, section, header, end)) return false;
-  std::size_t at = FindKey(lines, header + 1, end, key);
+  const TIniContent& content = Load(true).content;
+  const std::size_t at = content.KeyLine(section, key);
   if (at == std::string::npos) return false;
+  std::vector<std::string> lines = content.CopyLines();
   lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
   return Store(std::move(lines));
 }
 
 bool TIniManager::EraseSection(const std::string& section) {
-  std::vector<std::string> lines = Load(true).lines;
-  std::size_t header, end;
-  if (!FindSection(lines, section, header, end)) return false;
-  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header),
-              lines.begin() + static_cast<std::ptrdiff_t>(end));
+  const TIniContent& content = Load(true).content;
+  const TIniContent::Section* found = content.FindSection(section);
+  if (!found) return false;
+  std::vector<std::string> lines = content.CopyLines();
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(found->header),
+              lines.begin() + static_cast<std::ptrdiff_t>(found->end));
   return Store(std::move(lines));
 }
 
@@ -359,15 +247,20 @@ bool TIniManager::EraseSection(const std::string& section) {
 // leaves either the old settings or the new ones, never half a file.
 bool TIniManager::Store(std::vector<std::string> lines) const {
   const std::string path = IniCompletePath();
-  const char* eol = (parsed_ && parsed_->crlf) ? "\r\n" : "\n";
+  const std::string_view eol = (parsed_ && parsed_->content.CrLf()) ? "\r\n" : "\n";
   std::string text;
-  for (const std::string& line : lines) text += line + eol;
-  // Written in Windows-1252, so that older copies still read every value.
-  const std::string bytes = utf8::ToCp1252(text);
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + eol.size();
+  text.reserve(size);
+  for (const std::string& line : lines) {
+    text += line;
+    text += eol;
+  }
+  const std::string bytes = filetext::Encode(text);
   if (!ReplaceFileAtomically(path, bytes)) return false;
   // Every accessor of the file sees the new content at once, as it will be
-  // read back (a character the code page lacks is "?" from now on).
-  parsed_->Parse(utf8::FromBytes(bytes));
+  // read back.
+  parsed_->content = TIniContent(filetext::Decode(bytes));
   parsed_->identity = Identify(path);
   parsed_->checkedAt = platform::CoarseTickMs();
   return true;

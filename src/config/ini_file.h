@@ -4,13 +4,16 @@
 // Every read sees the file as it is on disk (a file changed by another
 // program is parsed again within a few milliseconds, one written by this
 // program at once); every write replaces the file atomically. Values are
-// UTF-8: a file is read as Windows-1252 unless it is valid UTF-8, and
-// written in Windows-1252 (a character the code page lacks becomes "?").
+// UTF-8 in memory; the file is encoded as filetext says (Windows-1252 when
+// that keeps every text whole, else marked UTF-8), so a value reads back as
+// it was written.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "config/ini_content.h"
 
 enum TIniLocation { ilAbsolute, ilWindows, ilSystem, ilApplication };
 
@@ -50,6 +53,8 @@ class TIniManager {
   bool WriteChar(const std::string& section, const std::string& key, char value);
 
   bool ValueExists(std::string_view section, std::string_view key) const;
+  // The whole file as parsed now, for callers that read much of it.
+  const TIniContent& Content() const;
   // A number that changes whenever the content read from the file changes,
   // for callers that keep values derived from it.
   std::uint64_t ContentVersion() const;

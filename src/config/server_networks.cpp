@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "config/atomic_file.h"
+#include "config/file_text.h"
 #include "config/ini_file.h"
 #include "config/names.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ std::vector<std::string> SplitFields(const std::string& text, int count) {
 std::int64_t BoundedCount(const TIniManager& file, const std::string& section, const char* key) {
   const std::int64_t count = file.ReadInteger(section, key, 0);
   if (count <= 0) return 0;
-  return std::min<std::int64_t>(count, static_cast<std::int64_t>(file.ReadSectionKeys(section).size()));
+  const TIniContent::Section* found = file.Content().FindSection(section);
+  return std::min<std::int64_t>(count, found ? static_cast<std::int64_t>(found->count) : 0);
 }
 
 void ReadNetwork(const TIniManager& file, TNetInfo& net) {
@@ -136,7 +137,7 @@ bool TServerNetworks::Save(const TIniManager& saved) const {
     for (std::size_t i = 0; i < net.links.size(); ++i) Line(text, "Link" + std::to_string(i + 1), net.links[i].Text());
   }
   const std::string path = saved.IniCompletePath();
-  if (!ReplaceFileAtomically(path, utf8::ToCp1252(text))) return false;
+  if (!ReplaceFileAtomically(path, filetext::Encode(text))) return false;
   NoteIniFileChanged(path);
   return true;
 }

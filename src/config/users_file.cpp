@@ -7,9 +7,34 @@
 #include <cerrno>
 
 #include "config/atomic_file.h"
+#include "config/file_text.h"
 #include "text/utf8.h"
 
 namespace {
+
+// The masks as a text of the file holds them: behind the UTF-8 mark the
+// whole text is UTF-8; unmarked, each mask is decoded on its own, so that
+// one mask in Windows-1252 does not make another one that happens to be
+// valid UTF-8 read differently.
+std::vector<std::string> MasksFromBytes(std::string_view raw) {
+  TIRCUser holder;
+  if (raw.starts_with(filetext::kUtf8Mark)) {
+    holder.SetMasksText(filetext::Decode(raw));
+    return std::move(holder.Masks);
+  }
+  holder.SetMasksText(raw);
+  for (std::string& mask : holder.Masks) mask = utf8::FromBytes(mask);
+  return std::move(holder.Masks);
+}
+
+// Unmarked only when the masks read back mask by mask as they are.
+std::string MasksToBytes(const TIRCUser& user) {
+  const std::string text = user.MasksText();
+  std::string bytes = filetext::Encode(text);
+  if (bytes.starts_with(filetext::kUtf8Mark)) return bytes;
+  if (MasksFromBytes(bytes) == user.Masks) return bytes;
+  return std::string(filetext::kUtf8Mark) + text;
+}
 
 class TRecordReader {
  public:
@@ -50,17 +75,14 @@ class TRecordReader {
   bool Text(std::string& value) {
     std::string_view raw;
     if (!Raw(raw)) return false;
-    value = utf8::FromBytes(raw);
+    value = filetext::Decode(raw);
     return true;
   }
 
-  // Each mask is decoded on its own: one mask in Windows-1252 must not make
-  // another one that happens to be valid UTF-8 read differently.
   bool Masks(TIRCUser& user) {
     std::string_view raw;
     if (!Raw(raw)) return false;
-    user.SetMasksText(raw);
-    for (std::string& mask : user.Masks) mask = utf8::FromBytes(mask);
+    user.Masks = MasksFromBytes(raw);
     return true;
   }
 
@@ -116,7 +138,7 @@ class TRecordWriter {
     Int(static_cast<std::int32_t>(raw.size()));
     bytes_ += raw;
   }
-  void Text(std::string_view text) { Raw(utf8::ToCp1252(text)); }
+  void Text(std::string_view text) { Raw(filetext::Encode(text)); }
   void Request(const TOpVoiceRequestFlags& r) {
     Bool(r.Active);
     Bool(r.PasswordNeeded);
@@ -134,7 +156,7 @@ void WriteRecord(TRecordWriter& w, const TIRCUser& u) {
   w.Int(kUsersFileVersion);
   w.Text(u.Name);
   w.Bool(u.Active);
-  w.Text(u.MasksText());
+  w.Raw(MasksToBytes(u));
   w.Bool(u.Notify);
   w.Text(u.NotifyNicks);
   w.Text(u.Description);

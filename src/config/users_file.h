@@ -2,8 +2,11 @@
 // The user database file: a count, then each entry as a versioned record.
 // Integers are 32-bit little-endian, a text is a 32-bit length and its
 // bytes, a boolean one byte. Records of versions 1 to 4 are read; version 4
-// is written. Texts are Windows-1252 in the file, as every copy of the
-// program writes them, and UTF-8 in memory.
+// is written. Texts are UTF-8 in memory; in the file each text is encoded
+// on its own as filetext says: Windows-1252 as older copies write it when
+// that keeps it whole, else UTF-8 behind the mark. Marking texts rather
+// than the file keeps the layout an older copy reads: it sees the few texts
+// it could not hold anyway with three odd characters in front.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -26,6 +26,13 @@ std::string JoinAddress(const std::string& base, const std::string& name) {
 }
 
 TProviderUpdate ApplyProviderSettings(const TIniManager& downloaded, TIniManager& web) {
+  // A copy: writing to `web` may parse files again, and `downloaded` may
+  // be an accessor of the same file.
+  const TIniContent content = downloaded.Content();
+  return ApplyProviderSettings(content, web);
+}
+
+TProviderUpdate ApplyProviderSettings(const TIniContent& downloaded, TIniManager& web) {
   TProviderUpdate update;
   for (const TCopiedKey& k : kCopied) {
     const std::string value = downloaded.ReadString(k.section, k.key, "");

@@ -3,6 +3,7 @@
 // web settings (Orb.dll) and says which version of the program is current.
 #include <string>
 
+class TIniContent;
 class TIniManager;
 
 // What a downloaded settings file brought.
@@ -19,6 +20,9 @@ struct TProviderUpdate {
 // (the server defaults, the web links and search, the upgrade and message
 // addresses, the banner) and compares the version stamps as texts; the
 // installed stamp is never changed here.
+// The downloaded file comes parsed: a big one is parsed on a worker, not
+// on the interface thread.
+TProviderUpdate ApplyProviderSettings(const TIniContent& downloaded, TIniManager& web);
 TProviderUpdate ApplyProviderSettings(const TIniManager& downloaded, TIniManager& web);
 
 // A page's base address and a name relative to it.

@@ -3,21 +3,30 @@
 #include <filesystem>
 
 #include "config/atomic_file.h"
+#include "config/file_text.h"
 #include "config/global_data.h"
 #include "config/home.h"
 #include "config/ini_file.h"
+#include "platform/event_loop.h"
 #include "web/provider_settings.h"
 
 namespace {
 
 std::string DownloadPath() { return HomeFolder() + "Orbnew.dll"; }
 
-void RemoveDownload() {
+void RemoveFile(const std::string& path) {
   std::error_code ec;
-  std::filesystem::remove(DownloadPath(), ec);
+  std::filesystem::remove(path, ec);
 }
 
+void RemoveDownload() { RemoveFile(DownloadPath()); }
+
 }  // namespace
+
+struct TVersionCheck::TParsed {
+  bool stored = false;  // the download could be written to its file
+  TIniContent content;
+};
 
 TVersionCheck::TVersionCheck(TDesk desk, THTTPGet::TLimits limits) : desk_(std::move(desk)), download_(limits) {
   timer_.OnTimeout = [this] {
@@ -28,6 +37,11 @@ TVersionCheck::TVersionCheck(TDesk desk, THTTPGet::TLimits limits) : desk_(std::
 
 const char* TVersionCheck::QuestionText() {
   return "E' stata rilevata una versione più recente di Murmel disponibile per il prelievo.\nVuoi eseguirlo adesso?";
+}
+
+TVersionCheck::~TVersionCheck() {
+  alive_.reset();
+  if (parser_.joinable()) parser_.join();
 }
 
 void TVersionCheck::ArmTimer() { timer_.Start(kTimerMs); }
@@ -45,14 +59,32 @@ void TVersionCheck::Start() {
 }
 
 void TVersionCheck::Downloaded(const THttpResult& result) {
-  if (!result.ok || !ReplaceFileAtomically(DownloadPath(), result.body)) {
+  if (!result.ok) {
     Failed();
     return;
   }
-  NoteIniFileChanged(DownloadPath());
-  const TIniManager downloaded(ilAbsolute, DownloadPath());
-  const TProviderUpdate update = ApplyProviderSettings(downloaded, GlobalData().IniWeb);
-  RemoveDownload();
+  if (parser_.joinable()) parser_.join();  // the last parse has posted its result
+  parsing_ = true;
+  std::weak_ptr<int> owner = alive_;
+  parser_ = std::thread([this, owner, path = DownloadPath(), body = result.body] {
+    auto parsed = std::make_shared<TParsed>();
+    parsed->stored = ReplaceFileAtomically(path, body);
+    if (parsed->stored) parsed->content = TIniContent(filetext::Decode(body));
+    RemoveFile(path);
+    platform::PostToLoop([this, owner, parsed] {
+      if (owner.expired()) return;
+      parsing_ = false;
+      Parsed(*parsed);
+    });
+  });
+}
+
+void TVersionCheck::Parsed(const TParsed& parsed) {
+  if (!parsed.stored) {
+    Failed();
+    return;
+  }
+  const TProviderUpdate update = ApplyProviderSettings(parsed.content, GlobalData().IniWeb);
   if (update.keysCopied > 0 && OnSettingsRefreshed) OnSettingsRefreshed();
   if (update.newerVersion && desk_.confirm && desk_.confirm(QuestionText()) && desk_.open)
     desk_.open(update.newVersionAddress);

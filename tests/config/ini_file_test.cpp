@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "config/file_text.h"
 #include "platform/clock.h"
 #include "support/test_app.h"
 
@@ -62,6 +63,27 @@ TEST_F(IniFileTest, WritesKeepTheRestOfTheFile) {
   ini.EraseSection("B");
   EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(ini.ReadSectionKeys("a"), (std::vector<std::string>{"X"}));
+}
+
+// Only the first section of a name counts, for reads and for writes; a
+// write into it goes before the next header, whatever section that opens.
+TEST_F(IniFileTest, ASectionThatAppearsTwiceIsReadAndWrittenWhereItFirstAppears) {
+  home.WriteFile("test.ini", "[A]\nx=1\nX=2\ny=3\n\n[B]\nz=1\n[a]\nw=4\nx=5\n");
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(ini.ReadSectionKeys("a"), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(ini.ReadString("a", "X", "d"), "1");
+  EXPECT_FALSE(ini.ValueExists("A", "w"));
+  ASSERT_TRUE(ini.WriteString("a", "new", "n"));
+  ASSERT_TRUE(ini.WriteString("A", "X", "9"));
+  EXPECT_EQ(home.ReadFile("test.ini"), "[A]\nX=9\nX=2\ny=3\nnew=n\n\n[B]\nz=1\n[a]\nw=4\nx=5\n");
+  EXPECT_EQ(ini.ReadSectionKeys("A"), (std::vector<std::string>{"X", "y", "new"}));
+  ASSERT_TRUE(ini.DeleteKey("A", "x"));
+  EXPECT_EQ(ini.ReadString("A", "x", "d"), "2");  // the next one of that name
+  // With the first one gone, the later one counts.
+  ASSERT_TRUE(ini.EraseSection("A"));
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"B", "a"}));
+  EXPECT_EQ(ini.ReadString("A", "w", "d"), "4");
+  EXPECT_EQ(home.ReadFile("test.ini"), "[B]\nz=1\n[a]\nw=4\nx=5\n");
 }
 
 TEST_F(IniFileTest, ChangesMadeOutsideAreSeenWithinAFewMilliseconds) {
@@ -134,9 +156,11 @@ TEST_F(IniFileTest, PathFollowsLocation) {
   EXPECT_EQ(ini.IniCompletePath(), "test.ini");
 }
 
-// Values come out as UTF-8 whatever the file holds, and every write leaves the
-// file in Windows-1252, which older copies read.
-TEST_F(IniFileTest, FilesAreWindows1252UnlessValidUtf8AndAreWrittenInWindows1252) {
+// Values come out as UTF-8 whatever the file holds. A write leaves the file in
+// Windows-1252, which older copies read, while the code page holds every
+// text; a text it cannot hold turns the whole file into UTF-8 behind a
+// byte-order mark, and every value reads back as it was written.
+TEST_F(IniFileTest, FilesStayWindows1252WhileTheyCanAndBecomeMarkedUtf8Otherwise) {
   struct Case {
     const char* name;
     std::string file;
@@ -144,18 +168,52 @@ TEST_F(IniFileTest, FilesAreWindows1252UnlessValidUtf8AndAreWrittenInWindows1252
   const Case cases[] = {
       {"Windows-1252", "[Rete]\r\nNome=perch\xE9 \x80\r\n"},
       {"UTF-8", "[Rete]\r\nNome=perch\xC3\xA9 \xE2\x82\xAC\r\n"},
+      {"marked UTF-8", "\xEF\xBB\xBF[Rete]\r\nNome=perch\xC3\xA9 \xE2\x82\xAC\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     home.WriteFile("test.ini", c.file);
+    NoteIniFileChanged(home.Path() + "test.ini");
     EXPECT_EQ(ini.ReadString("Rete", "Nome", ""), "perch\xC3\xA9 \xE2\x82\xAC");
-    // A character the code page lacks ("→") is written as "?".
-    ASSERT_TRUE(ini.WriteString("Rete", "Citt\xC3\xA0", "gi\xC3\xA0 \xE2\x86\x92"));
-    EXPECT_EQ(home.ReadFile("test.ini"), "[Rete]\r\nNome=perch\xE9 \x80\r\nCitt\xE0=gi\xE0 ?\r\n");
+    ASSERT_TRUE(ini.WriteString("Rete", "Citt\xC3\xA0", "gi\xC3\xA0"));
+    EXPECT_EQ(home.ReadFile("test.ini"), "[Rete]\r\nNome=perch\xE9 \x80\r\nCitt\xE0=gi\xE0\r\n");
+    // "→" is not in the code page.
+    ASSERT_TRUE(ini.WriteString("Rete", "Freccia", "\xE2\x86\x92"));
+    EXPECT_EQ(home.ReadFile("test.ini"),
+              "\xEF\xBB\xBF[Rete]\r\nNome=perch\xC3\xA9 \xE2\x82\xAC\r\nCitt\xC3\xA0=gi\xC3\xA0\r\n"
+              "Freccia=\xE2\x86\x92\r\n");
     // What the program sees after its write is what a fresh read of the file gives.
-    EXPECT_EQ(ini.ReadString("Rete", "Citt\xC3\xA0", ""), "gi\xC3\xA0 ?");
-    EXPECT_EQ(ini.ReadString("Rete", "Nome", ""), "perch\xC3\xA9 \xE2\x82\xAC");
-    TIniManager other{ilApplication, "test.ini"};
-    EXPECT_EQ(other.ReadString("Rete", "Nome", ""), "perch\xC3\xA9 \xE2\x82\xAC");
+    const TIniContent fresh(filetext::Decode(home.ReadFile("test.ini")));
+    for (const TIniContent* read : {&fresh, &ini.Content()}) {
+      EXPECT_EQ(read->ReadString("Rete", "Nome", ""), "perch\xC3\xA9 \xE2\x82\xAC");
+      EXPECT_EQ(read->ReadString("Rete", "Citt\xC3\xA0", ""), "gi\xC3\xA0");
+      EXPECT_EQ(read->ReadString("Rete", "Freccia", ""), "\xE2\x86\x92");
+    }
+    // Once the last such text is gone, the file is Windows-1252 again.
+    ASSERT_TRUE(ini.DeleteKey("Rete", "Freccia"));
+    EXPECT_EQ(home.ReadFile("test.ini"), "[Rete]\r\nNome=perch\xE9 \x80\r\nCitt\xE0=gi\xE0\r\n");
   }
+}
+
+// The examples of texts that used to be lost: a letter outside the code page
+// (which became "?", a wildcard in masks) and Windows-1252 bytes that form
+// UTF-8 ("Å" and a no-break space, C5 A0, read back as "Š").
+TEST_F(IniFileTest, EveryValueReadsBackAsWritten) {
+  const std::string values[] = {"\xCE\xA9mega", "\xCF\x89mega!*@*", "\xC3\x85\xC2\xA0", "x\xC3\x85\xC2\xA0y",
+                                "\xC3\xAF\xC2\xBB\xC2\xBF", "plain"};
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value);
+    std::filesystem::remove(home.Path() + "test.ini");
+    ASSERT_TRUE(ini.WriteString("S", "K", value));
+    const TIniContent fresh(filetext::Decode(home.ReadFile("test.ini")));
+    EXPECT_EQ(fresh.ReadString("S", "K", ""), value);
+  }
+  // A first line kept by the write whose Windows-1252 bytes would begin
+  // with the mark.
+  home.WriteFile("test.ini", "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9 appunti\n[S]\nK=1\n");
+  NoteIniFileChanged(home.Path() + "test.ini");
+  ASSERT_TRUE(ini.WriteString("S", "K", "2"));
+  const TIniContent fresh(filetext::Decode(home.ReadFile("test.ini")));
+  EXPECT_EQ(fresh.Line(0), "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9 appunti");
+  EXPECT_EQ(fresh.ReadString("S", "K", ""), "2");
 }

@@ -100,6 +100,21 @@ TEST_F(ServerNetworksTest, SavingKeepsEverythingAndANetworkWithoutServersAndLink
   EXPECT_NE(home.ReadFile("srv.dll").find("Niccol\xF2"), std::string::npos);
 }
 
+// A name the code page cannot hold turns the table into UTF-8 behind the
+// mark instead of losing its letters.
+TEST_F(ServerNetworksTest, NamesOutsideTheCodePageSurviveASave) {
+  home.WriteFile("srvzero.dll", kFactory);
+  TServerNetworks table = Load();
+  table.Networks()[0].parameters.realName = "Ωmega Niccolò";
+  table.Networks()[0].links.push_back({"Ωmega", "#ωmega", "Å\u00A0", true});
+  ASSERT_TRUE(table.Save(saved));
+  EXPECT_EQ(home.ReadFile("srv.dll").rfind("\xEF\xBB\xBF", 0), 0u);
+  TServerNetworks again = Load();
+  ASSERT_EQ(again.Networks().size(), 1u);
+  EXPECT_EQ(again.Networks()[0].parameters.realName, "Ωmega Niccolò");
+  EXPECT_EQ(again.LinkString("Fabbrica", 1), "Ωmega|#ωmega|Å\u00A0|1");
+}
+
 TEST(ServerChoice, IsSplitAtItsSeparatorsAndShownWithTheAddress) {
   const TServerChoice c = SplitServerChoice("IRCNet|Orb|open.ircnet.net|6669");
   EXPECT_EQ(c.network, "IRCNet");

@@ -227,7 +227,7 @@ TEST_F(UsersFileTest, EveryFieldSurvivesSavingAndLoading) {
   EXPECT_FALSE(again.ChangedSinceLoad());
 }
 
-TEST_F(UsersFileTest, TextsAreWindows1252InTheFileAndUtf8InMemory) {
+TEST_F(UsersFileTest, TextsAreWindows1252InTheFileWhenItHoldsThemAndUtf8InMemory) {
   TIRCUsersList list;
   list.Load(path);
   TIRCUser& u = list.Add(nullptr);
@@ -235,14 +235,14 @@ TEST_F(UsersFileTest, TextsAreWindows1252InTheFileAndUtf8InMemory) {
   u.Active = u.AutoHi = true;
   u.Masks = {"perché!*@*", "*!*@città.it"};
   u.Description = "costa 5 € all'anno";
-  u.AutoHiMessage = "ciao 世界";  // not in the code page
+  u.AutoHiMessage = "ciao 世界";  // not in the code page: UTF-8 behind the mark
   ASSERT_EQ(list.Save(), TUsersSaveResult::Saved);
 
   const std::string bytes = home.ReadFile("Murmel.usr");
   EXPECT_NE(bytes.find("Niccol\xF2"), std::string::npos);
   EXPECT_NE(bytes.find("perch\xE9!*@*\r\n*!*@citt\xE0.it\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("costa 5 \x80 all'anno"), std::string::npos);
-  EXPECT_NE(bytes.find("ciao ??"), std::string::npos);
+  EXPECT_NE(bytes.find("\xEF\xBB\xBF" "ciao 世界"), std::string::npos);
 
   TIRCUsersList again;
   ASSERT_TRUE(again.Load(path));
@@ -251,8 +251,54 @@ TEST_F(UsersFileTest, TextsAreWindows1252InTheFileAndUtf8InMemory) {
   EXPECT_EQ(read.Name, "Niccolò");
   EXPECT_EQ(read.Masks, u.Masks);
   EXPECT_EQ(read.Description, "costa 5 € all'anno");
-  EXPECT_EQ(read.AutoHiMessage, "ciao ??");
+  EXPECT_EQ(read.AutoHiMessage, "ciao 世界");
   EXPECT_TRUE(again.AutoHi("PERCHé!x@y", "#c"));  // found by its non-ASCII mask
+}
+
+// Texts the code page cannot hold, or whose Windows-1252 bytes would read
+// back as other characters, survive a load and a save with no change by the
+// user (what happens at every clean exit), and their masks keep matching
+// exactly what they matched: a lost letter would become the wildcard "?".
+TEST_F(UsersFileTest, EveryTextSurvivesAnUnchangedSave) {
+  struct Case {
+    const char* label;
+    std::string name;
+    std::vector<std::string> masks;
+    std::string matching, notMatching;
+  };
+  const Case cases[] = {
+      {"Greek", "Ωmega", {"ωmega!*@*"}, "ωmega!u@h", "xmega!u@h"},
+      {"UTF-8 look-alike", "Å\u00A0", {"Å\u00A0!*@*"}, "Å\u00A0!u@h", "Š!u@h"},
+      // The masks as one text are not valid UTF-8 (é is E9), but the first
+      // mask alone is: it must not be read as "Š".
+      {"look-alike beside Windows-1252", "misto", {"Å\u00A0!*@*", "é!*@*"}, "Å\u00A0!u@h", "Š!u@h"},
+      {"mark-like start", "ï»¿é", {"ï»¿é!*@*"}, "ï»¿é!u@h", "é!u@h"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    {
+      std::filesystem::remove(path);
+      TIRCUsersList list;
+      ASSERT_TRUE(list.Load(path));
+      TIRCUser& u = list.Add(nullptr);
+      u.SetName(c.name);
+      u.Active = u.AutoOp = true;
+      u.Masks = c.masks;
+      u.Description = c.name;
+      ASSERT_EQ(list.Save(), TUsersSaveResult::Saved);
+    }
+    for (int save = 0; save < 2; ++save) {
+      TIRCUsersList list;
+      ASSERT_TRUE(list.Load(path));
+      ASSERT_EQ(list.Count(), 1);
+      EXPECT_EQ(list.At(0)->Name, c.name);
+      EXPECT_EQ(list.At(0)->Description, c.name);
+      EXPECT_EQ(list.At(0)->Masks, c.masks);
+      EXPECT_TRUE(list.AutoOp(c.matching, "#c"));
+      EXPECT_FALSE(list.AutoOp(c.notMatching, "#c"));
+      EXPECT_EQ(list.Save(), TUsersSaveResult::Saved);
+    }
+  }
 }
 
 // A file that was not read to its end (here: an entry of a newer version)

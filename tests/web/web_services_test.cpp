@@ -165,6 +165,33 @@ TEST_F(WebServicesTest, ANewerVersionAsksAndOpensItsPageUnlessTheAnswerIsNo) {
   EXPECT_EQ(c.opened.size(), 1u);
 }
 
+// A settings file as large as a download may be (4 MiB, some 40 000
+// sections) is parsed on a worker while the interface keeps turning: its keys
+// arrive, the check counts as running until they do, and a second start in
+// between changes nothing.
+TEST_F(WebServicesTest, ALargeSettingsFileIsParsedBesideTheInterface) {
+  home.WriteFile("Orb.dll", "[Upgrade]\nProgDate=20260101\n");
+  std::string big;
+  for (int i = 0; big.size() < 4 * 1024 * 1024 - 4096; ++i)
+    big += "[Rete" + std::to_string(i) + "]\nNick1=uno\nServer1=Uno|irc.example.org|6667\nCountServers=1\n";
+  big += "[Web]\nGoTo2Name=Il portale \xCE\xA9\n[Upgrade]\nProgDate=20260101\n";
+  web.Serve("orb.ini", big);
+  GlobalData().IniWeb.WriteString("Upgrade", "SettingsFile", web.Address("orb.ini"));
+  Check c;
+  c.check.Start();
+  EXPECT_TRUE(c.check.Running());
+  int turns = 0;
+  EXPECT_TRUE(platform::RunLoopUntil([&] {
+    ++turns;
+    if (c.check.Running()) c.check.Start();  // ignored while a check runs
+    return c.finished;
+  }, kWaitMs));
+  EXPECT_TRUE(c.ok);
+  EXPECT_GT(turns, 1);
+  EXPECT_EQ(GlobalData().IniWeb.ReadString("Web", "GoTo2Name", ""), "Il portale \xCE\xA9");
+  EXPECT_FALSE(std::filesystem::exists(home.Path() + "Orbnew.dll"));
+}
+
 TEST_F(WebServicesTest, ACheckThatCannotDownloadRearmsTheTimerAndChangesNothing) {
   home.WriteFile("Orb.dll", "[Upgrade]\nProgDate=1\n");
   GlobalData().IniWeb.WriteString("Upgrade", "SettingsFile",
