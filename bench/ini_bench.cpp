@@ -6,7 +6,8 @@
 // networks table from it; then the ratios of the 8N figures to the N ones.
 // A reader that is linear in the size of the file gives ratios near 8.
 //
-//   ini_bench [N]      (default 10000)
+//   ini_bench [N]      (default 20000: both sizes then lie past the
+//                      processor caches, so the ratio shows the algorithm)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -94,13 +95,21 @@ void Print(const char* label, int sections, const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+  const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
   char folder[] = "/tmp/murmel-ini-bench-XXXXXX";
   if (!::mkdtemp(folder)) return 1;
   SetHomeFolder(folder);
-  const int runs = 3;
-  const Figures small = Measure(n, runs);
-  const Figures large = Measure(8 * n, runs);
+  // The two sizes take turns, run after run, so that whatever else the
+  // machine does weighs on both alike; the best of each is kept.
+  const int runs = 7;
+  Figures small, large;
+  for (int run = 0; run < runs; ++run) {
+    const Figures s = Measure(n, 1), l = Measure(8 * n, 1);
+    small = {std::min(small.parse, s.parse), std::min(small.readAll, s.readAll),
+             std::min(small.networks, s.networks), s.bytes, s.values};
+    large = {std::min(large.parse, l.parse), std::min(large.readAll, l.readAll),
+             std::min(large.networks, l.networks), l.bytes, l.values};
+  }
   Print("N", n, small);
   Print("8N", 8 * n, large);
   std::printf("ratio 8N/N: parse %.1f   read all %.1f   networks table %.1f   (size ratio %.1f; target at most 10)\n",
