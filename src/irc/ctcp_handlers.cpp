@@ -108,7 +108,7 @@ void TIRCDispatcher::Action(TIRCEvent& e) {
   const TUserRules& rules = UserRules();
   // The user's own action, echoed with the partner as sender and receiver,
   // is never taken for the partner's.
-  const bool own = SameName(target, sender);
+  const bool own = e.SelfGenerated() && SameName(target, sender);
   const TIgnoreAnswer answer = own         ? TIgnoreAnswer{}
                                : toChannel ? rules.IgnoreOnChannel(prefix, target)
                                            : rules.IgnoreQuery(prefix);
@@ -118,9 +118,17 @@ void TIRCDispatcher::Action(TIRCEvent& e) {
     if (replied) SendAutoReply(link_, answer, sender);
     return;
   }
+  TIRCCommList& targets = link_.Targets();
+  if (own && !toChannel) targets.EnsureTarget(target);  // the user's /ME never counts against the bound
+  // A stranger's action opens a window only within the link's bound, as a
+  // message does; past it, it is shown in the server window with its sender.
+  if (!own && !toChannel && !targets.AdmitQuery(sender)) {
+    link_.ShowInServerWindow(mcAction, FormatMessage(mcAction, {sender + "!" + std::string(e.UserHost()), text}));
+    return;
+  }
   const std::string shown = own ? link_.CurrentNick() : sender;
   const std::string window = (own || toChannel) ? target : sender;
-  link_.Targets().ShowInTarget(window, mcAction, FormatMessage(mcAction, {shown, text}));
+  targets.ShowInTarget(window, mcAction, FormatMessage(mcAction, {shown, text}));
 }
 
 void TIRCDispatcher::DccOffer(TIRCEvent& e) {
@@ -144,7 +152,15 @@ void TIRCDispatcher::DccOffer(TIRCEvent& e) {
     link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, "DCC " + protocol}));
     const TIgnoreAnswer answer = rules.IgnoreDCCChat(prefix);
     if (answer.ignored) return ShowIgnored(link_, answer, Text(etIgnoredChat, {sender}));
-    if (SameName(protocol, "conference"))
+    const bool conference = SameName(protocol, "conference");
+    // A chat offer would open a window of its own: it passes the same bound
+    // as a stranger's first message.
+    if (!link_.MayOpenQueryWindow()) {
+      link_.ShowInServerWindow(
+          mcNotice, Text(etChatOfferTooManyWindows, {sender, conference ? "chat audio/video" : "chat privata"}));
+      return;
+    }
+    if (conference)
       QueueDccOffer(link_, {"conference", prefix, std::string(e.Param(5)), "", "", ""});
     else
       QueueDccOffer(link_, {"chat", prefix, std::string(e.Param(5)), std::string(e.Param(6)), "", ""});

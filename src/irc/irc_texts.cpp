@@ -98,6 +98,8 @@ constexpr Source kSources[] = {
     {etReplySent, "^O. Risposta inviata :)"},
     {etIgnoredFile, "- Ignorato il file^C2 %0:s^O spedito da^C2 %1:s^O"},
     {etIgnoredChat, "- Ignorata richiesta di chat privata da^C2 %0:s^O"},
+    {etChatOfferTooManyWindows,
+     "- Rifiutata la richiesta di %1:s da^C2 %0:s^O: troppe finestre nuove aperte dalla rete in poco tempo"},
     {etCtcpVersionReply, "VERSION ^B^C0,3Murmel^O^C14,0 v1.5b1^O by ^B^C2Orb"},
     {etCtcpUserInfoReply, "USERINFO ^C2%0:s^O - ^C5%1:s"},
     {etCtcpUnknown, " ^B^C8,4 CTCP non riconosciuta ! "},

@@ -142,6 +142,7 @@ enum TEngineText : int {
   etReplySent,              // after an ignore line
   etIgnoredFile,            // file, nick
   etIgnoredChat,            // nick
+  etChatOfferTooManyWindows,  // nick, what was offered
   etCtcpVersionReply,
   etCtcpUserInfoReply,      // real name, e-mail
   etCtcpUnknown,            // after the request line
