@@ -83,6 +83,10 @@ class TCmdDCCSendRequest : public TLinkCommand {
  protected:
   void Run(TIRCServerLink& link) override {
     if (DccDesk().AcceptSend(link, offer_) || !LinkAlive()) return;
+    // An automatic answer like any CTCP reply: through the link's flood
+    // gate, so that a stream of such offers cannot get the user thrown off
+    // the server, and not at all when the user wants no CTCP replies.
+    if (!link.AllowCtcpReply(false)) return;
     const std::string nick = offer_.prefix.substr(0, offer_.prefix.find('!'));
     ExecuteCommand(link, "", "/NOTICE " + nick + " :" + kBusyNotice);
   }

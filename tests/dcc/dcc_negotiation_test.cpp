@@ -11,6 +11,7 @@
 #include "dcc/dcc_receive_form.h"
 #include "dcc/dcc_send_form.h"
 #include "irc/command_interpreter.h"
+#include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/byte_peer.h"
 #include "support/dcc_test_windows.h"
@@ -127,6 +128,33 @@ TEST_F(DccNegotiationTest, ADeviceNameIsRefusedWithTheBusyNotice) {
   Offered("DCC SEND c:/con/x 2130706433 5000 10");
   EXPECT_TRUE(dialogs.fileQuestions.empty());
   EXPECT_TRUE(Sent("NOTICE bob :\x01" "DCC \x03" "5Il sistema è occupato, riprovare più tardi\x01"));
+}
+
+// The busy notice is an automatic CTCP answer like any other: a stream of
+// such offers gets no more notices than the flood gate lets out, and none
+// when the user wants no CTCP answers.
+TEST_F(DccNegotiationTest, BusyNoticesPassTheCtcpFloodGate) {
+  const struct {
+    const char* name;
+    const char* protections;
+    int notices;
+  } cases[] = {
+      {"defaults: five in ten seconds", "", 5},
+      {"no CTCP answers", "CtcpDontReply=1\n", 0},
+      {"answers to PING only", "CtcpOnlyPing=1\n", 0},
+  };
+  std::int64_t seconds = 1'800'000'000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    home.WriteFile("prefs.ini", "[DCC]\nRecvPath=" + folder + "\n[Protections]\n" + c.protections);
+    platform::SetFakeClock(seconds += 100, 1'000'000);
+    const std::size_t mark = SentMark();
+    for (int i = 0; i < 40; ++i) Offered("DCC SEND c:/con/x" + std::to_string(i) + " 2130706433 5000 10");
+    int notices = 0;
+    for (const std::string& line : SentSince(mark)) notices += line.find("NOTICE bob") != std::string::npos;
+    EXPECT_EQ(notices, c.notices);
+  }
+  EXPECT_TRUE(dialogs.fileQuestions.empty());
 }
 
 TEST_F(DccNegotiationTest, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
