@@ -36,6 +36,12 @@ std::uint64_t SizeOf(const std::string& text) {
   return error == std::errc() && end == text.data() + text.size() ? size : 0;
 }
 
+// The chat and conference questions keep the file question's clock.
+TDccDeclineTime DeclineTime() {
+  const TGlobalData& data = GlobalData();
+  return {data.Read(settings::RecvTimedCancel), data.Read(settings::RecvCancelTime)};
+}
+
 template <typename Window>
 Window& Keep(std::unique_ptr<Window> window) {
   Window& kept = *window;
@@ -149,7 +155,7 @@ void TDccNegotiation::AcceptChat(TIRCServerLink& link, const TIncomingDcc& offer
   // The question waits for the user while the windows go on: the link may
   // be closed meanwhile.
   const std::weak_ptr<int> alive = link.AliveToken();
-  if (!dialogs_.ConfirmChat(PeerOf(offer, address)) || alive.expired()) return;
+  if (!dialogs_.ConfirmChat(PeerOf(offer, address), DeclineTime()) || alive.expired()) return;
   auto window = std::make_unique<TDCCChatForm>(link);
   window->SetTarget(NickOf(offer.prefix));
   window->SetAddressText(UserHostOf(offer.prefix));
@@ -159,7 +165,7 @@ void TDccNegotiation::AcceptChat(TIRCServerLink& link, const TIncomingDcc& offer
 void TDccNegotiation::AcceptConference(TIRCServerLink&, const TIncomingDcc& offer) {
   const std::uint32_t address = DecodeDccAddress(offer.address);
   if (address == 0) return;
-  if (!dialogs_.ConfirmConference(PeerOf(offer, address))) return;
+  if (!dialogs_.ConfirmConference(PeerOf(offer, address), DeclineTime())) return;
   auto window = std::make_unique<TDCCConferenceForm>(conferencing_());
   window->SetTarget(NickOf(offer.prefix));
   window->SetAddressText(UserHostOf(offer.prefix));

@@ -100,6 +100,8 @@ constexpr Source kSources[] = {
     {etIgnoredChat, "- Ignorata richiesta di chat privata da^C2 %0:s^O"},
     {etChatOfferTooManyWindows,
      "- Rifiutata la richiesta di %1:s da^C2 %0:s^O: troppe finestre nuove aperte dalla rete in poco tempo"},
+    {etDccOfferTooManyWaiting,
+     "- Rifiutata l'offerta di %1:s da^C2 %0:s^O: ci sono già %2:s domande DCC in attesa su questa connessione"},
     {etCtcpVersionReply, "VERSION ^B^C0,3Murmel^O^C14,0 v1.5b1^O by ^B^C2Orb"},
     {etCtcpUserInfoReply, "USERINFO ^C2%0:s^O - ^C5%1:s"},
     {etCtcpUnknown, " ^B^C8,4 CTCP non riconosciuta ! "},

@@ -143,6 +143,7 @@ enum TEngineText : int {
   etIgnoredFile,            // file, nick
   etIgnoredChat,            // nick
   etChatOfferTooManyWindows,  // nick, what was offered
+  etDccOfferTooManyWaiting,   // nick, what was offered, how many wait
   etCtcpVersionReply,
   etCtcpUserInfoReply,      // real name, e-mail
   etCtcpUnknown,            // after the request line

@@ -193,20 +193,60 @@ TEST_F(DccNegotiationTest, DeclinedOffersLeaveNoTraceAndSendNothing) {
   for (const std::string& line : SentSince(mark)) EXPECT_EQ(line.find("NOTICE"), std::string::npos) << line;
 }
 
-// Twenty offers at once: one question at a time, at most sixteen per idle
-// turn, even when a dialog's own event loop reaches the idle turn.
-TEST_F(DccNegotiationTest, OffersAreAskedOneAtATime) {
+// Twenty offers at once: one question at a time, even when a dialog's own
+// event loop reaches the idle turn, and only five wait on the link; the
+// others are declined at once, each with a line, and nothing goes back.
+TEST_F(DccNegotiationTest, OffersAreAskedOneAtATimeAndOnlySoManyWait) {
   dialogs.whileOpen = [] { IdleCommands().ExecutePending(); };
+  const std::size_t mark = SentMark();
   for (int i = 0; i < 20; ++i)
     Recv(":bob!bob@example.org PRIVMSG me :\x01" "DCC SEND f" + std::to_string(i) + " 2130706433 5000 1\x01");
   platform::RunLoopUntilIdle(100);
-  EXPECT_EQ(IdleCommands().Count(), 20u);
+  EXPECT_EQ(IdleCommands().Count(), 5u);
   IdleCommands().ExecutePending();
-  EXPECT_EQ(dialogs.fileQuestions.size(), 16u);
+  ASSERT_EQ(dialogs.fileQuestions.size(), 5u);
+  EXPECT_EQ(dialogs.fileQuestions[4].fileName, "f4");
   EXPECT_EQ(dialogs.mostOpenAtOnce, 1);
+  int declined = 0;
+  TIRCView& server = link.ServerWindow().View();
+  for (int i = 0; i < server.Count(); ++i)
+    declined += server.Line(i).Text().find("Rifiutata l'offerta di file f") != std::string::npos;
+  EXPECT_EQ(declined, 15);
+  EXPECT_TRUE(ServerShows("- Rifiutata l'offerta di file f19 da\x03" "2 bob\x0F: ci sono già 5 domande DCC in attesa"));
+  for (const std::string& line : SentSince(mark)) EXPECT_EQ(line.find("NOTICE"), std::string::npos) << line;
+
+  // Answered questions make room again, for every kind of offer.
+  Offered("DCC CHAT chat 2130706433 5000");
+  Offered("DCC CHAT conference 2130706433");
+  EXPECT_EQ(dialogs.chatQuestions.size(), 1u);
+  EXPECT_EQ(dialogs.conferenceQuestions.size(), 1u);
+}
+
+// Chat offers waiting for their question count as file offers do.
+TEST_F(DccNegotiationTest, ChatOffersWaitingAreBoundedToo) {
+  home.WriteFile("prefs.ini", "[DCC]\nRecvPath=" + folder + "\n[Query]\nNewWindowsMax=100\n");
+  for (int i = 0; i < 7; ++i)
+    Recv(":c" + std::to_string(i) + "!u@h PRIVMSG me :\x01" "DCC CHAT chat 2130706433 5000\x01");
+  Recv(":bob!bob@example.org PRIVMSG me :\x01" "DCC CHAT CONFERENCE 2130706433\x01");
+  platform::RunLoopUntilIdle(100);
+  EXPECT_EQ(IdleCommands().Count(), 5u);
+  EXPECT_TRUE(ServerShows("- Rifiutata l'offerta di chat privata da\x03" "2 c5"));
+  EXPECT_TRUE(ServerShows("- Rifiutata l'offerta di chat audio/video da\x03" "2 bob"));
   IdleCommands().ExecutePending();
-  ASSERT_EQ(dialogs.fileQuestions.size(), 20u);
-  EXPECT_EQ(dialogs.fileQuestions[19].fileName, "f19");
+  EXPECT_EQ(dialogs.chatQuestions.size(), 5u);
+  EXPECT_TRUE(dialogs.conferenceQuestions.empty());
+}
+
+// The chat and conference questions keep the file question's clock.
+TEST_F(DccNegotiationTest, ChatQuestionsDeclineByThemselvesAsFileQuestionsDo) {
+  home.WriteFile("prefs.ini", "[DCC]\nRecvPath=" + folder + "\nRecvCancelTime=15\n");
+  Offered("DCC CHAT chat 2130706433 5000");
+  home.WriteFile("prefs.ini", "[DCC]\nRecvPath=" + folder + "\nRecvTimedCancel=0\n");
+  Offered("DCC CHAT CONFERENCE 2130706433");
+  ASSERT_EQ(dialogs.declineTimes.size(), 2u);
+  EXPECT_TRUE(dialogs.declineTimes[0].timedCancel);
+  EXPECT_EQ(dialogs.declineTimes[0].cancelSeconds, 15);
+  EXPECT_FALSE(dialogs.declineTimes[1].timedCancel);
 }
 
 TEST_F(DccNegotiationTest, AChatOfferedAndAcceptedConnectsBothWindows) {
