@@ -22,6 +22,9 @@ struct TDccFileQuestion {
   // The dialog declines by itself after `cancelSeconds` when this is on.
   bool timedCancel = true;
   int cancelSeconds = 60;
+  // Invisible characters were taken out of the offered name: the question
+  // says so, since the name is not quite the one the sender wrote.
+  bool nameCleaned = false;
 };
 
 // The clock of the chat and conference questions, set as the file

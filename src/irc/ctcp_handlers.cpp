@@ -14,6 +14,7 @@
 #include "irc/network_numbers.h"
 #include "irc/server_link.h"
 #include "platform/clock.h"
+#include "text/invisible_chars.h"
 #include "text/message_categories.h"
 #include "text/time_texts.h"
 
@@ -136,7 +137,9 @@ void TIRCDispatcher::DccOffer(TIRCEvent& e) {
   const TUserRules& rules = UserRules();
   if (SameName(kind, "SEND")) {
     TIncomingDcc offer = SendOfferWords(e.ParamsFrom(4));
-    const std::string& file = offer.file;
+    // Judged and shown as it looks: invisible characters could make
+    // "foto.exe" pass for a picture, or slip past "*.exe".
+    const std::string file = WithoutInvisibleFormatChars(offer.file);
     if (MatchesAnyInList(GlobalData().Read(settings::IgnoreFiles), file)) {
       link_.ShowRouted(mcNotice, Text(etIgnoredFile, {file, sender}), true, true);
       return;

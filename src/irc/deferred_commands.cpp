@@ -8,6 +8,7 @@
 #include "irc/irc_texts.h"
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
+#include "text/invisible_chars.h"
 #include "text/message_categories.h"
 
 namespace {
@@ -149,7 +150,7 @@ class TCmdDCCConferenceRequest : public TDccOfferCommand {
 
 // How the refusal line names an offer.
 std::string OfferWords(const TIncomingDcc& offer) {
-  if (offer.kind == "send") return "file " + offer.file;
+  if (offer.kind == "send") return "file " + WithoutInvisibleFormatChars(offer.file);
   if (offer.kind == "conference") return "chat audio/video";
   return "chat privata";
 }

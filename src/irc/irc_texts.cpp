@@ -102,6 +102,8 @@ constexpr Source kSources[] = {
      "- Rifiutata la richiesta di %1:s da^C2 %0:s^O: troppe finestre nuove aperte dalla rete in poco tempo"},
     {etDccOfferTooManyWaiting,
      "- Rifiutata l'offerta di %1:s da^C2 %0:s^O: ci sono già %2:s domande DCC in attesa su questa connessione"},
+    {etDccNameCleaned,
+     "- Dal nome del file offerto da^C2 %0:s^O sono stati tolti caratteri invisibili o di direzione del testo:^C2 %1:s^O"},
     {etCtcpVersionReply, "VERSION ^B^C0,3Murmel^O^C14,0 v1.5b1^O by ^B^C2Orb"},
     {etCtcpUserInfoReply, "USERINFO ^C2%0:s^O - ^C5%1:s"},
     {etCtcpUnknown, " ^B^C8,4 CTCP non riconosciuta ! "},

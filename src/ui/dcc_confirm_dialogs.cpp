@@ -106,6 +106,13 @@ TAcceptDCCSendForm::TAcceptDCCSendForm(const TDccFileQuestion& question, QWidget
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(PeerRow(question.peer, this));
   layout->addLayout(facts);
+  if (question.nameCleaned) {
+    cleanedLabel_ = Plain(ToQString("Attenzione: dal nome del file sono stati tolti caratteri invisibili o di "
+                                    "direzione del testo; il file sarà salvato con il nome mostrato qui."),
+                          this);
+    cleanedLabel_->setWordWrap(true);
+    layout->addWidget(cleanedLabel_);
+  }
   clock_ = new TDeclineClock(*this, *layout, question.timedCancel, question.cancelSeconds);
   layout->addWidget(buttons);
   ShowFolder();

@@ -47,6 +47,9 @@ class TAcceptDCCSendForm : public QDialog {
   QPushButton* BrowseButton() const { return browse_; }
   QLabel* FolderLabel() const { return folderLabel_; }
   const TDeclineCountdown& Countdown() const { return clock_->Countdown(); }
+  // The line that says the offered name lost invisible characters; none
+  // when it lost nothing.
+  QLabel* CleanedNameLabel() const { return cleanedLabel_; }
   // "Sfoglia...": the clock stands still while the folder browser is open.
   void Browse();
   // The folder browser's work, replaceable in tests: the folder chosen, or
@@ -59,6 +62,7 @@ class TAcceptDCCSendForm : public QDialog {
   std::string folder_;
   TDeclineClock* clock_;
   QLabel* folderLabel_;
+  QLabel* cleanedLabel_ = nullptr;
   QPushButton* accept_;
   QPushButton* decline_;
   QPushButton* browse_;

@@ -249,6 +249,31 @@ TEST_F(DccNegotiationTest, ChatQuestionsDeclineByThemselvesAsFileQuestionsDo) {
   EXPECT_FALSE(dialogs.declineTimes[1].timedCancel);
 }
 
+// A name with a right-to-left override reads "...exe.txt" on screen while
+// it ends in ".exe": invisible characters go before the name is shown or
+// saved, and the user is told.
+TEST_F(DccNegotiationTest, InvisibleCharactersLeaveOfferedNamesAndTheUserIsTold) {
+  BytePeer peer;
+  const int port = peer.Listen();
+  dialogs.folders = {folder};
+  Offered("DCC SEND foto\u202Etxt.exe 2130706433 " + std::to_string(port) + " 100");
+  ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
+  EXPECT_EQ(dialogs.fileQuestions[0].fileName, "fototxt.exe");
+  EXPECT_TRUE(dialogs.fileQuestions[0].nameCleaned);
+  EXPECT_TRUE(ServerShows("- Dal nome del file offerto da\x03" "2 bob\x0F sono stati tolti caratteri invisibili o di "
+                          "direzione del testo:\x03" "2 fototxt.exe"));
+  auto receivers = OpenDccWindowsOf<TDCCRecvForm>();
+  ASSERT_EQ(receivers.size(), 1u);
+  EXPECT_EQ(receivers[0]->TargetPath(), folder + "fototxt.exe");
+
+  // A clean name is not flagged, and says nothing.
+  Offered("DCC SEND perché.txt 2130706433 5000 100");
+  ASSERT_EQ(dialogs.fileQuestions.size(), 2u);
+  EXPECT_EQ(dialogs.fileQuestions[1].fileName, "perché.txt");
+  EXPECT_FALSE(dialogs.fileQuestions[1].nameCleaned);
+  EXPECT_FALSE(ServerShows("perché.txt"));
+}
+
 TEST_F(DccNegotiationTest, AChatOfferedAndAcceptedConnectsBothWindows) {
   ASSERT_TRUE(ExecuteCommand(link, "", "/CHAT bob"));
   auto offered = OpenDccWindowsOf<TDCCChatForm>();

@@ -121,6 +121,19 @@ TEST(DccConfirmDialogTest, ChatAndConferenceQuestionsDeclineByThemselves) {
   EXPECT_EQ(untimed.exec(), QDialog::Accepted);
 }
 
+// A name that lost invisible characters says so in the question.
+TEST(DccConfirmDialogTest, TheFileQuestionSaysWhenTheNameWasCleaned) {
+  TDccFileQuestion question = Question(60);
+  TAcceptDCCSendForm plain(question);
+  EXPECT_EQ(plain.CleanedNameLabel(), nullptr);
+  question.fileName = "fototxt.exe";
+  question.nameCleaned = true;
+  TAcceptDCCSendForm cleaned(question);
+  ASSERT_NE(cleaned.CleanedNameLabel(), nullptr);
+  EXPECT_TRUE(cleaned.CleanedNameLabel()->text().contains(QString::fromUtf8("caratteri invisibili")));
+  EXPECT_TRUE(ShowsText(&cleaned, "fototxt.exe"));
+}
+
 TEST(DccSendOpenDialogTest, OffersEarlierNicksAndKeepsNicksShort) {
   TDCCSendOpenDialog dialog("anna", {"Carla", "dario"});
   EXPECT_EQ(dialog.windowTitle(), QString("Scegli file e nick destinazione"));
