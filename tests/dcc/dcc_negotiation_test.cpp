@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "config/global_data.h"
+#include "dcc/chat_line_splitter.h"
 #include "dcc/dcc_chat_form.h"
 #include "dcc/dcc_conference_form.h"
 #include "dcc/dcc_negotiation.h"
@@ -332,6 +333,33 @@ TEST_F(DccNegotiationTest, ChatLinesAreCutAtLineEndsWhateverTheReads) {
   EXPECT_EQ(peer.ReceiveFor(50), "");
   chat.SendText("ok");
   EXPECT_EQ(peer.Receive(4), "ok\r\n");
+}
+
+// A peer that sends and sends without a line end: the window shows what
+// came in pieces of the bound, keeps no more than that waiting, and the
+// link goes on meanwhile.
+TEST_F(DccNegotiationTest, AChatPeerThatNeverEndsALineIsCutAtTheBound) {
+  BytePeer peer;
+  const int port = peer.Listen();
+  Offered("DCC CHAT chat 2130706433 " + std::to_string(port));
+  ASSERT_TRUE(peer.Accept());
+  TDCCChatForm& chat = *OpenDccWindowsOf<TDCCChatForm>().at(0);
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return chat.IsConnected(); }, 3000));
+  const int before = chat.View().Count();
+  constexpr std::size_t kBound = TChatLineSplitter::kLongestLine;
+  const std::string endless(4 * kBound + 10, 'z');
+  for (std::size_t at = 0; at < endless.size(); at += 100000) peer.Send(endless.substr(at, 100000));
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return chat.View().Count() == before + 4; }, 5000));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(chat.View().Line(i).Text(), "<\x03" "2bob\x0F> " + std::string(kBound, 'z'));
+  // The link is not held up.
+  const std::size_t mark = SentMark();
+  EXPECT_TRUE(ExecuteCommand(link, "", "/PING bob"));
+  EXPECT_TRUE(SentAfter(mark, "PRIVMSG bob :\x01PING"));
+  // The ten bytes left wait for their line end.
+  peer.Send("!\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return chat.View().Count() == before + 5; }, 3000));
+  EXPECT_EQ(chat.View().Line(0).Text(), "<\x03" "2bob\x0F> zzzzzzzzzz!");
 }
 
 TEST_F(DccNegotiationTest, TwoChatsKeepTheirHalfLinesApart) {
