@@ -31,14 +31,18 @@ bool IsInvisibleFormatChar(char32_t c) {
 }
 
 std::string WithoutInvisibleFormatChars(std::string_view text, bool* removed) {
+  // Only whole characters of valid UTF-8 are taken out, so that what is
+  // left can never join into a new one: stray bytes on both sides of a
+  // removed character ("\xD8" U+0605 "\x80") would otherwise make another
+  // (U+0600). Bytes that are not UTF-8 are read as the wire reads them.
+  const std::string valid = utf8::IsValid(text) ? std::string() : utf8::FromBytes(text);
+  if (!valid.empty()) text = valid;
   std::string kept;
   kept.reserve(text.size());
   bool any = false;
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t start = pos;
-    const char32_t c = utf8::Decode(text, pos);
-    // An invalid byte decodes as U+FFFD and is kept as the byte it was.
-    if (IsInvisibleFormatChar(c)) any = true;
+    if (IsInvisibleFormatChar(utf8::Decode(text, pos))) any = true;
     else kept.append(text.substr(start, pos - start));
   }
   if (removed) *removed = any;

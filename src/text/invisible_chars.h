@@ -14,5 +14,7 @@
 bool IsInvisibleFormatChar(char32_t c);
 
 // The text without those characters; `removed` (when given) tells whether
-// any were there. Bytes that are not valid UTF-8 stay as they are.
+// any were there. Text that is not valid UTF-8 is first read as
+// Windows-1252, as lines from the wire are, so the result is always valid
+// UTF-8 and holds none of them.
 std::string WithoutInvisibleFormatChars(std::string_view text, bool* removed = nullptr);

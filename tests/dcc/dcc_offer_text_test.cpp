@@ -108,8 +108,12 @@ TEST(DccOfferTextTest, InvisibleCharactersLeaveReceivedNames) {
       {"nothing but invisible", "\u202E\u200B", nullptr, true},
       {"visible letters around them stay", "caffè\u00A0latte ©.txt", "caffè\u00A0latte ©.txt", false},
       {"right-to-left letters stay", "\u05E9\u05DC\u05D5\u05DD.txt", "\u05E9\u05DC\u05D5\u05DD.txt", false},
-      {"bytes that are not UTF-8 stay as they are", "a\xFF\xFE.bin", "a\xFF\xFE.bin", false},
-      {"a cut sequence stays", "a\xE2\x80.bin", "a\xE2\x80.bin", false},
+      // What is not UTF-8 is read as Windows-1252, as the wire reads it, so
+      // no hidden character can be made of the bytes around a removed one.
+      {"bytes that are not UTF-8", "a\xFF\xFE.bin", "a\u00FF\u00FE.bin", false},
+      {"a cut sequence", "a\xE2\x80.bin", "a\u00E2\u20AC.bin", false},
+      {"an override hidden in pieces around a zero-width space", "a\xE2\u200B\x80\xAE.exe",
+       "a\u00E2\u00E2\u20AC\u2039\u20AC\u00AE.exe", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
