@@ -7,6 +7,7 @@
 
 #include "dcc/dcc_offer_text.h"
 #include "fuzz_check.h"
+#include "text/invisible_chars.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -15,10 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(address == 0 || EncodeDccAddress(dotted) == std::to_string(address));
   (void)DccOfferPort(text);
   (void)DccSizeKilobytes(text);
-  if (const auto name = DccSafeFileName(text)) {
+  bool cleaned = false;
+  const auto safe = DccSafeFileName(text, cleaned);
+  FUZZ_CHECK(safe == DccSafeFileName(text));
+  if (const auto& name = safe) {
     FUZZ_CHECK(!name->empty() && name->size() <= 255);
     FUZZ_CHECK(name->find('/') == std::string::npos && name->find('\\') == std::string::npos);
     FUZZ_CHECK(*name != "." && *name != "..");
+    // Nothing invisible is left to make the name read as another.
+    bool more = true;
+    FUZZ_CHECK(WithoutInvisibleFormatChars(*name, &more) == *name && !more);
   }
   (void)DccOfferedName(text);
   return 0;

@@ -22,6 +22,16 @@ struct TDccFileQuestion {
   // The dialog declines by itself after `cancelSeconds` when this is on.
   bool timedCancel = true;
   int cancelSeconds = 60;
+  // Invisible characters were taken out of the offered name: the question
+  // says so, since the name is not quite the one the sender wrote.
+  bool nameCleaned = false;
+};
+
+// The clock of the chat and conference questions, set as the file
+// question's is: an unanswered question declines by itself.
+struct TDccDeclineTime {
+  bool timedCancel = true;
+  int cancelSeconds = 60;
 };
 
 enum class TOverwriteAnswer { Yes, No, Cancel };
@@ -37,9 +47,10 @@ class TDccDialogs {
   // The folder to save in (the question's, or one the user browsed to,
   // ending with "/"), or nothing when declined, by the user or the clock.
   virtual std::optional<std::string> ConfirmFile(const TDccFileQuestion& question) = 0;
-  // "Conferma DCC chat" and "Conferma chat audio/video": whether accepted.
-  virtual bool ConfirmChat(const TDccPeer& peer) = 0;
-  virtual bool ConfirmConference(const TDccPeer& peer) = 0;
+  // "Conferma DCC chat" and "Conferma chat audio/video": whether accepted
+  // (declined by the user or the clock: false).
+  virtual bool ConfirmChat(const TDccPeer& peer, const TDccDeclineTime& time) = 0;
+  virtual bool ConfirmConference(const TDccPeer& peer, const TDccDeclineTime& time) = 0;
   // "Il file esiste già. Sovrascrivere?"
   virtual TOverwriteAnswer AskOverwrite(const std::string& path) = 0;
   // "Scegli file e nick destinazione", the nick prefilled and the nicks of

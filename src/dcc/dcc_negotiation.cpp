@@ -11,7 +11,9 @@
 #include "dcc/dcc_offer_text.h"
 #include "dcc/dcc_receive_form.h"
 #include "dcc/dcc_send_form.h"
+#include "irc/irc_texts.h"
 #include "irc/server_link.h"
+#include "text/message_categories.h"
 
 namespace {
 
@@ -34,6 +36,12 @@ std::uint64_t SizeOf(const std::string& text) {
   std::uint64_t size = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
   return error == std::errc() && end == text.data() + text.size() ? size : 0;
+}
+
+// The chat and conference questions keep the file question's clock.
+TDccDeclineTime DeclineTime() {
+  const TGlobalData& data = GlobalData();
+  return {data.Read(settings::RecvTimedCancel), data.Read(settings::RecvCancelTime)};
 }
 
 template <typename Window>
@@ -107,17 +115,21 @@ void TDccNegotiation::RememberNick(const std::string& nick) {
   recentNicks_.push_back(nick);
 }
 
-bool TDccNegotiation::AcceptSend(TIRCServerLink&, const TIncomingDcc& offer) {
+bool TDccNegotiation::AcceptSend(TIRCServerLink& link, const TIncomingDcc& offer) {
   if (NamesADevice(offer.file)) return false;
   const std::uint32_t address = DecodeDccAddress(offer.address);
   const auto port = DccOfferPort(offer.port);
   // The name is the sender's to choose and ours to check: nothing is ever
-  // written outside the folder the user picks.
-  const auto name = DccSafeFileName(offer.file);
+  // written outside the folder the user picks, and nothing invisible in it
+  // makes it pass for another.
+  bool cleaned = false;
+  const auto name = DccSafeFileName(offer.file, cleaned);
   if (address == 0 || !port || !name) return true;
   const TGlobalData& data = GlobalData();
   TDccFileQuestion question{PeerOf(offer, address), *name, DccSizeKilobytes(offer.size), data.RecvPath(),
-                            data.Read(settings::RecvTimedCancel), data.Read(settings::RecvCancelTime)};
+                            data.Read(settings::RecvTimedCancel), data.Read(settings::RecvCancelTime), cleaned};
+  if (cleaned)
+    link.ShowInServerWindow(mcNotice, irc_texts::Text(irc_texts::etDccNameCleaned, {question.peer.nick, *name}));
   for (;;) {
     // A folder the user set may have gone since (or never been made): the
     // question shows it and browses from it, and the file goes into it.
@@ -149,7 +161,7 @@ void TDccNegotiation::AcceptChat(TIRCServerLink& link, const TIncomingDcc& offer
   // The question waits for the user while the windows go on: the link may
   // be closed meanwhile.
   const std::weak_ptr<int> alive = link.AliveToken();
-  if (!dialogs_.ConfirmChat(PeerOf(offer, address)) || alive.expired()) return;
+  if (!dialogs_.ConfirmChat(PeerOf(offer, address), DeclineTime()) || alive.expired()) return;
   auto window = std::make_unique<TDCCChatForm>(link);
   window->SetTarget(NickOf(offer.prefix));
   window->SetAddressText(UserHostOf(offer.prefix));
@@ -159,7 +171,7 @@ void TDccNegotiation::AcceptChat(TIRCServerLink& link, const TIncomingDcc& offer
 void TDccNegotiation::AcceptConference(TIRCServerLink&, const TIncomingDcc& offer) {
   const std::uint32_t address = DecodeDccAddress(offer.address);
   if (address == 0) return;
-  if (!dialogs_.ConfirmConference(PeerOf(offer, address))) return;
+  if (!dialogs_.ConfirmConference(PeerOf(offer, address), DeclineTime())) return;
   auto window = std::make_unique<TDCCConferenceForm>(conferencing_());
   window->SetTarget(NickOf(offer.prefix));
   window->SetAddressText(UserHostOf(offer.prefix));

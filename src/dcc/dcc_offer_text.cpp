@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "config/names.h"
+#include "text/invisible_chars.h"
 
 namespace {
 
@@ -87,8 +88,16 @@ std::string DccConferenceOffer(std::string_view dottedAddress) {
 }
 
 std::optional<std::string> DccSafeFileName(std::string_view offered) {
-  const std::size_t separator = offered.find_last_of("/\\");
-  const std::string_view name = separator == std::string_view::npos ? offered : offered.substr(separator + 1);
+  bool cleaned = false;
+  return DccSafeFileName(offered, cleaned);
+}
+
+std::optional<std::string> DccSafeFileName(std::string_view offered, bool& cleaned) {
+  // Taken out first, so that what is left is judged as it will be shown.
+  const std::string visible = WithoutInvisibleFormatChars(offered, &cleaned);
+  const std::size_t separator = visible.find_last_of("/\\");
+  const std::string_view name =
+      separator == std::string::npos ? std::string_view(visible) : std::string_view(visible).substr(separator + 1);
   if (name.empty() || name == "." || name == ".." || name.size() > 255) return std::nullopt;
   for (char c : name)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;

@@ -38,11 +38,15 @@ std::string DccSendOffer(std::string_view path, std::string_view dottedAddress, 
 std::string DccChatOffer(std::string_view kind, std::string_view dottedAddress, std::uint16_t port);
 std::string DccConferenceOffer(std::string_view dottedAddress);
 
-// What a received file may be called: the offered name reduced to its last
-// path component ("/" and "\" both separate), nothing when that is empty,
-// "." or "..", holds a control byte, or is longer than 255 bytes. Nothing
-// is ever written outside the folder the user chose.
+// What a received file may be called: the offered name without its
+// invisible format characters (bidirectional controls, zero-width and the
+// like, which would let "exe" pass for "jpg"), reduced to its last path
+// component ("/" and "\\" both separate); nothing when that is empty, "."
+// or "..", holds a control byte, or is longer than 255 bytes. Nothing is
+// ever written outside the folder the user chose.
 std::optional<std::string> DccSafeFileName(std::string_view offered);
+// The same; `cleaned` tells whether invisible characters were taken out.
+std::optional<std::string> DccSafeFileName(std::string_view offered, bool& cleaned);
 
 // The size in the confirmation dialog: kilobytes rounded up; a size that is
 // not a number counts as 0.

@@ -101,7 +101,10 @@ TTransferEnd SendFile(int socket, int file, std::uint64_t size, std::size_t bloc
       // Only the latest complete acknowledgement counts.
       const std::uint32_t ack = DccAcknowledged(reinterpret_cast<const unsigned char*>(pieces.data() + whole - 4));
       pieces.erase(0, whole);
-      if (ack > sent) return TTransferEnd::Garbled;
+      // A receiver never takes back what it acknowledged, nor acknowledges
+      // what never left: either is a broken or lying peer, and no count of
+      // its can be believed any more.
+      if (ack > sent || ack < counts.acknowledged) return TTransferEnd::Garbled;
       counts.acknowledged = ack;
       if (ack >= size) return TTransferEnd::Complete;
       if (ack == sent) break;

@@ -14,7 +14,7 @@ enum class TTransferEnd {
   PeerClosed,   // the other side went before the end
   FileError,    // the file could not be created, written or read
   SocketError,  // the connection failed (or was stopped from our side)
-  Garbled,      // the receiver acknowledged more than was ever sent
+  Garbled,      // the receiver acknowledged more than was ever sent, or less than before
 };
 
 struct TTransferCounts {

@@ -152,17 +152,22 @@ bool TIRCCommList::EnsureTarget(const std::string& name) {
   return true;
 }
 
+// Every window the network makes appear passes here: a stranger's message,
+// action or CTCP, and any line naming a nick where a channel belongs.
 TIRCCommChanUser* TIRCCommList::TrafficTarget(const std::string& name) {
   if (TIRCCommChanUser* t = Find(name)) return t;
-  if (IsChannelTarget(name) || !EnsureTarget(name)) return nullptr;
+  if (name.empty() || IsChannelTarget(name) || !link_.MayOpenQueryWindow() || !EnsureTarget(name)) return nullptr;
   return Find(name);
 }
 
+bool TIRCCommList::AdmitQuery(const std::string& nick) { return TrafficTarget(nick) != nullptr; }
+
 bool TIRCCommList::ShowInTarget(const std::string& name, int category, const std::string& text) {
+  if (name.empty()) return false;
   TIRCCommChanUser* target = TrafficTarget(name);
   if (!target) {
-    if (!IsChannelTarget(name)) return false;
-    link_.ShowInServerWindow(category, text);  // a channel the user is not in
+    // A channel the user is not in, or a window the bound refused.
+    link_.ShowInServerWindow(category, text);
     return true;
   }
   if (TConversationWindow* w = target->Window()) w->AddLine(category, text);

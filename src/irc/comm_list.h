@@ -4,7 +4,9 @@
 // never holds a window: it names a target and the list acts on its window.
 // A query target is made on first use; a channel target only by the user's
 // own JOIN (EnsureTarget), so a server cannot open windows for channels the
-// user is not in: their traffic goes to the server window.
+// user is not in: their traffic goes to the server window. Whatever the
+// network says about a nick with no window yet passes the link's new-window
+// bound first: past it, the line goes to the server window instead.
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,7 +91,12 @@ class TIRCCommList {
   // The window of a channel the user is in; none for a query or no window.
   TConversationWindow* ChannelWindow(const std::string& name) const;
 
+  // The user's own way to a target (a join, a query): never bounded.
   bool EnsureTarget(const std::string& name);
+  // A private conversation the network asks for: the nick's target when it
+  // has one, or a new one within the link's new-window bound. False when
+  // the bound refused it (or for a channel name).
+  bool AdmitQuery(const std::string& nick);
   bool ShowInTarget(const std::string& name, int category, const std::string& text);
   bool ShowHintInTarget(const std::string& name, const std::string& text);
   void SetTargetText(const std::string& name, const std::string& text);
@@ -121,7 +128,8 @@ class TIRCCommList {
  private:
   friend class TIRCCommChanUser;
   // The target for what the network says about `name`: an existing one, or
-  // a new query target; never a new channel target.
+  // a new query target within the new-window bound; never a new channel
+  // target.
   TIRCCommChanUser* TrafficTarget(const std::string& name);
   // The window of an existing target; none without target or window.
   TConversationWindow* ExistingWindow(const std::string& name) const;

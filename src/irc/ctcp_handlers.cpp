@@ -14,6 +14,7 @@
 #include "irc/network_numbers.h"
 #include "irc/server_link.h"
 #include "platform/clock.h"
+#include "text/invisible_chars.h"
 #include "text/message_categories.h"
 #include "text/time_texts.h"
 
@@ -108,7 +109,7 @@ void TIRCDispatcher::Action(TIRCEvent& e) {
   const TUserRules& rules = UserRules();
   // The user's own action, echoed with the partner as sender and receiver,
   // is never taken for the partner's.
-  const bool own = SameName(target, sender);
+  const bool own = e.SelfGenerated() && SameName(target, sender);
   const TIgnoreAnswer answer = own         ? TIgnoreAnswer{}
                                : toChannel ? rules.IgnoreOnChannel(prefix, target)
                                            : rules.IgnoreQuery(prefix);
@@ -118,9 +119,17 @@ void TIRCDispatcher::Action(TIRCEvent& e) {
     if (replied) SendAutoReply(link_, answer, sender);
     return;
   }
+  TIRCCommList& targets = link_.Targets();
+  if (own && !toChannel) targets.EnsureTarget(target);  // the user's /ME never counts against the bound
+  // A stranger's action opens a window only within the link's bound, as a
+  // message does; past it, it is shown in the server window with its sender.
+  if (!own && !toChannel && !targets.AdmitQuery(sender)) {
+    link_.ShowInServerWindow(mcAction, FormatMessage(mcAction, {sender + "!" + std::string(e.UserHost()), text}));
+    return;
+  }
   const std::string shown = own ? link_.CurrentNick() : sender;
   const std::string window = (own || toChannel) ? target : sender;
-  link_.Targets().ShowInTarget(window, mcAction, FormatMessage(mcAction, {shown, text}));
+  targets.ShowInTarget(window, mcAction, FormatMessage(mcAction, {shown, text}));
 }
 
 void TIRCDispatcher::DccOffer(TIRCEvent& e) {
@@ -128,7 +137,9 @@ void TIRCDispatcher::DccOffer(TIRCEvent& e) {
   const TUserRules& rules = UserRules();
   if (SameName(kind, "SEND")) {
     TIncomingDcc offer = SendOfferWords(e.ParamsFrom(4));
-    const std::string& file = offer.file;
+    // Judged and shown as it looks: invisible characters could make
+    // "foto.exe" pass for a picture, or slip past "*.exe".
+    const std::string file = WithoutInvisibleFormatChars(offer.file);
     if (MatchesAnyInList(GlobalData().Read(settings::IgnoreFiles), file)) {
       link_.ShowRouted(mcNotice, Text(etIgnoredFile, {file, sender}), true, true);
       return;
@@ -144,7 +155,15 @@ void TIRCDispatcher::DccOffer(TIRCEvent& e) {
     link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, "DCC " + protocol}));
     const TIgnoreAnswer answer = rules.IgnoreDCCChat(prefix);
     if (answer.ignored) return ShowIgnored(link_, answer, Text(etIgnoredChat, {sender}));
-    if (SameName(protocol, "conference"))
+    const bool conference = SameName(protocol, "conference");
+    // A chat offer would open a window of its own: it passes the same bound
+    // as a stranger's first message.
+    if (!link_.MayOpenQueryWindow()) {
+      link_.ShowInServerWindow(
+          mcNotice, Text(etChatOfferTooManyWindows, {sender, conference ? "chat audio/video" : "chat privata"}));
+      return;
+    }
+    if (conference)
       QueueDccOffer(link_, {"conference", prefix, std::string(e.Param(5)), "", "", ""});
     else
       QueueDccOffer(link_, {"chat", prefix, std::string(e.Param(5)), std::string(e.Param(6)), "", ""});

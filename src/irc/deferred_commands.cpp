@@ -1,10 +1,15 @@
 #include "irc/deferred_commands.h"
 
+#include <map>
+
 #include "config/global_data.h"
 #include "irc/command_interpreter.h"
 #include "irc/dcc_desk.h"
+#include "irc/irc_texts.h"
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
+#include "text/invisible_chars.h"
+#include "text/message_categories.h"
 
 namespace {
 
@@ -76,43 +81,79 @@ class TCmdInviteRequest : public TLinkCommand {
 // The refusal a file offer gets when it is refused without asking.
 constexpr const char* kBusyNotice = "\x01" "DCC \x03" "5" "Il sistema è occupato, riprovare più tardi" "\x01";
 
-class TCmdDCCSendRequest : public TLinkCommand {
+// Another user's DCC offer, from the moment it is queued until its question
+// is answered. Each link lets only so many wait (the one being asked
+// included): the questions come one at a time and each may wait a minute,
+// so a flood of offers would otherwise hold the user for days.
+class TDccOfferCommand : public TLinkCommand {
  public:
-  TCmdDCCSendRequest(TIRCServerLink& link, TIncomingDcc offer) : TLinkCommand(link), offer_(std::move(offer)) {}
+  TDccOfferCommand(TIRCServerLink& link, TIncomingDcc offer)
+      : TLinkCommand(link), offer_(std::move(offer)), key_(link.AliveToken()) {
+    ++Waiting()[key_];
+  }
+  ~TDccOfferCommand() override {
+    auto& waiting = Waiting();
+    if (--waiting[key_] <= 0) waiting.erase(key_);
+  }
+  static int WaitingOn(TIRCServerLink& link) {
+    const auto& waiting = Waiting();
+    const auto found = waiting.find(link.AliveToken());
+    return found == waiting.end() ? 0 : found->second;
+  }
+
+ protected:
+  TIncomingDcc offer_;
+
+ private:
+  // Keyed by the link's life: a link gone and another made at its address
+  // never share a count.
+  using Counts = std::map<std::weak_ptr<int>, int, std::owner_less<std::weak_ptr<int>>>;
+  // Outlives the queue, whose commands may still go at exit.
+  static Counts& Waiting() {
+    static Counts& counts = *new Counts;
+    return counts;
+  }
+  std::weak_ptr<int> key_;
+};
+
+class TCmdDCCSendRequest : public TDccOfferCommand {
+ public:
+  using TDccOfferCommand::TDccOfferCommand;
 
  protected:
   void Run(TIRCServerLink& link) override {
     if (DccDesk().AcceptSend(link, offer_) || !LinkAlive()) return;
+    // An automatic answer like any CTCP reply: through the link's flood
+    // gate, so that a stream of such offers cannot get the user thrown off
+    // the server, and not at all when the user wants no CTCP replies.
+    if (!link.AllowCtcpReply(false)) return;
     const std::string nick = offer_.prefix.substr(0, offer_.prefix.find('!'));
     ExecuteCommand(link, "", "/NOTICE " + nick + " :" + kBusyNotice);
   }
-
- private:
-  TIncomingDcc offer_;
 };
 
-class TCmdDCCChatRequest : public TLinkCommand {
+class TCmdDCCChatRequest : public TDccOfferCommand {
  public:
-  TCmdDCCChatRequest(TIRCServerLink& link, TIncomingDcc offer) : TLinkCommand(link), offer_(std::move(offer)) {}
+  using TDccOfferCommand::TDccOfferCommand;
 
  protected:
   void Run(TIRCServerLink& link) override { DccDesk().AcceptChat(link, offer_); }
-
- private:
-  TIncomingDcc offer_;
 };
 
-class TCmdDCCConferenceRequest : public TLinkCommand {
+class TCmdDCCConferenceRequest : public TDccOfferCommand {
  public:
-  TCmdDCCConferenceRequest(TIRCServerLink& link, TIncomingDcc offer)
-      : TLinkCommand(link), offer_(std::move(offer)) {}
+  using TDccOfferCommand::TDccOfferCommand;
 
  protected:
   void Run(TIRCServerLink& link) override { DccDesk().AcceptConference(link, offer_); }
-
- private:
-  TIncomingDcc offer_;
 };
+
+// How the refusal line names an offer.
+std::string OfferWords(const TIncomingDcc& offer) {
+  if (offer.kind == "send") return "file " + WithoutInvisibleFormatChars(offer.file);
+  if (offer.kind == "conference") return "chat audio/video";
+  return "chat privata";
+}
 
 }  // namespace
 
@@ -125,6 +166,13 @@ void QueueInviteRequest(TIRCServerLink& link, const std::string& channel, const 
 }
 
 void QueueDccOffer(TIRCServerLink& link, TIncomingDcc offer) {
+  if (TDccOfferCommand::WaitingOn(link) >= kMostDccOffersWaiting) {
+    // Declined as the user's "No" would: nothing goes back to the sender.
+    const std::string nick = offer.prefix.substr(0, offer.prefix.find('!'));
+    link.ShowInServerWindow(mcNotice, irc_texts::Text(irc_texts::etDccOfferTooManyWaiting,
+                                                      {nick, OfferWords(offer), std::to_string(kMostDccOffersWaiting)}));
+    return;
+  }
   std::unique_ptr<TIdleCommand> command;
   if (offer.kind == "send") command = std::make_unique<TCmdDCCSendRequest>(link, std::move(offer));
   else if (offer.kind == "conference") command = std::make_unique<TCmdDCCConferenceRequest>(link, std::move(offer));

@@ -15,5 +15,9 @@ void QueueChannelList(TIRCServerLink& link);
 void QueueProviderMessage();
 void QueueStartTimers(TIRCServerLink& link);
 void QueueInviteRequest(TIRCServerLink& link, const std::string& channel, const std::string& nick);
-// Another user's DCC offer: answered from the idle turn, where a dialog may open.
+// Another user's DCC offer: answered from the idle turn, where a dialog may
+// open. At most kMostDccOffersWaiting offers of a link wait for their
+// question (the one being asked included); the others are declined with a
+// line in the server window.
 void QueueDccOffer(TIRCServerLink& link, TIncomingDcc offer);
+inline constexpr int kMostDccOffersWaiting = 5;

@@ -144,6 +144,9 @@ enum TEngineText : int {
   etReplySent,              // after an ignore line
   etIgnoredFile,            // file, nick
   etIgnoredChat,            // nick
+  etChatOfferTooManyWindows,  // nick, what was offered
+  etDccOfferTooManyWaiting,   // nick, what was offered, how many wait
+  etDccNameCleaned,           // nick, file name as saved
   etCtcpVersionReply,
   etCtcpUserInfoReply,      // real name, e-mail
   etCtcpUnknown,            // after the request line

@@ -28,13 +28,15 @@ void TIRCDispatcher::ChannelMessage(TIRCEvent& e) {
 void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
   const std::string sender(e.Nick()), prefix(e.Prefix()), text(e.Param(2));
   TIRCCommList& targets = link_.Targets();
-  // A line naming the same nick as sender and receiver is the program's own
-  // (whoever the partner may be, ignored or not): it opens a conversation, or shows the user's own text in it.
-  if (SameName(e.Param(1), sender)) {
+  // A line naming the same nick as sender and receiver, posted by the
+  // program itself, is the user's own (whoever the partner may be, ignored
+  // or not): it opens a conversation, or shows the user's own text in it.
+  // The same line from the server is a stranger's like any other.
+  if (e.SelfGenerated() && SameName(e.Param(1), sender)) {
     // The user asked for this conversation: its window comes to the front.
     const bool opening = !targets.HasTarget(sender);
-    if (text.empty()) targets.EnsureTarget(sender);
-    else targets.ShowInTarget(sender, mcMessage, FormatMessage(mcMessage, {link_.CurrentNick(), text}));
+    targets.EnsureTarget(sender);
+    if (!text.empty()) targets.ShowInTarget(sender, mcMessage, FormatMessage(mcMessage, {link_.CurrentNick(), text}));
     if (text.empty() || opening) targets.RestoreTargetWindow(sender);
     return;
   }
@@ -48,14 +50,13 @@ void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
   const int category = IsHighlighted(text) ? mcHighlight : mcMessage;
   // Strangers may open only so many windows in a while: a storm of private
   // messages from thousands of nicks goes to the server window instead.
-  if (!targets.HasTarget(sender) && !link_.MayOpenQueryWindow()) {
+  if (!targets.AdmitQuery(sender)) {
     link_.ShowInServerWindow(category, FormatMessage(category, {sender + "!" + std::string(e.UserHost()), text}));
     return;
   }
   // Somebody talks to the user privately: the taskbar says so while the
   // program is in the background.
   if (TMainForm* main = MainForm()) main->StartFlashing();
-  targets.EnsureTarget(sender);
   targets.SetTargetTextIfEmpty(sender, std::string(e.UserHost()));
   targets.ShowInTarget(sender, category, FormatMessage(category, {sender, text}));
 }

@@ -44,8 +44,38 @@ QString SecondsLeftText(int seconds) {
 
 }  // namespace
 
+TDeclineClock::TDeclineClock(QDialog& dialog, QVBoxLayout& layout, bool enabled, int seconds)
+    : QObject(&dialog), dialog_(dialog), countdown_(enabled, seconds) {
+  if (!countdown_.Running()) return;
+  label_ = Plain(QString(), &dialog);
+  label_->setEnabled(false);
+  layout.addWidget(label_);
+  ShowSecondsLeft();
+  timer_.setInterval(1000);
+  connect(&timer_, &QTimer::timeout, this, &TDeclineClock::Tick);
+  timer_.start();
+}
+
+void TDeclineClock::Tick() {
+  if (countdown_.Tick()) {
+    timer_.stop();
+    dialog_.reject();
+    return;
+  }
+  ShowSecondsLeft();
+}
+
+void TDeclineClock::Resume() {
+  countdown_.Resume();
+  ShowSecondsLeft();
+}
+
+void TDeclineClock::ShowSecondsLeft() {
+  if (label_) label_->setText(SecondsLeftText(countdown_.SecondsLeft()));
+}
+
 TAcceptDCCSendForm::TAcceptDCCSendForm(const TDccFileQuestion& question, QWidget* parent)
-    : QDialog(parent), folder_(WithSlash(question.folder)), countdown_(question.timedCancel, question.cancelSeconds) {
+    : QDialog(parent), folder_(WithSlash(question.folder)) {
   setWindowTitle(ToQString("Conferma DCC file"));
   chooseFolder = [this](const QString& start) {
     return QFileDialog::getExistingDirectory(this, ToQString("Scegli la cartella di destinazione"), start);
@@ -76,34 +106,24 @@ TAcceptDCCSendForm::TAcceptDCCSendForm(const TDccFileQuestion& question, QWidget
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(PeerRow(question.peer, this));
   layout->addLayout(facts);
-  if (countdown_.Running()) {
-    clockLabel_ = Plain(SecondsLeftText(countdown_.SecondsLeft()), this);
-    clockLabel_->setEnabled(false);
-    layout->addWidget(clockLabel_);
-    clock_.setInterval(1000);
-    connect(&clock_, &QTimer::timeout, this, &TAcceptDCCSendForm::Tick);
-    clock_.start();
+  if (question.nameCleaned) {
+    cleanedLabel_ = Plain(ToQString("Attenzione: dal nome del file sono stati tolti caratteri invisibili o di "
+                                    "direzione del testo; il file sarà salvato con il nome mostrato qui."),
+                          this);
+    cleanedLabel_->setWordWrap(true);
+    layout->addWidget(cleanedLabel_);
   }
+  clock_ = new TDeclineClock(*this, *layout, question.timedCancel, question.cancelSeconds);
   layout->addWidget(buttons);
   ShowFolder();
 }
 
-void TAcceptDCCSendForm::Tick() {
-  if (countdown_.Tick()) {
-    clock_.stop();
-    reject();
-    return;
-  }
-  if (clockLabel_) clockLabel_->setText(SecondsLeftText(countdown_.SecondsLeft()));
-}
-
 void TAcceptDCCSendForm::Browse() {
-  countdown_.Suspend();
+  clock_->Suspend();
   const QString chosen = chooseFolder(ToQString(folder_));
   if (!chosen.isEmpty()) folder_ = WithSlash(FromQString(chosen));
-  countdown_.Resume();
+  clock_->Resume();
   ShowFolder();
-  if (clockLabel_) clockLabel_->setText(SecondsLeftText(countdown_.SecondsLeft()));
 }
 
 void TAcceptDCCSendForm::ShowFolder() {
@@ -111,8 +131,8 @@ void TAcceptDCCSendForm::ShowFolder() {
   folderLabel_->setToolTip(ToQString(folder_));
 }
 
-TAcceptDCCPeerForm::TAcceptDCCPeerForm(const TDccPeer& peer, const char* caption, const char* question,
-                                       QWidget* parent)
+TAcceptDCCPeerForm::TAcceptDCCPeerForm(const TDccPeer& peer, const TDccDeclineTime& time, const char* caption,
+                                       const char* question, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(ToQString(caption));
   auto* buttons = new QDialogButtonBox(this);
@@ -124,12 +144,14 @@ TAcceptDCCPeerForm::TAcceptDCCPeerForm(const TDccPeer& peer, const char* caption
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(PeerRow(peer, this));
   layout->addWidget(Plain(ToQString(question), this));
+  clock_ = new TDeclineClock(*this, *layout, time.timedCancel, time.cancelSeconds);
   layout->addWidget(buttons);
 }
 
-TAcceptDCCChatForm::TAcceptDCCChatForm(const TDccPeer& peer, QWidget* parent)
-    : TAcceptDCCPeerForm(peer, "Conferma DCC chat", "vuole parlare con te in una sessione DCC", parent) {}
+TAcceptDCCChatForm::TAcceptDCCChatForm(const TDccPeer& peer, const TDccDeclineTime& time, QWidget* parent)
+    : TAcceptDCCPeerForm(peer, time, "Conferma DCC chat", "vuole parlare con te in una sessione DCC", parent) {}
 
-TAcceptDCCConferenceForm::TAcceptDCCConferenceForm(const TDccPeer& peer, QWidget* parent)
-    : TAcceptDCCPeerForm(peer, "Conferma chat audio/video", "vuole iniziare con te in una chat audio/video",
+TAcceptDCCConferenceForm::TAcceptDCCConferenceForm(const TDccPeer& peer, const TDccDeclineTime& time,
+                                                   QWidget* parent)
+    : TAcceptDCCPeerForm(peer, time, "Conferma chat audio/video", "vuole iniziare con te in una chat audio/video",
                          parent) {}

@@ -13,6 +13,28 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
+
+// The clock of a question: a line that counts the seconds down, and the
+// dialog declined when they are over.
+class TDeclineClock : public QObject {
+  Q_OBJECT
+ public:
+  // Adds its line to the layout when the clock runs at all.
+  TDeclineClock(QDialog& dialog, QVBoxLayout& layout, bool enabled, int seconds);
+  const TDeclineCountdown& Countdown() const { return countdown_; }
+  void Suspend() { countdown_.Suspend(); }
+  void Resume();
+
+ private:
+  void Tick();
+  void ShowSecondsLeft();
+
+  QDialog& dialog_;
+  TDeclineCountdown countdown_;
+  QTimer timer_;
+  QLabel* label_ = nullptr;
+};
 
 class TAcceptDCCSendForm : public QDialog {
   Q_OBJECT
@@ -24,7 +46,10 @@ class TAcceptDCCSendForm : public QDialog {
   QPushButton* DeclineButton() const { return decline_; }
   QPushButton* BrowseButton() const { return browse_; }
   QLabel* FolderLabel() const { return folderLabel_; }
-  const TDeclineCountdown& Countdown() const { return countdown_; }
+  const TDeclineCountdown& Countdown() const { return clock_->Countdown(); }
+  // The line that says the offered name lost invisible characters; none
+  // when it lost nothing.
+  QLabel* CleanedNameLabel() const { return cleanedLabel_; }
   // "Sfoglia...": the clock stands still while the folder browser is open.
   void Browse();
   // The folder browser's work, replaceable in tests: the folder chosen, or
@@ -32,42 +57,45 @@ class TAcceptDCCSendForm : public QDialog {
   std::function<QString(const QString& start)> chooseFolder;
 
  private:
-  void Tick();
   void ShowFolder();
 
   std::string folder_;
-  TDeclineCountdown countdown_;
-  QTimer clock_;
+  TDeclineClock* clock_;
   QLabel* folderLabel_;
-  QLabel* clockLabel_ = nullptr;
+  QLabel* cleanedLabel_ = nullptr;
   QPushButton* accept_;
   QPushButton* decline_;
   QPushButton* browse_;
 };
 
-// "Conferma DCC chat" and "Conferma chat audio/video": who asks, and what.
+// "Conferma DCC chat" and "Conferma chat audio/video": who asks, and what,
+// with the same clock as the file question.
 class TAcceptDCCPeerForm : public QDialog {
   Q_OBJECT
  public:
   QPushButton* AcceptButton() const { return accept_; }
   QPushButton* DeclineButton() const { return decline_; }
+  const TDeclineCountdown& Countdown() const { return clock_->Countdown(); }
 
  protected:
-  TAcceptDCCPeerForm(const TDccPeer& peer, const char* caption, const char* question, QWidget* parent);
+  TAcceptDCCPeerForm(const TDccPeer& peer, const TDccDeclineTime& time, const char* caption, const char* question,
+                     QWidget* parent);
 
  private:
   QPushButton* accept_;
   QPushButton* decline_;
+  TDeclineClock* clock_;
 };
 
 class TAcceptDCCChatForm : public TAcceptDCCPeerForm {
   Q_OBJECT
  public:
-  explicit TAcceptDCCChatForm(const TDccPeer& peer, QWidget* parent = nullptr);
+  explicit TAcceptDCCChatForm(const TDccPeer& peer, const TDccDeclineTime& time = {}, QWidget* parent = nullptr);
 };
 
 class TAcceptDCCConferenceForm : public TAcceptDCCPeerForm {
   Q_OBJECT
  public:
-  explicit TAcceptDCCConferenceForm(const TDccPeer& peer, QWidget* parent = nullptr);
+  explicit TAcceptDCCConferenceForm(const TDccPeer& peer, const TDccDeclineTime& time = {},
+                                    QWidget* parent = nullptr);
 };

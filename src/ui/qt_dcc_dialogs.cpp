@@ -16,13 +16,13 @@ std::optional<std::string> TQtDccDialogs::ConfirmFile(const TDccFileQuestion& qu
   return dialog.Folder();
 }
 
-bool TQtDccDialogs::ConfirmChat(const TDccPeer& peer) {
-  TAcceptDCCChatForm dialog(peer);
+bool TQtDccDialogs::ConfirmChat(const TDccPeer& peer, const TDccDeclineTime& time) {
+  TAcceptDCCChatForm dialog(peer, time);
   return ExecQuietly(dialog) == QDialog::Accepted;
 }
 
-bool TQtDccDialogs::ConfirmConference(const TDccPeer& peer) {
-  TAcceptDCCConferenceForm dialog(peer);
+bool TQtDccDialogs::ConfirmConference(const TDccPeer& peer, const TDccDeclineTime& time) {
+  TAcceptDCCConferenceForm dialog(peer, time);
   return ExecQuietly(dialog) == QDialog::Accepted;
 }
 

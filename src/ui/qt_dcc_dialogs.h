@@ -6,8 +6,8 @@
 class TQtDccDialogs : public TDccDialogs {
  public:
   std::optional<std::string> ConfirmFile(const TDccFileQuestion& question) override;
-  bool ConfirmChat(const TDccPeer& peer) override;
-  bool ConfirmConference(const TDccPeer& peer) override;
+  bool ConfirmChat(const TDccPeer& peer, const TDccDeclineTime& time) override;
+  bool ConfirmConference(const TDccPeer& peer, const TDccDeclineTime& time) override;
   TOverwriteAnswer AskOverwrite(const std::string& path) override;
   std::optional<TFileAndNick> ChooseFileAndNick(const std::string& nick,
                                                 const std::vector<std::string>& recentNicks) override;

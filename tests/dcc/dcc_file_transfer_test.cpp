@@ -144,6 +144,66 @@ TEST_F(DccFileTransferTest, SenderStopsAtAReceiverThatGoesOrTalksNonsense) {
   }
 }
 
+// A receiver whose acknowledgements cannot be true: the sender neither
+// hangs nor claims success, and stops the transfer as interrupted; a
+// receiver that only repeats itself is waited for, not believed ahead.
+TEST_F(DccFileTransferTest, SenderNeverBelievesWrongAcknowledgements) {
+  const std::string bytes = RandomBytes(1200, 10);
+  const std::string path = WriteSource("a.bin", bytes);
+  struct Case {
+    const char* name;
+    std::vector<std::string> sends;  // what the receiver says after each block it got
+    bool closeAfter;
+  };
+  const Case cases[] = {
+      {"one byte more than sent", {Ack(513)}, false},
+      {"the whole size before it was sent", {Ack(1200)}, false},
+      {"going backwards", {Ack(512), Ack(100)}, false},
+      {"going back to zero", {Ack(512), Ack(0)}, false},
+      {"garbage", {std::string("\xDE\xAD\xBE\xEF")}, false},
+      {"three bytes, then gone", {std::string("\x00\x00\x02")}, true},
+      {"everything but the last acknowledgement, then gone", {Ack(512), Ack(1024)}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sender = Sender(path, 512);
+    BytePeer peer;
+    ASSERT_TRUE(peer.Connect(std::stoi(sender->Port())));
+    std::size_t got = 0;
+    for (const std::string& said : c.sends) {
+      got += peer.Receive(512).size();
+      peer.Send(said);
+    }
+    if (c.closeAfter) {
+      got += peer.Receive(176, 300).size();
+      peer.Close();
+    }
+    ASSERT_TRUE(platform::RunLoopUntil([&] { return sender->WaitingText() == "Trasferimento interrotto!!"; }, 3000))
+        << sender->Acknowledged() << " acknowledged";
+    EXPECT_FALSE(sender->Complete());
+    EXPECT_LE(sender->Acknowledged(), sender->Sent());
+    EXPECT_LE(got, bytes.size());
+    EXPECT_TRUE(RecordedUIServices().errorBoxes.empty());
+  }
+
+  // Repeating the last acknowledgement, however often, only waits.
+  auto sender = Sender(path, 512);
+  BytePeer peer;
+  ASSERT_TRUE(peer.Connect(std::stoi(sender->Port())));
+  EXPECT_EQ(peer.Receive(512), bytes.substr(0, 512));
+  std::string zeros;
+  for (int i = 0; i < 1000; ++i) zeros += Ack(0);
+  peer.Send(zeros);
+  EXPECT_EQ(peer.ReceiveFor(100), "");
+  EXPECT_EQ(sender->WaitingText(), "Connesso!");
+  peer.Send(Ack(512) + Ack(512));
+  EXPECT_EQ(peer.Receive(512), bytes.substr(512, 512));
+  peer.Send(Ack(1024));
+  EXPECT_EQ(peer.Receive(176), bytes.substr(1024));
+  peer.Send(Ack(1200));
+  EXPECT_TRUE(platform::RunLoopUntil([&] { return sender->Complete(); }, 3000));
+}
+
 // A connection that fails under the transfer (here reset by the receiver)
 // is no orderly leave: the error box, and the window goes.
 TEST_F(DccFileTransferTest, SenderClosesWithTheErrorBoxWhenTheConnectionFails) {

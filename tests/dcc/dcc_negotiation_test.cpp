@@ -5,12 +5,14 @@
 #include <filesystem>
 
 #include "config/global_data.h"
+#include "dcc/chat_line_splitter.h"
 #include "dcc/dcc_chat_form.h"
 #include "dcc/dcc_conference_form.h"
 #include "dcc/dcc_negotiation.h"
 #include "dcc/dcc_receive_form.h"
 #include "dcc/dcc_send_form.h"
 #include "irc/command_interpreter.h"
+#include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/byte_peer.h"
 #include "support/dcc_test_windows.h"
@@ -129,6 +131,33 @@ TEST_F(DccNegotiationTest, ADeviceNameIsRefusedWithTheBusyNotice) {
   EXPECT_TRUE(Sent("NOTICE bob :\x01" "DCC \x03" "5Il sistema è occupato, riprovare più tardi\x01"));
 }
 
+// The busy notice is an automatic CTCP answer like any other: a stream of
+// such offers gets no more notices than the flood gate lets out, and none
+// when the user wants no CTCP answers.
+TEST_F(DccNegotiationTest, BusyNoticesPassTheCtcpFloodGate) {
+  const struct {
+    const char* name;
+    const char* protections;
+    int notices;
+  } cases[] = {
+      {"defaults: five in ten seconds", "", 5},
+      {"no CTCP answers", "CtcpDontReply=1\n", 0},
+      {"answers to PING only", "CtcpOnlyPing=1\n", 0},
+  };
+  std::int64_t seconds = 1'800'000'000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    home.WriteFile("prefs.ini", "[DCC]\nRecvPath=" + folder + "\n[Protections]\n" + c.protections);
+    platform::SetFakeClock(seconds += 100, 1'000'000);
+    const std::size_t mark = SentMark();
+    for (int i = 0; i < 40; ++i) Offered("DCC SEND c:/con/x" + std::to_string(i) + " 2130706433 5000 10");
+    int notices = 0;
+    for (const std::string& line : SentSince(mark)) notices += line.find("NOTICE bob") != std::string::npos;
+    EXPECT_EQ(notices, c.notices);
+  }
+  EXPECT_TRUE(dialogs.fileQuestions.empty());
+}
+
 TEST_F(DccNegotiationTest, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
   WriteFile("foto.jpg", 5);
   dialogs.folders = {folder, folder, folder};
@@ -165,20 +194,85 @@ TEST_F(DccNegotiationTest, DeclinedOffersLeaveNoTraceAndSendNothing) {
   for (const std::string& line : SentSince(mark)) EXPECT_EQ(line.find("NOTICE"), std::string::npos) << line;
 }
 
-// Twenty offers at once: one question at a time, at most sixteen per idle
-// turn, even when a dialog's own event loop reaches the idle turn.
-TEST_F(DccNegotiationTest, OffersAreAskedOneAtATime) {
+// Twenty offers at once: one question at a time, even when a dialog's own
+// event loop reaches the idle turn, and only five wait on the link; the
+// others are declined at once, each with a line, and nothing goes back.
+TEST_F(DccNegotiationTest, OffersAreAskedOneAtATimeAndOnlySoManyWait) {
   dialogs.whileOpen = [] { IdleCommands().ExecutePending(); };
+  const std::size_t mark = SentMark();
   for (int i = 0; i < 20; ++i)
     Recv(":bob!bob@example.org PRIVMSG me :\x01" "DCC SEND f" + std::to_string(i) + " 2130706433 5000 1\x01");
   platform::RunLoopUntilIdle(100);
-  EXPECT_EQ(IdleCommands().Count(), 20u);
+  EXPECT_EQ(IdleCommands().Count(), 5u);
   IdleCommands().ExecutePending();
-  EXPECT_EQ(dialogs.fileQuestions.size(), 16u);
+  ASSERT_EQ(dialogs.fileQuestions.size(), 5u);
+  EXPECT_EQ(dialogs.fileQuestions[4].fileName, "f4");
   EXPECT_EQ(dialogs.mostOpenAtOnce, 1);
+  int declined = 0;
+  TIRCView& server = link.ServerWindow().View();
+  for (int i = 0; i < server.Count(); ++i)
+    declined += server.Line(i).Text().find("Rifiutata l'offerta di file f") != std::string::npos;
+  EXPECT_EQ(declined, 15);
+  EXPECT_TRUE(ServerShows("- Rifiutata l'offerta di file f19 da\x03" "2 bob\x0F: ci sono già 5 domande DCC in attesa"));
+  for (const std::string& line : SentSince(mark)) EXPECT_EQ(line.find("NOTICE"), std::string::npos) << line;
+
+  // Answered questions make room again, for every kind of offer.
+  Offered("DCC CHAT chat 2130706433 5000");
+  Offered("DCC CHAT conference 2130706433");
+  EXPECT_EQ(dialogs.chatQuestions.size(), 1u);
+  EXPECT_EQ(dialogs.conferenceQuestions.size(), 1u);
+}
+
+// Chat offers waiting for their question count as file offers do.
+TEST_F(DccNegotiationTest, ChatOffersWaitingAreBoundedToo) {
+  home.WriteFile("prefs.ini", "[DCC]\nRecvPath=" + folder + "\n[Query]\nNewWindowsMax=100\n");
+  for (int i = 0; i < 7; ++i)
+    Recv(":c" + std::to_string(i) + "!u@h PRIVMSG me :\x01" "DCC CHAT chat 2130706433 5000\x01");
+  Recv(":bob!bob@example.org PRIVMSG me :\x01" "DCC CHAT CONFERENCE 2130706433\x01");
+  platform::RunLoopUntilIdle(100);
+  EXPECT_EQ(IdleCommands().Count(), 5u);
+  EXPECT_TRUE(ServerShows("- Rifiutata l'offerta di chat privata da\x03" "2 c5"));
+  EXPECT_TRUE(ServerShows("- Rifiutata l'offerta di chat audio/video da\x03" "2 bob"));
   IdleCommands().ExecutePending();
-  ASSERT_EQ(dialogs.fileQuestions.size(), 20u);
-  EXPECT_EQ(dialogs.fileQuestions[19].fileName, "f19");
+  EXPECT_EQ(dialogs.chatQuestions.size(), 5u);
+  EXPECT_TRUE(dialogs.conferenceQuestions.empty());
+}
+
+// The chat and conference questions keep the file question's clock.
+TEST_F(DccNegotiationTest, ChatQuestionsDeclineByThemselvesAsFileQuestionsDo) {
+  home.WriteFile("prefs.ini", "[DCC]\nRecvPath=" + folder + "\nRecvCancelTime=15\n");
+  Offered("DCC CHAT chat 2130706433 5000");
+  home.WriteFile("prefs.ini", "[DCC]\nRecvPath=" + folder + "\nRecvTimedCancel=0\n");
+  Offered("DCC CHAT CONFERENCE 2130706433");
+  ASSERT_EQ(dialogs.declineTimes.size(), 2u);
+  EXPECT_TRUE(dialogs.declineTimes[0].timedCancel);
+  EXPECT_EQ(dialogs.declineTimes[0].cancelSeconds, 15);
+  EXPECT_FALSE(dialogs.declineTimes[1].timedCancel);
+}
+
+// A name with a right-to-left override reads "...exe.txt" on screen while
+// it ends in ".exe": invisible characters go before the name is shown or
+// saved, and the user is told.
+TEST_F(DccNegotiationTest, InvisibleCharactersLeaveOfferedNamesAndTheUserIsTold) {
+  BytePeer peer;
+  const int port = peer.Listen();
+  dialogs.folders = {folder};
+  Offered("DCC SEND foto\u202Etxt.exe 2130706433 " + std::to_string(port) + " 100");
+  ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
+  EXPECT_EQ(dialogs.fileQuestions[0].fileName, "fototxt.exe");
+  EXPECT_TRUE(dialogs.fileQuestions[0].nameCleaned);
+  EXPECT_TRUE(ServerShows("- Dal nome del file offerto da\x03" "2 bob\x0F sono stati tolti caratteri invisibili o di "
+                          "direzione del testo:\x03" "2 fototxt.exe"));
+  auto receivers = OpenDccWindowsOf<TDCCRecvForm>();
+  ASSERT_EQ(receivers.size(), 1u);
+  EXPECT_EQ(receivers[0]->TargetPath(), folder + "fototxt.exe");
+
+  // A clean name is not flagged, and says nothing.
+  Offered("DCC SEND perché.txt 2130706433 5000 100");
+  ASSERT_EQ(dialogs.fileQuestions.size(), 2u);
+  EXPECT_EQ(dialogs.fileQuestions[1].fileName, "perché.txt");
+  EXPECT_FALSE(dialogs.fileQuestions[1].nameCleaned);
+  EXPECT_FALSE(ServerShows("perché.txt"));
 }
 
 TEST_F(DccNegotiationTest, AChatOfferedAndAcceptedConnectsBothWindows) {
@@ -239,6 +333,33 @@ TEST_F(DccNegotiationTest, ChatLinesAreCutAtLineEndsWhateverTheReads) {
   EXPECT_EQ(peer.ReceiveFor(50), "");
   chat.SendText("ok");
   EXPECT_EQ(peer.Receive(4), "ok\r\n");
+}
+
+// A peer that sends and sends without a line end: the window shows what
+// came in pieces of the bound, keeps no more than that waiting, and the
+// link goes on meanwhile.
+TEST_F(DccNegotiationTest, AChatPeerThatNeverEndsALineIsCutAtTheBound) {
+  BytePeer peer;
+  const int port = peer.Listen();
+  Offered("DCC CHAT chat 2130706433 " + std::to_string(port));
+  ASSERT_TRUE(peer.Accept());
+  TDCCChatForm& chat = *OpenDccWindowsOf<TDCCChatForm>().at(0);
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return chat.IsConnected(); }, 3000));
+  const int before = chat.View().Count();
+  constexpr std::size_t kBound = TChatLineSplitter::kLongestLine;
+  const std::string endless(4 * kBound + 10, 'z');
+  for (std::size_t at = 0; at < endless.size(); at += 100000) peer.Send(endless.substr(at, 100000));
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return chat.View().Count() == before + 4; }, 5000));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(chat.View().Line(i).Text(), "<\x03" "2bob\x0F> " + std::string(kBound, 'z'));
+  // The link is not held up.
+  const std::size_t mark = SentMark();
+  EXPECT_TRUE(ExecuteCommand(link, "", "/PING bob"));
+  EXPECT_TRUE(SentAfter(mark, "PRIVMSG bob :\x01PING"));
+  // The ten bytes left wait for their line end.
+  peer.Send("!\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return chat.View().Count() == before + 5; }, 3000));
+  EXPECT_EQ(chat.View().Line(0).Text(), "<\x03" "2bob\x0F> zzzzzzzzzz!");
 }
 
 TEST_F(DccNegotiationTest, TwoChatsKeepTheirHalfLinesApart) {

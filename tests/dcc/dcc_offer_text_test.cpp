@@ -86,6 +86,48 @@ TEST(DccOfferTextTest, ReceivedNamesAreTheLastComponentOrNothing) {
   EXPECT_TRUE(DccSafeFileName(std::string(255, 'a')).has_value());
 }
 
+// Characters that show nothing but change how a name reads (a right-to-
+// left override makes "foto\u202Egpj.exe" read "fotoexe.jpg") leave the
+// name before it is shown or saved, and the caller hears of it.
+TEST(DccOfferTextTest, InvisibleCharactersLeaveReceivedNames) {
+  struct Case {
+    const char* name;
+    std::string offered;
+    const char* safe;  // nullptr: refused
+    bool cleaned;
+  };
+  const Case cases[] = {
+      {"right-to-left override", "foto\u202Egpj.exe", "fotogpj.exe", true},
+      {"every bidirectional control",
+       "a\u061C\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069b.txt", "ab.txt", true},
+      {"zero-width characters and word joiners", "a\u200B\u200C\u200Db\u2060\u2061\u2062\u2063\u2064.txt", "ab.txt", true},
+      {"byte-order mark and soft hyphen", "\uFEFFdoc\u00ADumento.pdf", "documento.pdf", true},
+      {"language tags", "x\U000E0001\U000E0041\U000E007F.txt", "x.txt", true},
+      {"dots made of hidden ones", ".\u200B.", nullptr, true},
+      {"a folder hidden behind a joiner", "..\u200D/\u202Epasswd", "passwd", true},
+      {"nothing but invisible", "\u202E\u200B", nullptr, true},
+      {"visible letters around them stay", "caffè\u00A0latte ©.txt", "caffè\u00A0latte ©.txt", false},
+      {"right-to-left letters stay", "\u05E9\u05DC\u05D5\u05DD.txt", "\u05E9\u05DC\u05D5\u05DD.txt", false},
+      // What is not UTF-8 is read as Windows-1252, as the wire reads it, so
+      // no hidden character can be made of the bytes around a removed one.
+      {"bytes that are not UTF-8", "a\xFF\xFE.bin", "a\u00FF\u00FE.bin", false},
+      {"a cut sequence", "a\xE2\x80.bin", "a\u00E2\u20AC.bin", false},
+      {"an override hidden in pieces around a zero-width space", "a\xE2\u200B\x80\xAE.exe",
+       "a\u00E2\u00E2\u20AC\u2039\u20AC\u00AE.exe", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool cleaned = !c.cleaned;
+    const auto safe = DccSafeFileName(c.offered, cleaned);
+    EXPECT_EQ(cleaned, c.cleaned);
+    if (c.safe)
+      EXPECT_EQ(safe.value_or("(refused)"), c.safe);
+    else
+      EXPECT_FALSE(safe.has_value()) << *safe;
+    EXPECT_EQ(DccSafeFileName(c.offered), safe);
+  }
+}
+
 TEST(DccOfferTextTest, SizesShowInKilobytesRoundedUp) {
   EXPECT_EQ(DccSizeKilobytes("1500"), 2u);
   EXPECT_EQ(DccSizeKilobytes("1024"), 1u);

@@ -17,7 +17,11 @@ class CommandLimitsTest : public LinkFixture {
   // A channel window, active, and query windows with `queries` people.
   TChannelForm* OpenWindows(int queries) {
     TChannelForm* channel = JoinChannel("#x");
-    for (int i = 0; i < queries; ++i) link.Targets().ShowInTarget("q" + std::to_string(i), 1, "ciao");
+    // Opened as the user opens them: windows from the network are bounded.
+    for (int i = 0; i < queries; ++i) {
+      link.Targets().EnsureTarget("q" + std::to_string(i));
+      link.Targets().ShowInTarget("q" + std::to_string(i), 1, "ciao");
+    }
     platform::RunLoopUntilIdle(2000);
     if (channel) channel->SetActive(true);
     return channel;

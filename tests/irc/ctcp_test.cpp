@@ -2,9 +2,11 @@
 // how often, and what becomes of DCC offers.
 #include <gtest/gtest.h>
 
+#include "irc/command_interpreter.h"
 #include "irc/dcc_desk.h"
 #include "irc/ctcp_flood_gate.h"
 #include "platform/clock.h"
+#include "platform/event_loop.h"
 #include "support/link_fixture.h"
 #include "text/idle_queue.h"
 #include "text/time_texts.h"
@@ -169,6 +171,80 @@ TEST_F(CtcpTest, StrangersOpenOnlySoManyWindowsInAWhile) {
   home.WriteFile("prefs.ini", "[Query]\nNewWindowsMax=0\n");
   Recv(":q!u@h PRIVMSG me :niente finestre");
   EXPECT_EQ(Window("q"), nullptr);
+}
+
+// Every line from the network that could open a window for a nick passes
+// the same bound as a private message: eight senders, five windows at most;
+// lines that never open one open none.
+TEST_F(CtcpTest, EveryWayTheNetworkOpensAWindowPassesTheSameBound) {
+  const struct {
+    const char* name;
+    std::string (*line)(const std::string& nick);
+    int windows;
+  } cases[] = {
+      {"private message", [](const std::string& n) { return ":" + n + "!u@h PRIVMSG me :ciao"; }, 5},
+      {"private action", [](const std::string& n) { return ":" + n + "!u@h PRIVMSG me :\x01" "ACTION saluta\x01"; }, 5},
+      // The program's own lines name the partner twice; from the server
+      // such a line is a stranger's.
+      {"message naming the sender as receiver", [](const std::string& n) { return ":" + n + "!u@h PRIVMSG " + n + " :x"; }, 5},
+      {"action naming the sender as receiver",
+       [](const std::string& n) { return ":" + n + "!u@h PRIVMSG " + n + " :\x01" "ACTION x\x01"; }, 5},
+      {"join naming a nick", [](const std::string& n) { return ":x!u@h JOIN " + n; }, 5},
+      {"kick naming a nick", [](const std::string& n) { return ":x!u@h KICK " + n + " zed :via"; }, 5},
+      {"other CTCP", [](const std::string& n) { return ":" + n + "!u@h PRIVMSG me :\x01VERSION\x01"; }, 0},
+      {"unknown CTCP", [](const std::string& n) { return ":" + n + "!u@h PRIVMSG me :\x01" "FOO\x01"; }, 0},
+      {"notice", [](const std::string& n) { return ":" + n + "!u@h NOTICE me :avviso"; }, 0},
+  };
+  platform::SetFakeClock(1'800'000'000, 1'000'000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int windows = 0;
+    for (int i = 0; i < 8; ++i) {
+      const std::string nick = "p" + std::to_string(i);
+      Recv(c.line(nick));
+      windows += Window(nick) != nullptr;
+    }
+    EXPECT_EQ(windows, c.windows);
+    for (int i = 0; i < 8; ++i) link.Targets().RemoveTarget("p" + std::to_string(i));
+    platform::AdvanceFakeClock(30001);
+  }
+}
+
+// Past the bound a stranger's action is not lost: the server window shows
+// it with the sender's address; the user's own /ME never counts.
+TEST_F(CtcpTest, ActionsPastTheBoundGoToTheServerWindow) {
+  home.WriteFile("prefs.ini", "[Query]\nNewWindowsMax=1\n");
+  platform::SetFakeClock(1'800'000'000, 1'000'000);
+  Recv(":anna!a@h PRIVMSG me :\x01" "ACTION saluta\x01");
+  Recv(":bruno!b@h PRIVMSG me :\x01" "ACTION risponde\x01");
+  ASSERT_NE(Window("anna"), nullptr);
+  EXPECT_EQ(Window("bruno"), nullptr);
+  EXPECT_TRUE(ServerShows("bruno!b@h"));
+  EXPECT_TRUE(ServerShows("risponde"));
+  for (const char* nick : {"carla", "dario"}) ASSERT_TRUE(ExecuteCommand(link, "", std::string("/QUERY ") + nick));
+  platform::RunLoopUntilIdle(200);
+  ASSERT_TRUE(ExecuteCommand(link, "carla", "/ME saluta"));
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return Window("carla") && Shows(Window("carla")->View(), "saluta"); }, 2000));
+  EXPECT_NE(Window("dario"), nullptr);
+}
+
+// A chat offer would open a window of its own: past the bound it is
+// refused with a line, and no question is asked.
+TEST_F(CtcpTest, ChatOffersPassTheNewWindowBound) {
+  home.WriteFile("prefs.ini", "[Query]\nNewWindowsMax=2\n");
+  platform::SetFakeClock(1'800'000'000, 1'000'000);
+  RecordedDccDesk().Reset();
+  for (int i = 0; i < 3; ++i)
+    Recv(":c" + std::to_string(i) + "!u@h PRIVMSG me :\x01" "DCC CHAT chat 2130706433 5000\x01");
+  Recv(":d!u@h PRIVMSG me :\x01" "DCC CHAT CONFERENCE 2130706433\x01");
+  IdleCommands().ExecutePending();
+  EXPECT_EQ(RecordedDccDesk().incoming.size(), 2u);
+  EXPECT_TRUE(ServerShows("- Rifiutata la richiesta di chat privata da\x03" "2 c2\x0F: troppe finestre nuove"));
+  EXPECT_TRUE(ServerShows("- Rifiutata la richiesta di chat audio/video da\x03" "2 d\x0F"));
+  // File offers open no window until the user accepts: they are not counted.
+  Recv(":e!u@h PRIVMSG me :\x01" "DCC SEND foto.jpg 2130706433 5000 100\x01");
+  IdleCommands().ExecutePending();
+  EXPECT_EQ(RecordedDccDesk().incoming.size(), 3u);
 }
 
 TEST_F(CtcpTest, ANoticeToTheActiveChannelWindowIsShownOnce) {

@@ -21,13 +21,15 @@ class ScriptedDccDialogs : public TDccDialogs {
     }
     return Closed(answer);
   }
-  bool ConfirmChat(const TDccPeer& peer) override {
+  bool ConfirmChat(const TDccPeer& peer, const TDccDeclineTime& time) override {
     chatQuestions.push_back(peer);
+    declineTimes.push_back(time);
     Open();
     return Closed(acceptChats);
   }
-  bool ConfirmConference(const TDccPeer& peer) override {
+  bool ConfirmConference(const TDccPeer& peer, const TDccDeclineTime& time) override {
     conferenceQuestions.push_back(peer);
+    declineTimes.push_back(time);
     Open();
     return Closed(acceptConferences);
   }
@@ -58,6 +60,7 @@ class ScriptedDccDialogs : public TDccDialogs {
 
   std::vector<TDccFileQuestion> fileQuestions;
   std::vector<TDccPeer> chatQuestions, conferenceQuestions;
+  std::vector<TDccDeclineTime> declineTimes;  // of the chat and conference questions, in order
   std::vector<std::string> overwriteQuestions;
   std::vector<std::string> fileChoices;
   std::vector<std::string> recentNicksSeen;

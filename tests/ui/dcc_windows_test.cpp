@@ -94,6 +94,46 @@ TEST(DccConfirmDialogTest, ChatAndConferenceQuestions) {
   EXPECT_EQ(conference.exec(), QDialog::Rejected);
 }
 
+// The chat and conference questions keep the file question's clock: an
+// unanswered one declines by itself, one without the clock waits.
+TEST(DccConfirmDialogTest, ChatAndConferenceQuestionsDeclineByThemselves) {
+  const TDccPeer peer{"bob", "bob@example.org", "127.0.0.1"};
+  using Make = std::unique_ptr<TAcceptDCCPeerForm> (*)(const TDccPeer&);
+  const Make kinds[] = {
+      [](const TDccPeer& p) -> std::unique_ptr<TAcceptDCCPeerForm> { return std::make_unique<TAcceptDCCChatForm>(p, TDccDeclineTime{true, 1}); },
+      [](const TDccPeer& p) -> std::unique_ptr<TAcceptDCCPeerForm> {
+        return std::make_unique<TAcceptDCCConferenceForm>(p, TDccDeclineTime{true, 1});
+      },
+  };
+  for (Make make : kinds) {
+    const std::unique_ptr<TAcceptDCCPeerForm> dialog = make(peer);
+    SCOPED_TRACE(dialog->windowTitle().toStdString());
+    EXPECT_TRUE(dialog->Countdown().Running());
+    EXPECT_TRUE(ShowsText(dialog.get(), "Rifiuto automatico fra 1 secondo"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(dialog->exec(), QDialog::Rejected);
+    EXPECT_GE(clock.elapsed(), 900);
+  }
+  TAcceptDCCChatForm untimed(peer, {false, 1});
+  EXPECT_FALSE(untimed.Countdown().Running());
+  QTimer::singleShot(1500, untimed.AcceptButton(), &QPushButton::click);  // well past the second
+  EXPECT_EQ(untimed.exec(), QDialog::Accepted);
+}
+
+// A name that lost invisible characters says so in the question.
+TEST(DccConfirmDialogTest, TheFileQuestionSaysWhenTheNameWasCleaned) {
+  TDccFileQuestion question = Question(60);
+  TAcceptDCCSendForm plain(question);
+  EXPECT_EQ(plain.CleanedNameLabel(), nullptr);
+  question.fileName = "fototxt.exe";
+  question.nameCleaned = true;
+  TAcceptDCCSendForm cleaned(question);
+  ASSERT_NE(cleaned.CleanedNameLabel(), nullptr);
+  EXPECT_TRUE(cleaned.CleanedNameLabel()->text().contains(QString::fromUtf8("caratteri invisibili")));
+  EXPECT_TRUE(ShowsText(&cleaned, "fototxt.exe"));
+}
+
 TEST(DccSendOpenDialogTest, OffersEarlierNicksAndKeepsNicksShort) {
   TDCCSendOpenDialog dialog("anna", {"Carla", "dario"});
   EXPECT_EQ(dialog.windowTitle(), QString("Scegli file e nick destinazione"));
