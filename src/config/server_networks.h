@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
+
 class TIniManager;
 
 // What a network hands to a connection: who the user is there.
@@ -23,7 +25,7 @@ struct TNetParameters {
 struct TServerInfo {
   std::string name;
   std::string address = "127.0.0.1";
-  std::string port = "6669";
+  std::string port = provider::kServerPort;
 };
 
 struct TLinkInfo {

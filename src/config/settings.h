@@ -155,6 +155,9 @@ namespace provider {
 inline constexpr const char* kNetwork = "IRCNet";
 inline constexpr const char* kServerName = "Orb";
 inline constexpr const char* kServerHost = "open.ircnet.net";
+// The port of the provider's servers, and of any server entry or link that
+// names none; the text and the number are the same port.
+inline constexpr int kDefaultServerPort = 6669;
 inline constexpr const char* kServerPort = "6669";
 inline constexpr const char* kDomain = "example.org";
 // The quit message when none was ever set: the program and its version,

@@ -313,14 +313,14 @@ bool TIRCDispatcher::LinksAndList(TIRCEvent& e) {
 }
 
 // Whether a reply comes from the server the link is connected to; a desynch
-// between servers shows as errors from another one.
+// between servers shows as errors from another one. The server is known by
+// the address the link was given and by the name it gave itself in its
+// welcome: no name is looked up here, so error replies never make the
+// windows wait for a lookup.
 bool TIRCDispatcher::FromOwnServer(const TIRCEvent& e) const {
-  std::string prefix(e.Prefix());
-  if (IsDottedAddress(link_.ServerAddress())) {
-    prefix = TSockets::ResolveAddress(prefix);
-    if (prefix == "0.0.0.0") prefix = "127.0.0.1";
-  }
-  return SameName(prefix, link_.ServerAddress());
+  const std::string_view prefix = e.Prefix();
+  if (SameName(prefix, link_.ServerAddress())) return true;
+  return !link_.WelcomingServer().empty() && SameName(prefix, link_.WelcomingServer());
 }
 
 void TIRCDispatcher::FallThrough(TIRCEvent& e) {

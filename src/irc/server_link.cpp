@@ -83,7 +83,7 @@ std::optional<TWireCharset> ParseWireCharset(std::string_view value) {
 void TIRCServerLink::SetServerPort(const std::string& v) {
   int port = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
-  SetServerPort(ec == std::errc() && end == v.data() + v.size() ? port : 6669);
+  SetServerPort(ec == std::errc() && end == v.data() + v.size() ? port : provider::kDefaultServerPort);
 }
 
 void TIRCServerLink::Connect() {
@@ -109,6 +109,7 @@ void TIRCServerLink::RegistrationStart() {
   registering_ = true;
   localAddress_ = socket_.GetLocalAddress(socket_.ConnectedSocket());
   ownUserHost_.clear();
+  welcomingServer_.clear();
   currentNick_ = firstNick_;
   UpdateCaption();
   // USER goes out before NICK.
@@ -234,7 +235,12 @@ bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
   // while we process your connection" of 2.11 servers) comes before the
   // nick is even looked at: taking any of them for the end of the
   // registration would leave a refused nick without its fallback.
-  if (IsWelcomeNumeric(event.Command())) CompleteRegistration();
+  if (IsWelcomeNumeric(event.Command())) {
+    // The name the server gives itself, for telling its replies from other
+    // servers' without looking any name up.
+    welcomingServer_ = std::string(event.Prefix());
+    CompleteRegistration();
+  }
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/settings.h"
 #include "irc/comm_list.h"
 #include "irc/ctcp_flood_gate.h"
 #include "irc/dispatcher.h"
@@ -41,6 +42,8 @@ class TIRCServerLink final : public TLinkContext {
   // Several links are open: their windows' captions name the network.
   void SetNetworkInCaptions(bool on);
   const std::string& ServerName() const { return serverName_; }
+  // The server's own name, from the prefix of its welcome; empty before.
+  const std::string& WelcomingServer() const { return welcomingServer_; }
   const std::string& ServerAddress() const { return serverAddress_; }
   int ServerPort() const { return serverPort_; }
   const std::string& FirstNick() const { return firstNick_; }
@@ -51,7 +54,7 @@ class TIRCServerLink final : public TLinkContext {
   void SetServerName(const std::string& v) { if (!connected_) serverName_ = v; }
   void SetServerAddress(const std::string& v) { if (!connected_) serverAddress_ = v; }
   void SetServerPort(int v) { if (!connected_) serverPort_ = v; }
-  // Ports are typed as text: one that is not a number gives 6669.
+  // Ports are typed as text: one that is not a number gives the default.
   void SetServerPort(const std::string& v);
   void SetFirstNick(const std::string& v) { if (!connected_) firstNick_ = v; }
   void SetSecondNick(const std::string& v) { if (!connected_) secondNick_ = v; }
@@ -169,6 +172,9 @@ class TIRCServerLink final : public TLinkContext {
   const TCtcpFloodGate& CtcpGate() const { return ctcpGate_; }
   // One notify poll: ISON for every nick of the notify list, 21 to a line.
   void PollNotifyList();
+  // The lag probe goes a little over a minute apart, and the notify poll at
+  // 65 s: the two never settle into step, so the probe's round trip is not
+  // measured behind a poll's ISON lines.
   static constexpr int kLagInterval = 60255;
   // How long a server may take from the connection to its welcome.
   static constexpr int kRegistrationTimeoutMs = 60000;
@@ -217,8 +223,9 @@ class TIRCServerLink final : public TLinkContext {
   std::string networkName_ = "Local";
   bool networkInCaptions_ = false;
   std::string serverName_ = "Local";
+  std::string welcomingServer_;
   std::string serverAddress_ = "127.0.0.1";
-  int serverPort_ = 6669;
+  int serverPort_ = provider::kDefaultServerPort;
   std::string firstNick_ = "Nick1";
   std::string secondNick_ = "Nick2";
   std::string currentNick_;

@@ -1,5 +1,6 @@
 #include "net/sockets.h"
 
+#include <atomic>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -39,7 +40,10 @@ bool ParseNumericAddress(const std::string& text, in_addr& out) {
   return !text.empty() && ::inet_aton(text.c_str(), &out) != 0;
 }
 
+std::atomic<int> lookups{0};
+
 bool LookUpHost(const std::string& host, in_addr& out) {
+  ++lookups;
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
@@ -420,6 +424,8 @@ std::string TSockets::GetLocalHostName() {
 }
 
 std::string TSockets::GetLocalHostAddress() { return ResolveAddress(GetLocalHostName()); }
+
+int TSockets::NameLookups() { return lookups.load(); }
 
 std::string TSockets::ResolveAddress(const std::string& host) {
   in_addr address{};

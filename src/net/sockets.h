@@ -76,6 +76,9 @@ class TSockets {
   static std::string GetLocalHostName();
   static std::string GetLocalHostAddress();
   static std::string ResolveAddress(const std::string& host);
+  // How many host names were looked up so far (each one may wait on the
+  // network): tests check that reply handling never does.
+  static int NameLookups();
 
   int ConnectedSocket() const { return conn_; }
   int ListeningSocket() const { return listen_; }

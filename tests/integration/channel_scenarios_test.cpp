@@ -14,6 +14,7 @@
 #include "irc/ui_services.h"
 #include "platform/event_loop.h"
 #include "support/irc2_server.h"
+#include "support/live_server_fixture.h"
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"
 #include "support/running_server.h"
@@ -36,30 +37,19 @@ std::string Names(const TChannelForm& window) {
 
 }  // namespace
 
-class ChannelScenarios : public ::testing::TestWithParam<ServerKind> {
+class ChannelScenarios : public LiveServerTest {
  protected:
   void SetUp() override {
-    EnsureQtApp();
-    RecordedUIServices().Reset();
-    IdleCommands().Clear();
-    std::string why;
-    server = StartRunningServer(GetParam(), why);
-    ASSERT_TRUE(server) << why;
+    LiveServerTest::SetUp();
+    if (HasFatalFailure()) return;
     link = std::make_unique<TIRCServerLink>();
-    link->SetNetworkName("Prova");
-    link->SetServerAddress("127.0.0.1");
-    link->SetServerPort(server->Port());
-    link->SetFirstNick("mario");
-    link->SetSecondNick("mario_");
-    link->SetUserName("murmel");
+    PrepareLink(*link, "mario", 0, "murmel");
   }
 
   void TearDown() override {
     link.reset();
-    IdleCommands().Clear();
+    LiveServerTest::TearDown();
   }
-
-  bool WaitFor(const std::function<bool()>& done, int ms = 15000) { return platform::RunLoopUntil(done, ms); }
 
   void ConnectLink() {
     link->Connect();
@@ -94,9 +84,7 @@ class ChannelScenarios : public ::testing::TestWithParam<ServerKind> {
     return (GetParam() == ServerKind::Irc2 ? "!" : "#") + name;
   }
 
-  std::unique_ptr<RunningServer> server;
   std::unique_ptr<TIRCServerLink> link;
-  TempHome home;
 };
 
 TEST_P(ChannelScenarios, JoinTopicNamesAndModes) {

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/irc2_server.h"
+#include "support/live_server_fixture.h"
 #include "support/line_tap.h"
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"
@@ -91,24 +92,15 @@ std::string ListedAs(const TChannelForm& window, const std::string& nick) {
 
 }  // namespace
 
-class CommandScenarios : public ::testing::TestWithParam<ServerKind> {
+class CommandScenarios : public LiveServerTest {
  protected:
   void SetUp() override {
-    EnsureQtApp();
-    RecordedUIServices().Reset();
-    IdleCommands().Clear();
-    std::string why;
-    server = StartRunningServer(GetParam(), why);
-    ASSERT_TRUE(server) << why;
+    LiveServerTest::SetUp();
+    if (HasFatalFailure()) return;
     link = std::make_unique<TIRCServerLink>();
-    link->SetNetworkName("Prova");
-    link->SetServerAddress("127.0.0.1");
     // The link talks to the server through the tap, which keeps its lines.
     ASSERT_TRUE(tap.Start(server->Port()));
-    link->SetServerPort(tap.Port());
-    link->SetFirstNick("mario");
-    link->SetSecondNick("mario_");
-    link->SetUserName("murmel");
+    PrepareLink(*link, "mario", tap.Port(), "murmel");
     link->Connect();
     ASSERT_TRUE(WaitFor([&] { return link->Connected(); }));
     ASSERT_TRUE(bravo.Connect(server->Port()) && bravo.Register("bravo"));
@@ -116,10 +108,8 @@ class CommandScenarios : public ::testing::TestWithParam<ServerKind> {
 
   void TearDown() override {
     link.reset();
-    IdleCommands().Clear();
+    LiveServerTest::TearDown();
   }
-
-  bool WaitFor(const std::function<bool()>& done, int ms = 15000) { return platform::RunLoopUntil(done, ms); }
 
   // Bravo makes the channel, the link joins it and Bravo makes the user an
   // operator; sets `channel` (the server's full name) and `window`.
@@ -168,10 +158,8 @@ class CommandScenarios : public ::testing::TestWithParam<ServerKind> {
     return found;
   }
 
-  std::unique_ptr<RunningServer> server;
   std::unique_ptr<TIRCServerLink> link;
   LineTap tap;
-  TempHome home;
   RawClient bravo;
   std::string channel;
   TChannelForm* window = nullptr;

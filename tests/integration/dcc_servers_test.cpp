@@ -17,29 +17,21 @@
 #include "support/dcc_test_windows.h"
 #include "support/running_server.h"
 #include "support/scripted_dcc_dialogs.h"
+#include "support/live_server_fixture.h"
 #include "support/test_app.h"
 #include "support/view_text.h"
 #include "text/idle_queue.h"
 
 namespace {
 
-class DccServerTest : public ::testing::TestWithParam<ServerKind> {
+class DccServerTest : public LiveServerTest {
  protected:
   void SetUp() override {
-    EnsureQtApp();
-    std::string why;
-    server = StartRunningServer(GetParam(), why);
-    ASSERT_TRUE(server) << why;
-    RecordedUIServices().Reset();
-    IdleCommands().Clear();
+    LiveServerTest::SetUp();
+    if (HasFatalFailure()) return;
     folder = MakeTempFolder("murmel-dcc-ngircd") + "/";
     for (auto& [link, nick] : {std::pair{&anna, "anna"}, std::pair{&bruno, "bruno"}}) {
-      link->SetNetworkName("Prova");
-      link->SetServerAddress("127.0.0.1");
-      link->SetServerPort(server->Port());
-      link->SetFirstNick(nick);
-      link->SetSecondNick(std::string(nick) + "_");
-      link->SetUserName(nick);
+      PrepareLink(*link, nick);
       link->Connect();
     }
     ASSERT_TRUE(WaitFor([&] { return anna.Connected() && bruno.Connected(); }));
@@ -47,11 +39,11 @@ class DccServerTest : public ::testing::TestWithParam<ServerKind> {
   void TearDown() override {
     CloseAllDccWindows();
     platform::RunLoopUntilIdle(100);
-    IdleCommands().Clear();
     std::filesystem::remove_all(folder);
+    LiveServerTest::TearDown();
   }
   // The program answers queued offers from its idle turn; here, while waiting.
-  bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+  static bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
     return platform::RunLoopUntil(
         [&] {
           IdleCommands().ExecutePending();
@@ -60,8 +52,6 @@ class DccServerTest : public ::testing::TestWithParam<ServerKind> {
         ms);
   }
 
-  TempHome home;
-  std::unique_ptr<RunningServer> server;
   std::string folder;
   ScriptedDccDialogs dialogs;
   TDccNegotiation negotiation{dialogs, [] { return std::make_unique<TDesktopCallComponent>(); }};

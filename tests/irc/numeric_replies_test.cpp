@@ -3,6 +3,7 @@
 #include "irc/comm_list.h"
 #include "irc/command_interpreter.h"
 #include "config/global_data.h"
+#include "net/sockets.h"
 #include "support//link_fixture.h"
 #include "support/test_app.h"
 #include "text/idle_queue.h"
@@ -206,6 +207,22 @@ TEST_F(NumericRepliesTest, ErrorsFromAnotherServerAreMarkedDesynch) {
             (std::vector<TShownLine>{{kServer, mcErrorReply,
                                       "^B^C2#x^O: You're not channel operator^B^C3 (DESYNCH from ^C110.9.9.9^C3)"}}));
   EXPECT_EQ(w->StatusText(4).rfind("\x02\x03" "4Errore! \x0F", 0), 0u);
+}
+
+// Telling the own server's replies from another's looks no name up: a
+// server could otherwise hold the windows with a stream of error replies.
+TEST_F(NumericRepliesTest, DesynchIsToldWithoutLookingAnyNameUp) {
+  JoinChannel("#x");
+  const int before = TSockets::NameLookups();
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(RecvShown(":irc.altro.example 404 me #x :Cannot send to channel"),
+              (std::vector<TShownLine>{{kServer, mcErrorReply,
+                                        "^B^C2#x^O: Cannot send to channel^B^C3 (DESYNCH from ^C1irc.altro.example^C3)"}}));
+  // The server the link was welcomed by (":127.0.0.1 001 ...") is its own.
+  EXPECT_EQ(link.WelcomingServer(), "127.0.0.1");
+  EXPECT_EQ(RecvShown(":127.0.0.1 442 me #x :You're not on that channel"),
+            (std::vector<TShownLine>{{kServer, mcErrorReply, "^B^C2#x^O: You're not on that channel"}}));
+  EXPECT_EQ(TSockets::NameLookups(), before);
 }
 
 TEST_F(NumericRepliesTest, EndOfMotdQueuesTheChannelListUnlessTheUserAskedForIt) {
