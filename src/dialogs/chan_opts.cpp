@@ -231,8 +231,10 @@ void TChanOpts::TakeModes(const TIRCEvent& event) {
   }
 }
 
+// Op changes and list changes come as the pipeline's own words, which a
+// server line carrying them must not pass for.
 void TChanOpts::ChannelEvent(const TIRCEvent& event) {
-  if (!SameName(event.Param(1), channel_)) return;
+  if (!event.Derived() || !SameName(event.Param(1), channel_)) return;
   const int count = event.ParamCount();
   bool changed = false;
   if (event.Is("OP") || event.Is("DEOP")) {

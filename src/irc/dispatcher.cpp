@@ -63,19 +63,23 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
       if (is(c)) return true;
     return false;
   };
+  // The pipeline's own words are taken only on the events it derived; a
+  // server line that carries one goes on to the server window as unknown.
+  auto derived = [&](const char* c) { return e.Derived() && is(c); };
+  auto derivedAnyOf = [&](std::initializer_list<const char*> commands) { return e.Derived() && isAnyOf(commands); };
   auto toMe = [&](const char* c) { return is(c) && MatchMask(link_.CurrentNick() + " *", e.Params()); };
 
   if (is("PING")) return Ping(e);
   if (is("ERROR")) return Error(e);
   if (is("WALLOPS")) return Wallops(e);
   if (is("TOPIC") && ChannelParams(e.Params(), false)) return ChannelTopic(e);
-  if (is("CTCP")) return Ctcp(e);
-  if (is("CTCPREPLY")) return CtcpReply(e);
+  if (derived("CTCP")) return Ctcp(e);
+  if (derived("CTCPREPLY")) return CtcpReply(e);
   if (is("PRIVMSG")) return ChannelParams(e.Params(), true) ? ChannelMessage(e) : PrivateMessage(e);
   if (is("JOIN")) return Join(e);
   if (is("PART")) return Part(e);
   if (is("QUIT")) return Quit(e);
-  if (toMe("UMODE")) return UserMode(e);
+  if (e.Derived() && toMe("UMODE")) return UserMode(e);
   if (isAnyOf({"221", "346", "347", "348", "349", "367", "368", "301"})) {
     if (!OwnModesAndLists(e)) FallThrough(e);
     return;
@@ -91,9 +95,9 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
     if (!TopicReplies(e)) FallThrough(e);
     return;
   }
-  if (isAnyOf({"OP", "DEOP", "VOICE", "DEVOICE"})) return MemberModes(e);
-  if (isAnyOf({"BAN", "UNBAN", "EXCEPTBAN", "UNEXCEPTBAN", "PERMINVITE", "UNPERMINVITE"})) return MaskModes(e);
-  if (isAnyOf({"CLIMIT", "CUNLIMIT", "CKEY", "CUNKEY", "CMODE"})) return ChannelModeEvent(e);
+  if (derivedAnyOf({"OP", "DEOP", "VOICE", "DEVOICE"})) return MemberModes(e);
+  if (derivedAnyOf({"BAN", "UNBAN", "EXCEPTBAN", "UNEXCEPTBAN", "PERMINVITE", "UNPERMINVITE"})) return MaskModes(e);
+  if (derivedAnyOf({"CLIMIT", "CUNLIMIT", "CKEY", "CUNKEY", "CMODE"})) return ChannelModeEvent(e);
   if (is("KICK")) return Kick(e);
   Numeric(e);
 }

@@ -15,6 +15,12 @@ class TIRCEvent {
   bool SelfGenerated() const { return selfGenerated_; }
   std::int64_t Sequence() const { return sequence_; }
   TIRCEvents* Pipeline() const { return pipeline_; }
+  // Whether the pipeline made this event out of a MODE or a CTCP message.
+  // Its command is then one of the pipeline's own words (OP, BAN, CTCP,
+  // UMODE...), and those words mean something only here: a server is free
+  // to send a line with any of them, which is then an unknown command like
+  // any other and must never pass for a mode change or a CTCP request.
+  bool Derived() const { return derived_; }
   void SetSequence(std::int64_t sequence) { sequence_ = sequence; }
   void SetPipeline(TIRCEvents* pipeline) { pipeline_ = pipeline; }
 
@@ -35,17 +41,24 @@ class TIRCEvent {
   std::string_view ParamsFrom(int n) const;
 
   bool Is(std::string_view command) const;
+  // Is(command) on an event the pipeline derived: the test for the
+  // pipeline's own words.
+  bool IsDerived(std::string_view command) const { return derived_ && Is(command); }
   // Is(command) and the parameters match the wildcard pattern.
   bool Matches(std::string_view command, std::string_view pattern) const;
   bool MatchesLine(std::string_view pattern) const;
 
  private:
+  // Only the pipeline derives events.
+  friend class TIRCEvents;
+
   // Start of parameter n inside Params(), npos when there are fewer.
   std::size_t ParamStart(int n) const;
 
   std::string line_;
   std::int64_t time_;
   bool selfGenerated_;
+  bool derived_ = false;
   std::int64_t sequence_ = 0;
   TIRCEvents* pipeline_ = nullptr;
   // The last parameter ParamStart found, and where it starts in Params().

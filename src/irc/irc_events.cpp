@@ -25,8 +25,10 @@ void TIRCEvents::Post(std::unique_ptr<TIRCEvent> owned) {
 }
 
 void TIRCEvents::PostSynthetic(const TIRCEvent& from, const std::string& keywordAndArguments) {
-  Post(std::make_unique<TIRCEvent>(":" + std::string(from.Prefix()) + " " + keywordAndArguments,
-                                   from.SelfGenerated()));
+  auto derived = std::make_unique<TIRCEvent>(":" + std::string(from.Prefix()) + " " + keywordAndArguments,
+                                             from.SelfGenerated());
+  derived->derived_ = true;
+  Post(std::move(derived));
 }
 
 namespace {

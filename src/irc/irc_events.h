@@ -2,7 +2,8 @@
 // A link's event pipeline: every received line and every echo of the user's
 // own actions is numbered, kept in a history of the last 2000 events, has
 // channel mode changes and CTCP messages turned into simpler synthetic
-// events, and is then handed to the dispatcher.
+// events (marked as derived, see TIRCEvent::Derived), and is then handed to
+// the dispatcher.
 #include <cstdint>
 #include <deque>
 #include <functional>

@@ -234,6 +234,32 @@ TEST_F(ChanOptsTest, TheListsFollowTheServersModeChanges) {
   EXPECT_EQ(Masks(d, TMaskList::Ban), "keep!*@z.org n1!*@*");
 }
 
+// The op state and the lists follow the words the pipeline makes of a MODE;
+// the same words in a line from the server are an unknown command, which
+// the dialog leaves alone and the server window shows.
+TEST_F(ChanOptsTest, TheModeWordsOfAServerLineChangeNothing) {
+  TChanOpts& d = OpenOn("#c", false);
+  Recv(":srv 367 me #c keep!*@*");
+  Recv(":srv 348 me #c ex!*@*");
+  EndLists("#c");
+  auto state = [&] {
+    return std::vector<std::string>{d.Op() ? "op" : "", Masks(d, TMaskList::Ban), Masks(d, TMaskList::Exception),
+                                    Masks(d, TMaskList::Invite)};
+  };
+  const std::vector<std::string> before = state();
+  for (const char* line : {":op!o@h OP #c me", ":op!o@h BAN #c a!*@*", ":op!o@h UNBAN #c keep!*@*",
+                           ":op!o@h EXCEPTBAN #c e!*@*", ":op!o@h UNEXCEPTBAN #c ex!*@*",
+                           ":op!o@h PERMINVITE #c i!*@*"}) {
+    SCOPED_TRACE(line);
+    const std::vector<TShownLine> shown = RecvShown(line);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].window, kServerWindowName);
+    EXPECT_EQ(state(), before);
+  }
+  Recv(":op!o@h MODE #c +o-b+bI-e me keep!*@* a!*@* i!*@* ex!*@*");
+  EXPECT_EQ(state(), (std::vector<std::string>{"op", "a!*@*", "", "i!*@*"}));
+}
+
 TEST_F(ChanOptsTest, AddAndDeleteAskTheServerAndWaitForItsAnswer) {
   TChanOpts& d = OpenOn("#c");
   Recv(":srv 367 me #c old!*@*");

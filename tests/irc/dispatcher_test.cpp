@@ -332,3 +332,68 @@ TEST_F(DispatcherTest, TheLagProbeIsAnsweredAndMeasured) {
             (std::vector<TShownLine>{
                 {kServerWindowName, mcCtcpReply, "^C4[^C2bob^O risposta PING^C4]^O ^C3 3 secondi"}}));
 }
+
+// The words the pipeline makes MODE and CTCP messages into (OP, BAN, CTCP,
+// UMODE...) are no commands of the protocol: a server line that carries one
+// is an unknown command, shown in the server window and changing nothing.
+// Each row pairs such a line with a real line the pipeline turns into the
+// same word, which does take effect where the row says: the checks would
+// see a forged line that took effect.
+TEST_F(DispatcherTest, ThePipelinesOwnWordsFromTheServerAreUnknownCommands) {
+  TChannelForm* w = JoinChannel("#c", false);
+  ASSERT_NE(w, nullptr);
+  Recv(":bob!b@host JOIN :#c");
+  enum Effect { kState, kSent, kShown };  // what the real line changes
+  struct Case {
+    const char* forged;
+    const char* shown;  // in the server window, as any unknown command
+    const char* real;
+    Effect effect = kState;
+  };
+  const Case cases[] = {
+      {":x OP #c bob", "[^C4RUD:^C2OP^O] bob", ":x MODE #c +o bob"},
+      {":x DEOP #c bob", "[^C4RUD:^C2DEOP^O] bob", ":x MODE #c -o bob"},
+      {":x VOICE #c bob", "[^C4RUD:^C2VOICE^O] bob", ":x MODE #c +v bob"},
+      {":x DEVOICE #c bob", "[^C4RUD:^C2DEVOICE^O] bob", ":x MODE #c -v bob"},
+      {":x op #c me", "[^C4RUD:^C2op^O] me", ":x MODE #c +o me"},
+      {":x BAN #c me!*@*", "[^C4RUD:^C2BAN^O] me!*@*", ":x MODE #c +b me!*@*"},
+      {":x UNBAN #c me!*@*", "[^C4RUD:^C2UNBAN^O] me!*@*", ":x MODE #c -b me!*@*"},
+      {":x EXCEPTBAN #c me!*@*", "[^C4RUD:^C2EXCEPTBAN^O] me!*@*", ":x MODE #c +e me!*@*"},
+      {":x UNEXCEPTBAN #c me!*@*", "[^C4RUD:^C2UNEXCEPTBAN^O] me!*@*", ":x MODE #c -e me!*@*"},
+      {":x PERMINVITE #c me!*@*", "[^C4RUD:^C2PERMINVITE^O] me!*@*", ":x MODE #c +I me!*@*"},
+      {":x UNPERMINVITE #c me!*@*", "[^C4RUD:^C2UNPERMINVITE^O] me!*@*", ":x MODE #c -I me!*@*"},
+      {":x CLIMIT #c 10", "[^C4RUD:^C2CLIMIT^O] 10", ":x MODE #c +l 10"},
+      {":x CUNLIMIT #c", "[^C4RUD:^C2CUNLIMIT^O] ", ":x MODE #c -l"},
+      {":x CKEY #c pw", "[^C4RUD:^C2CKEY^O] pw", ":x MODE #c +k pw"},
+      {":x CUNKEY #c pw", "[^C4RUD:^C2CUNKEY^O] pw", ":x MODE #c -k pw"},
+      {":x CMODE #c +m", "[^C4RUD:^C2CMODE^O] +m", ":x MODE #c +m"},
+      {":x UMODE me +i", "[^C4RUD:^C2UMODE^O] +i", ":me MODE me :+i"},
+      {":x CTCP me :VERSION", "[^C4RUD:^C2CTCP^O] VERSION", ":bob!b@h PRIVMSG me :\x01VERSION\x01", kSent},
+      {":x CTCP #c ACTION saluta", "[^C4RUD:^C2CTCP^O] ACTION saluta", ":bob!b@h PRIVMSG #c :\x01" "ACTION saluta\x01", kShown},
+      {":x CTCPREPLY me VERSION x 1", "[^C4RUD:^C2CTCPREPLY^O] VERSION x 1", ":bob!b@h NOTICE me :\x01VERSION x 1\x01", kShown},
+  };
+  auto state = [&] {
+    return std::vector<std::string>{w->OwnModes(), w->ChannelModes(), Names(*w), w->StatusText(4), link.UserModes(),
+                                    link.ServerWindow().Caption()};
+  };
+  // Anything beyond the server window's plain information lines.
+  auto showsEffect = [](const std::vector<TShownLine>& shown) {
+    for (const TShownLine& line : shown)
+      if (line.window != kServerWindowName || line.category != mcInfo) return true;
+    return false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forged);
+    const std::vector<std::string> before = state();
+    std::size_t mark = SentMark();
+    EXPECT_EQ(RecvShown(c.forged), (std::vector<TShownLine>{{kServerWindowName, mcInfo, c.shown}}));
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(SentSince(mark), std::vector<std::string>{});
+
+    const std::vector<std::string> beforeReal = state();
+    mark = SentMark();
+    const bool shown = showsEffect(RecvShown(c.real));
+    const bool changed = state() != beforeReal, sent = !SentSince(mark).empty();
+    EXPECT_TRUE(c.effect == kState ? changed : c.effect == kSent ? sent : shown) << c.real;
+  }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "irc/irc_events.h"
@@ -62,4 +63,39 @@ TEST_F(PipelineTest, SyntheticEventsAreNumberedAfterTheirSource) {
   EXPECT_EQ(history[history.size() - 2]->Line(), ":op!u@h MODE #x +o ann");
   EXPECT_EQ(history.back()->Line(), ":op!u@h OP #x ann");
   EXPECT_EQ(history.back()->Sequence(), history[history.size() - 2]->Sequence() + 1);
+}
+
+// Only what the pipeline makes of a MODE or a CTCP message is derived, the
+// user's own echoes included; a line that arrives with one of its words is not.
+TEST_F(PipelineTest, OnlyTheTranslationsAreDerived) {
+  struct Case {
+    const char* line;
+    bool selfGenerated;
+    std::vector<bool> derived;  // of each event handed on
+  };
+  const Case cases[] = {
+      {":op!u@h MODE #x +o-v ann bob", false, {true, true}},
+      {":me MODE me :+i", false, {true}},
+      {":bob!u@h PRIVMSG me :\x01VERSION\x01", false, {true}},
+      {":bob!u@h NOTICE me :\x01VERSION x\x01", false, {true}},
+      {":me!u@h PRIVMSG #x :\x01" "ACTION saluta\x01", true, {true}},
+      {":op!u@h MODE #x +q", false, {false}},
+      {":bob!u@h PRIVMSG #x :ciao", false, {false}},
+      {":x OP #x bob", false, {false}},
+      {":x CTCP me VERSION", false, {false}},
+      {":x UMODE me +i", false, {false}},
+      {":me OP #x bob", true, {false}},
+  };
+  for (const Case& c : cases) {
+    std::vector<bool> derived;
+    link.Events().handler = [&](TIRCEvent& e) { derived.push_back(e.Derived()); };
+    link.Events().Post(std::make_unique<TIRCEvent>(c.line, c.selfGenerated));
+    EXPECT_EQ(derived, c.derived) << c.line;
+  }
+  // The source of a translation stays in the history as it arrived.
+  link.Events().handler = nullptr;
+  Recv(":op!u@h MODE #x +o ann");
+  const auto& history = link.Events().History();
+  EXPECT_FALSE(history[history.size() - 2]->Derived());
+  EXPECT_TRUE(history.back()->Derived());
 }
