@@ -47,7 +47,7 @@
 #include "platform/event_loop.h"
 #include "support/fake_irc_server.h"
 #include "support/test_app.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 #include "web/provider_motd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

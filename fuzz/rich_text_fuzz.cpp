@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 #include "web/rich_text_guard.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "config/users_list.h"
 #include "fuzz_check.h"
 #include "fuzz_files.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "config/file_text.h"
 
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace filetext {
 

@@ -8,7 +8,7 @@
 
 #include "config/atomic_file.h"
 #include "config/file_text.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/beep.h"
 #include "text/highlight.h"
 #include "text/message_categories.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "text/formatting.h"
 #include "text/irc_view.h"
 #include "text/message_categories.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include "irc/irc_event.h"
 #include "irc/server_link.h"
 #include "irc/whois_reply.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 // Shared between the dialog and its waiter: the waiter holds it weakly, so
 // a dialog that went away makes its waiter give up at the next event.

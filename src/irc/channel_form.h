@@ -7,7 +7,7 @@
 
 #include "irc/chat_form.h"
 #include "irc/irc_user_list.h"
-#include "text/timers.h"
+#include "platform/timers.h"
 
 // What the channel options dialog hands back on OK: the topic as it was when
 // the dialog opened and as edited, the eight mode boxes, the limit and key.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "irc/dcc_desk.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 class TIRCServerLink;
 

@@ -6,7 +6,7 @@
 #include "irc/irc_form_base.h"
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 #include "text/irc_view.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "irc/ui_services.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 using namespace irc_texts;
 

@@ -21,7 +21,7 @@
 #include "irc/link_context.h"
 #include "irc/wire_text.h"
 #include "net/sockets.h"
-#include "text/timers.h"
+#include "platform/timers.h"
 
 class TServerForm;
 

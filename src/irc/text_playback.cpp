@@ -15,7 +15,7 @@
 #include "irc/server_form.h"
 #include "irc/server_link.h"
 #include "text/message_categories.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace {
 

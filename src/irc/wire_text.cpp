@@ -1,7 +1,7 @@
 #include "irc/wire_text.h"
 
 #include "text/formatting.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace {
 

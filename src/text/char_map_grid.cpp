@@ -1,6 +1,6 @@
 #include "text/char_map_grid.h"
 
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 void TCharMapGrid::Select(int cell) {
   if (cell >= 0 && cell < kCells) selected_ = cell;

@@ -6,7 +6,7 @@
 // would place every run of text at a width the font does not draw it at.
 #include <string_view>
 
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 class TFontMetrics {
  public:

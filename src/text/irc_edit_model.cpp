@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/beep.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 void TIRCEditModel::AddToHistory(std::string_view text) {
   history_.emplace_back(text);

@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "text/message_categories.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 TIRCString::TIRCString() : created_(platform::NowUnix()) {}
 

@@ -7,7 +7,7 @@
 #include "platform/beep.h"
 #include "text/line_layout.h"
 #include "text/time_texts.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "text/timers.h"
+#include "platform/timers.h"
 
 class TPastedLines {
  public:

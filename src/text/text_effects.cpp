@@ -6,7 +6,7 @@
 
 #include "config/names.h"
 #include "text/formatting.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace {
 

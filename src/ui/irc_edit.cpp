@@ -11,7 +11,7 @@
 
 #include "text/formatting.h"
 #include "ui/char_map_dialog.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 #include "ui/qt_text.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "text/line_layout.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 #include "ui/qt_text.h"
 #include "ui/repaint_pacer.h"
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/event_loop.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 #include "ui/qt_text.h"
 #include "ui/quiet_dialog.h"
 

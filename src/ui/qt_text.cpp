@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QMessageBox>
 
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 QString ToQString(std::string_view text) {
   // Nearly every text is valid already: no copy on the way.

@@ -5,7 +5,7 @@
 #include <QHash>
 #include <algorithm>
 
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace {
 

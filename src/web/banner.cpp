@@ -4,7 +4,7 @@
 
 #include "config/global_data.h"
 #include "config/names.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 TBannerSettings ReadBannerSettings() {
   const TGlobalData& g = GlobalData();

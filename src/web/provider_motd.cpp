@@ -2,7 +2,7 @@
 
 #include "config/global_data.h"
 #include "config/names.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 #include "web/provider_settings.h"
 
 TProviderMotd::TProviderMotd(THTTPGet::TLimits limits) : download_(limits) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace {
 

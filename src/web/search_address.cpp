@@ -1,7 +1,7 @@
 #include "web/search_address.h"
 
 #include "config/names.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 std::string EncodeSearchText(const std::string& text) {
   static const char kHex[] = "0123456789ABCDEF";

@@ -18,7 +18,7 @@
 #include "support/dcc_test_windows.h"
 #include "support/link_fixture.h"
 #include "support/scripted_dcc_dialogs.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 #include "text/message_categories.h"
 
 namespace {

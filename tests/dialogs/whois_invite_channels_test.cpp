@@ -10,7 +10,7 @@
 #include "dialogs/invite_notice.h"
 #include "dialogs/whois_form.h"
 #include "support/link_fixture.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 namespace {
 

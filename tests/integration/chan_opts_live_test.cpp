@@ -16,7 +16,7 @@
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"
 #include "support/test_app.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 namespace {
 

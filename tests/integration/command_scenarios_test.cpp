@@ -25,8 +25,8 @@
 #include "support/running_server.h"
 #include "support/test_app.h"
 #include "support/view_text.h"
-#include "text/idle_queue.h"
-#include "text/utf8.h"
+#include "platform/idle_queue.h"
+#include "encoding/utf8.h"
 
 namespace {
 

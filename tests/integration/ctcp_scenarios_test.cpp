@@ -24,7 +24,7 @@
 #include "support/raw_client.h"
 #include "support/test_app.h"
 #include "support/view_text.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 #include "text/message_categories.h"
 
 namespace {

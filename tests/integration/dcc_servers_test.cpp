@@ -20,7 +20,7 @@
 #include "support/live_server_fixture.h"
 #include "support/test_app.h"
 #include "support/view_text.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "support/scripted_dcc_dialogs.h"
 #include "support/test_app.h"
 #include "support/view_text.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 namespace {
 

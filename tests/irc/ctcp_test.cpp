@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 #include "text/time_texts.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "support/link_fixture.h"
 #include "text/message_categories.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 using DispatcherTest = LinkFixture;
 

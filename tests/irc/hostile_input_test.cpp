@@ -18,7 +18,7 @@
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
 #include "support/test_app.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 #include "text/message_categories.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "net/sockets.h"
 #include "support//link_fixture.h"
 #include "support/test_app.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 #include "text/message_categories.h"
 
 using NumericRepliesTest = LinkFixture;

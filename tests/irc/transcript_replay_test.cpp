@@ -28,7 +28,7 @@
 #include "support/golden.h"
 #include "support/shown_lines.h"
 #include "support/test_app.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 namespace {
 

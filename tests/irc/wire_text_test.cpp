@@ -10,7 +10,7 @@
 #include "irc/server_form.h"
 #include "irc/wire_text.h"
 #include "support/link_fixture.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace {
 

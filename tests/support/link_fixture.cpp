@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/view_text.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 void LinkFixture::SetUp() {
   RecordedUIServices().Reset();

@@ -3,7 +3,7 @@
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
 #include "platform/event_loop.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 void LiveServerTest::SetUp() {
   EnsureQtApp();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/beep.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 
 namespace {
 

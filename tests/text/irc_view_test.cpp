@@ -11,7 +11,7 @@
 #include "text/line_layout.h"
 #include "text/message_categories.h"
 #include "text/time_texts.h"
-#include "text/utf8.h"
+#include "encoding/utf8.h"
 #include "text_test_home.h"
 
 namespace {

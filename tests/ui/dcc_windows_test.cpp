@@ -22,7 +22,7 @@
 #include "support/view/dialog_driving.h"
 #include "support/link_fixture.h"
 #include "support/scripted_dcc_dialogs.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 #include "ui/dcc_chat_window_view.h"
 #include "ui/dcc_confirm_dialogs.h"
 #include "ui/dcc_send_open_dialog.h"

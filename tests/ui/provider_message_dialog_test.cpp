@@ -11,7 +11,7 @@
 #include "support/http_server.h"
 #include "support/test_app.h"
 #include "support/view/dialog_driving.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 #include "ui/provider_message_dialog.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "text/timers.h"
+#include "platform/timers.h"
 
 #include <algorithm>
 

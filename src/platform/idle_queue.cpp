@@ -1,4 +1,4 @@
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 void TCommandList::Add(std::unique_ptr<TIdleCommand> command) {
   if (command) commands_.push_back(std::move(command));

@@ -1,4 +1,4 @@
-#include "text/timers.h"
+#include "platform/timers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/event_loop.h"
 #include "support/test_app.h"
-#include "text/idle_queue.h"
+#include "platform/idle_queue.h"
 
 namespace {
 
