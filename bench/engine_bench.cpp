@@ -40,7 +40,7 @@
 #include "config/global_data.h"
 #include "config/home.h"
 #include "irc/channel_form.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
 #include "loopback_listener.h"

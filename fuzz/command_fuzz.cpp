@@ -35,7 +35,7 @@
 
 #include "fuzz_check.h"
 #include "irc/channel_form.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/irc_form_base.h"
 #include "irc/main_form.h"

@@ -21,7 +21,7 @@
 #include "dialogs/whois_form.h"
 #include "irc/channel_form.h"
 #include "irc/command_interpreter.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/irc_form_base.h"
 #include "irc/server_link.h"
 #include "irc/ui_services.h"

@@ -4,7 +4,7 @@
 
 #include "config/mask.h"
 #include "config/names.h"
-#include "irc/event_performer.h"
+#include "irc/waiters.h"
 #include "irc/irc_event.h"
 #include "irc/irc_form_base.h"
 #include "irc/server_link.h"

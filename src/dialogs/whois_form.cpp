@@ -1,6 +1,6 @@
 #include "dialogs/whois_form.h"
 
-#include "irc/event_performer.h"
+#include "irc/waiters.h"
 #include "irc/irc_event.h"
 #include "irc/server_link.h"
 #include "irc/whois_reply.h"

@@ -6,7 +6,7 @@
 #include "config/mask.h"
 #include "config/names.h"
 #include "config/user_rules.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/deferred_commands.h"
 #include "irc/irc_event.h"

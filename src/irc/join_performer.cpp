@@ -1,7 +1,7 @@
 #include "irc/join_performer.h"
 
 #include "config/names.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/irc_event.h"
 #include "irc/irc_texts.h"

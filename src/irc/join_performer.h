@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "irc/event_performer.h"
+#include "irc/waiters.h"
 #include "irc/irc_user_list.h"
 
 // The key under which a JOIN of `channel` waits: for a "!" channel the

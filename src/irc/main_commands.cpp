@@ -8,7 +8,7 @@
 #include "config/home.h"
 #include "config/names.h"
 #include "irc/chat_form.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/dcc_desk.h"
 #include "irc/irc_form_base.h"
 #include "irc/irc_texts.h"

@@ -4,7 +4,7 @@
 
 #include "config/mask.h"
 #include "config/names.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/irc_event.h"
 #include "irc/server_link.h"
 

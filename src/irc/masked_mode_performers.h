@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "irc/event_performer.h"
+#include "irc/waiters.h"
 #include "irc/masked_modes.h"
 
 // One USERHOST entry: nick, optional "*", "=", optional "+" or "-", user@host.

@@ -7,7 +7,7 @@
 #include "config/global_data.h"
 #include "config/mask.h"
 #include "config/names.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/masked_mode_performers.h"
 #include "irc/server_link.h"
 

@@ -3,7 +3,7 @@
 #include "config/global_data.h"
 #include "config/names.h"
 #include "config/user_rules.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/dispatcher.h"
 #include "irc/ignored_traffic.h"
 #include "irc/irc_event.h"

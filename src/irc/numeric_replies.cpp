@@ -8,7 +8,7 @@
 
 #include "config/global_data.h"
 #include "config/names.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/deferred_commands.h"
 #include "irc/dispatcher.h"
 #include "irc/irc_event.h"

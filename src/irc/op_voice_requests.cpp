@@ -5,7 +5,7 @@
 #include "irc/channel_form.h"
 #include "irc/command_interpreter.h"
 #include "irc/command_line.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/irc_texts.h"
 #include "irc/server_link.h"
 #include "text/message_categories.h"

@@ -2,7 +2,7 @@
 
 #include "config/user_database.h"
 #include "irc/nick_actions.h"
-#include "irc/user_form.h"
+#include "irc/query_form.h"
 #include "irc/whois_performer.h"
 
 TQueryMenu::TQueryMenu(TIRCServerLink& link, TUserForm& window) : link_(link), window_(window) {}

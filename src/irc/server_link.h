@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/ctcp_flood_gate.h"
 #include "irc/dispatcher.h"
-#include "irc/event_performer.h"
+#include "irc/waiters.h"
 #include "irc/irc_event.h"
 #include "irc/irc_events.h"
 #include "irc/link_context.h"

@@ -2,7 +2,7 @@
 
 #include "irc/irc_event.h"
 #include "irc/server_link.h"
-#include "irc/user_form.h"
+#include "irc/query_form.h"
 #include "irc/whois_reply.h"
 #include "text/formatting.h"
 #include "text/message_categories.h"

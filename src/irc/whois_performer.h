@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "irc/event_performer.h"
+#include "irc/waiters.h"
 
 class TUserForm;
 class TWhoisPanel;

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "irc/channel_form.h"
-#include "irc/user_form.h"
+#include "irc/query_form.h"
 
 namespace {
 TWindowFactory* installed = nullptr;

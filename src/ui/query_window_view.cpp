@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "irc/query_menus.h"
-#include "irc/user_form.h"
+#include "irc/query_form.h"
 #include "irc/window_link.h"
 #include "ui/irc_view_widget.h"
 #include "ui/popup_menu.h"

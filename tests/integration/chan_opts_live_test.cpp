@@ -8,7 +8,7 @@
 
 #include "dialogs/chan_opts.h"
 #include "irc/channel_form.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/server_link.h"
 #include "irc/ui_services.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "irc/channel_form.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/server_link.h"
 #include "irc/ui_services.h"

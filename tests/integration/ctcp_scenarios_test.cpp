@@ -12,7 +12,7 @@
 #include "config/irc_user.h"
 #include "config/user_database.h"
 #include "irc/channel_form.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/server_form.h"
 #include "irc/server_link.h"

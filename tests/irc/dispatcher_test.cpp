@@ -2,9 +2,9 @@
 
 #include "config/global_data.h"
 #include "irc/channel_menus.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/command_interpreter.h"
-#include "irc/user_form.h"
+#include "irc/query_form.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "support/link_fixture.h"

@@ -12,7 +12,7 @@
 #include <ctime>
 
 #include "config/global_data.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/irc_texts.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"

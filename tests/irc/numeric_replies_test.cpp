@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "config/global_data.h"
 #include "net/sockets.h"

@@ -3,7 +3,7 @@
 #include "config/global_data.h"
 #include "irc/dcc_desk.h"
 #include "irc/server_menus.h"
-#include "irc/user_form.h"
+#include "irc/query_form.h"
 #include "support/link_fixture.h"
 
 class ServerWindowTest : public LinkFixture {

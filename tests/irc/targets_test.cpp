@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "irc/command_interpreter.h"
-#include "irc/comm_list.h"
-#include "irc/user_form.h"
+#include "irc/target_list.h"
+#include "irc/query_form.h"
 #include "irc/window_factory.h"
 #include "platform/beep.h"
 #include "platform/event_loop.h"

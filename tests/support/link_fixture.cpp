@@ -1,6 +1,6 @@
 #include "support/link_fixture.h"
 
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/dcc_desk.h"
 #include "platform/clock.h"

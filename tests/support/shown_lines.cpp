@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "irc/channel_form.h"
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/server_form.h"
 #include "irc/server_link.h"
 #include "text/irc_view.h"

@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 #include "irc/command_interpreter.h"
-#include "irc/user_form.h"
+#include "irc/query_form.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
 #include "ui/chat_window_view.h"

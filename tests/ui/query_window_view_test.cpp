@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "irc/command_interpreter.h"
-#include "irc/user_form.h"
+#include "irc/query_form.h"
 #include "support/link_fixture.h"
 #include "support/view/mouse_click.h"
 #include "ui/color_chooser_dialog.h"

@@ -1,4 +1,4 @@
-#include "irc/comm_list.h"
+#include "irc/target_list.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "irc/event_performer.h"
+#include "irc/waiters.h"
 
 #include <algorithm>
 

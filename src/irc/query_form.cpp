@@ -1,4 +1,4 @@
-#include "irc/user_form.h"
+#include "irc/query_form.h"
 
 #include "config/global_data.h"
 #include "config/names.h"
