@@ -50,6 +50,25 @@ inline constexpr const char* kVoiceRefused = "VOICE non convalidato";
 // A line of its own that closes a block of replies.
 inline constexpr const char* kBlockEnd = "-";
 
+// The questions of the main bar's commands: captions and prompts.
+inline constexpr const char* kNickPrompt = "Inserisci lo pseudonimo";
+inline constexpr const char* kChangeNickCaption = "Cambia pseudonimo";
+inline constexpr const char* kWhoIsCaption = "Chi è ?";
+inline constexpr const char* kJoinCaption = "Entra in canale";
+inline constexpr const char* kJoinPrompt = "Inserisci il canale";
+inline constexpr const char* kQueryCaption = "Chiama";
+inline constexpr const char* kConferenceCaption = "Chat audio/video";
+inline constexpr const char* kDccChatCaption = "DCC Chat";
+inline constexpr const char* kWhiteBoardCaption = "DCC White Board";
+inline constexpr const char* kMasterMindCaption = "DCC Game (Master Mind)";
+inline constexpr const char* kAwayCaption = "Imposta lo stato di AWAY";
+inline constexpr const char* kAwayPrompt = "Messaggio di away";
+// Followed by the help file's path and ".".
+inline const std::string kHelpMissing = "La guida non è installata: manca il file ";
+// Followed by the key's name and ".".
+inline const std::string kNoWebAddress =
+    "Nessun indirizzo web per questa voce: si imposta nel file Orb.dll, sezione [Web], chiave ";
+
 // The captions of a channel's status bar panels, before their values.
 inline const std::string kChannelModes = "Stato canale: ";
 inline const std::string kOwnModesSeparator = " : ";

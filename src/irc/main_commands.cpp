@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr const char* kNickPrompt = "Inserisci lo pseudonimo";
-
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
@@ -30,7 +28,7 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 std::string TMainForm::AskNick(const std::string& caption, const std::string& initial) const {
-  return UIServices().InputQuery(caption, kNickPrompt, initial).value_or("");
+  return UIServices().InputQuery(caption, irc_texts::kNickPrompt, initial).value_or("");
 }
 
 void TMainForm::RunOnCurrent(const std::string& command) {
@@ -89,12 +87,12 @@ void TMainForm::Run(TMainItem item) {
     case I::Options: if (OnPreferences) OnPreferences(false); return;
     case I::Protections: if (OnPreferences) OnPreferences(true); return;
     case I::CmdNick: {
-      const std::string nick = AskNick("Cambia pseudonimo", link->CurrentNick());
+      const std::string nick = AskNick(irc_texts::kChangeNickCaption, link->CurrentNick());
       if (!nick.empty()) RunOnCurrent("/NICK " + nick);
       return;
     }
     case I::CmdWhois: {
-      const std::string nick = AskNick("Chi è ?");
+      const std::string nick = AskNick(irc_texts::kWhoIsCaption);
       if (nick.empty()) return;
       UIServices().OpenWhoisDialog(*link, nick);
       link->Whois(nick, true);
@@ -111,27 +109,27 @@ void TMainForm::Run(TMainItem item) {
       return;
     }
     case I::CmdJoin: {
-      std::string channel = UIServices().InputQuery("Entra in canale", "Inserisci il canale", "").value_or("");
+      std::string channel = UIServices().InputQuery(irc_texts::kJoinCaption, irc_texts::kJoinPrompt, "").value_or("");
       if (channel.empty()) return;
       if (channel[0] != '!' && channel[0] != '#' && channel[0] != '&') channel = "#" + channel;
       RunOnCurrent("/JOIN " + channel);
       return;
     }
     case I::CmdQuery: {
-      const std::string nick = AskNick("Chiama");
+      const std::string nick = AskNick(irc_texts::kQueryCaption);
       if (!nick.empty()) RunOnCurrent("/QUERY " + nick);
       return;
     }
     case I::CmdDCCConference: case I::CmdDCCChat: case I::CmdDCCWhiteBoard: case I::CmdDCCMasterMind: {
-      const char* caption = item == I::CmdDCCConference ? "Chat audio/video"
-                            : item == I::CmdDCCChat      ? "DCC Chat"
-                            : item == I::CmdDCCWhiteBoard ? "DCC White Board"
-                                                          : "DCC Game (Master Mind)";
+      const char* caption = item == I::CmdDCCConference ? irc_texts::kConferenceCaption
+                            : item == I::CmdDCCChat      ? irc_texts::kDccChatCaption
+                            : item == I::CmdDCCWhiteBoard ? irc_texts::kWhiteBoardCaption
+                                                          : irc_texts::kMasterMindCaption;
       const char* kind = item == I::CmdDCCConference ? "conference"
                          : item == I::CmdDCCChat      ? "chat"
                          : item == I::CmdDCCWhiteBoard ? "wboard"
                                                        : "mmind";
-      if (auto nick = UIServices().InputQuery(caption, kNickPrompt, "")) DccDesk().Offer(*link, kind, *nick, "");
+      if (auto nick = UIServices().InputQuery(caption, irc_texts::kNickPrompt, "")) DccDesk().Offer(*link, kind, *nick, "");
       return;
     }
     // The file and the nick are both chosen in the file dialog of the offer.
@@ -159,7 +157,7 @@ void TMainForm::Run(TMainItem item) {
     }
     case I::CmdAway: {
       const std::string fallback = g.Read(settings::AwayMsg);
-      auto message = UIServices().InputQuery("Imposta lo stato di AWAY", "Messaggio di away", fallback);
+      auto message = UIServices().InputQuery(irc_texts::kAwayCaption, irc_texts::kAwayPrompt, fallback);
       if (!message) return;
       if (message->empty()) *message = fallback;
       for (const auto& l : links_)
@@ -186,7 +184,7 @@ void TMainForm::Run(TMainItem item) {
     case I::WindowArrangeIcons: if (OnArrangeIcons) OnArrangeIcons(); return;
     case I::HELP_Summary: {
       const std::string help = HomeFolder() + "Murmel.chm";
-      if (!FileExists(help)) UIServices().InfoBox("La guida non è installata: manca il file " + help + ".");
+      if (!FileExists(help)) UIServices().InfoBox(irc_texts::kHelpMissing + help + ".");
       else if (OnOpenAddress) OnOpenAddress(help);
       return;
     }
@@ -196,9 +194,7 @@ void TMainForm::Run(TMainItem item) {
       if (address.empty()) {
         // Never a click that does nothing: the user learns where the address
         // would come from.
-        UIServices().InfoBox(std::string("Nessun indirizzo web per questa voce: si imposta nel file Orb.dll, "
-                                         "sezione [Web], chiave ") +
-                             (first ? "GoTo" : "GoTo2") + ".");
+        UIServices().InfoBox(irc_texts::kNoWebAddress + std::string(first ? "GoTo" : "GoTo2") + ".");
       } else if (OnOpenAddress) {
         OnOpenAddress(address);
       }
