@@ -1,5 +1,8 @@
 #include "dialogs/server_links_form.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "config/global_data.h"
 #include "config/names.h"
 #include "config/server_networks.h"
@@ -83,7 +86,19 @@ std::string StorableName(const std::string& typed) {
   return Trim(name);
 }
 
+// prefix + the first n from 1 that gives a name `taken` refuses.
+std::string FirstFreeName(const std::string& prefix, const std::function<bool(const std::string&)>& taken) {
+  for (int n = 1;; ++n)
+    if (std::string name = prefix + std::to_string(n); !taken(name)) return name;
+}
+
 }  // namespace
+
+std::string TServerLinksForm::NameRefusal(TNode node, const std::string& typed) {
+  if (node.kind != TNodeKind::Network) return "";
+  return "Il nome \"" + typed + "\" non si può usare: un'altra rete ha già questo nome, oppure è vuoto, "
+         "contiene parentesi quadre o è \"Nets\".";
+}
 
 bool TServerLinksForm::Rename(TNode node, const std::string& typed) {
   if (!Valid(node) || node.kind == TNodeKind::None) return false;
@@ -127,10 +142,8 @@ void TServerLinksForm::SetServerPort(const std::string& port) {
 
 TServerLinksForm::TNode TServerLinksForm::NewNetwork() {
   auto& nets = Table().Networks();
-  std::string name;
-  for (int n = 1; name.empty() || Table().FindNetwork(name); ++n) name = "Rete" + std::to_string(n);
   TNetInfo net;
-  net.name = name;
+  net.name = FirstFreeName("Rete", [this](const std::string& name) { return Table().FindNetwork(name) != nullptr; });
   nets.push_back(std::move(net));
   Select({TNodeKind::Network, static_cast<int>(nets.size()) - 1, -1});
   return selected_;
@@ -146,14 +159,11 @@ void TServerLinksForm::DeleteNetwork() {
 TServerLinksForm::TNode TServerLinksForm::NewServer() {
   TNetInfo* net = SelectedNetwork();
   if (!net) return selected_;
-  std::string name;
-  for (int n = 1; name.empty(); ++n) {
-    name = "Server" + std::to_string(n);
-    for (const TServerInfo& s : net->servers)
-      if (SameName(s.name, name)) name.clear();
-  }
   TServerInfo server;
-  server.name = name;
+  server.name = FirstFreeName("Server", [net](const std::string& name) {
+    return std::any_of(net->servers.begin(), net->servers.end(),
+                       [&](const TServerInfo& s) { return SameName(s.name, name); });
+  });
   net->servers.push_back(server);
   Select({TNodeKind::Server, selected_.network, static_cast<int>(net->servers.size()) - 1});
   return selected_;

@@ -60,6 +60,9 @@ class TServerLinksForm {
   // has (IRC case) or that could not be saved is refused: false, and the
   // name stays. Bars are dropped from server and link names, which they would split.
   bool Rename(TNode node, const std::string& name);
+  // Why a refused name was refused, in Italian; empty where a refusal needs
+  // no word (a server or link name left empty keeps the old one).
+  static std::string NameRefusal(TNode node, const std::string& typed);
   // The selected network's identity, and its web page.
   void SetNetworkParameters(const TNetParameters& parameters);
   // The selected server's address and port, as typed.

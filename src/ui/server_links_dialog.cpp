@@ -208,22 +208,15 @@ TServerLinksDialog::TServerLinksDialog(TServerLinksForm& form, QWidget* parent) 
   connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
     if (filling_) return;
     const TNode node = NodeOf(item);
-    if (form_.Rename(node, FromQString(item->text(0)))) {
-      // The name as kept (trimmed, without bars).
-      const QSignalBlocker block(tree_);
-      item->setText(0, ToQString(form_.NodeText(node)));
-      return;
-    }
-    const QString refused = item->text(0);
+    const std::string typed = FromQString(item->text(0));
+    const bool kept = form_.Rename(node, typed);
     {
+      // The name as the table keeps it: trimmed, without bars, or the old one.
       const QSignalBlocker block(tree_);
       item->setText(0, ToQString(form_.NodeText(node)));
     }
-    if (node.kind == TNodeKind::Network)
-      QMessageBox::warning(this, windowTitle(),
-                           ToQString("Il nome \"") + refused +
-                               ToQString("\" non si può usare: un'altra rete ha già questo nome, oppure è vuoto, "
-                                         "contiene parentesi quadre o è \"Nets\"."));
+    const std::string refusal = kept ? "" : TServerLinksForm::NameRefusal(node, typed);
+    if (!refusal.empty()) QMessageBox::warning(this, windowTitle(), ToQString(refusal));
   });
   connect(target_, &QLineEdit::textEdited, this, [this](const QString& text) { form_.SetLinkTarget(FromQString(text)); });
   connect(description_, &QLineEdit::textEdited, this,

@@ -51,6 +51,14 @@ class DccNegotiationTest : public LinkFixture {
     IdleCommands().ExecutePending();
   }
 
+  // bob offers a chat from `peer`, which the window has reached.
+  TDCCChatForm& AcceptedChatWith(BytePeer& peer) {
+    const int port = peer.Listen();
+    Offered("DCC CHAT chat 2130706433 " + std::to_string(port));
+    EXPECT_TRUE(peer.Accept());
+    return *OpenDccWindowsOf<TDCCChatForm>().at(0);
+  }
+
   std::string folder;
   ScriptedDccDialogs dialogs;
   std::vector<std::string> componentCalls;
@@ -311,10 +319,7 @@ TEST_F(DccNegotiationTest, AChatOfferedAndAcceptedConnectsBothWindows) {
 
 TEST_F(DccNegotiationTest, ChatLinesAreCutAtLineEndsWhateverTheReads) {
   BytePeer peer;
-  const int port = peer.Listen();
-  Offered("DCC CHAT chat 2130706433 " + std::to_string(port));
-  ASSERT_TRUE(peer.Accept());
-  TDCCChatForm& chat = *OpenDccWindowsOf<TDCCChatForm>().at(0);
+  TDCCChatForm& chat = AcceptedChatWith(peer);
   ASSERT_TRUE(platform::RunLoopUntil([&] { return chat.IsConnected(); }, 3000));
   const int before = chat.View().Count();
   peer.Send("hel");
@@ -340,10 +345,7 @@ TEST_F(DccNegotiationTest, ChatLinesAreCutAtLineEndsWhateverTheReads) {
 // link goes on meanwhile.
 TEST_F(DccNegotiationTest, AChatPeerThatNeverEndsALineIsCutAtTheBound) {
   BytePeer peer;
-  const int port = peer.Listen();
-  Offered("DCC CHAT chat 2130706433 " + std::to_string(port));
-  ASSERT_TRUE(peer.Accept());
-  TDCCChatForm& chat = *OpenDccWindowsOf<TDCCChatForm>().at(0);
+  TDCCChatForm& chat = AcceptedChatWith(peer);
   ASSERT_TRUE(platform::RunLoopUntil([&] { return chat.IsConnected(); }, 3000));
   const int before = chat.View().Count();
   constexpr std::size_t kBound = TChatLineSplitter::kLongestLine;
