@@ -390,7 +390,9 @@ TEST_P(CommandScenarios, ALongLineArrivesWholeInLinesThatFit) {
         }
         return received.size() >= text.size();
       },
-      30000);
+      // ircd-irc2 holds back a client's long lines (a penalty of seconds a
+      // line): on a busy machine six of them take longer than half a minute.
+      90000);
   EXPECT_EQ(received, text);
   EXPECT_GE(lines.size(), 4u);
   for (const std::string& line : lines) {
