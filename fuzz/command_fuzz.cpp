@@ -141,7 +141,7 @@ struct Session {
     for (; linesSeen < lines.size(); ++linesSeen)
       FUZZ_CHECK(lines[linesSeen].find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
     for (const auto& l : main.Links())
-      FUZZ_CHECK(l->RunningPlaybacks() >= 0 && l->RunningPlaybacks() <= kMaxPlaybacksPerLink);
+      FUZZ_CHECK(l->Limits().RunningPlaybacks() >= 0 && l->Limits().RunningPlaybacks() <= kMaxPlaybacksPerLink);
   }
 };
 

@@ -3,9 +3,11 @@
 
 A component is a file pair (name.h with name.cpp); it depends on every
 component whose header one of its files includes. Components that depend on
-each other in a circle form one strongly connected group. The engine must
-not reach back from a window to the link that feeds it: a group that holds a
-window (a *_form component) and the server link is an error.
+each other in a circle form one strongly connected group. The server link
+sits below everything that handles its traffic: any group that holds the link
+(a server_link component, in whatever folder) is an error: the dispatcher,
+the waiters, the commands and the windows may include the link's header, the
+link may include none of theirs.
 
 Usage: check_include_cycles.py SRC_DIR   (prints the groups; exit 1 on error)
 """
@@ -79,12 +81,12 @@ def main():
     groups = strongly_connected(components(src))
     failed = False
     for group in groups:
-        windows = [c for c in group if c.endswith("_form")]
-        bad = windows and "irc/server_link" in group
+        bad = any(os.path.basename(c) == "server_link" for c in group)
         failed = failed or bad
         print(("ERROR " if bad else "cycle ") + " ".join(group))
     if failed:
-        print("A window and the server link include each other, directly or through others.")
+        print("The server link and the files above it include each other, directly or through others:"
+              " they may include the link's header, the link may not include theirs.")
     return 1 if failed else 0
 
 

@@ -129,7 +129,7 @@ bool TDccNegotiation::AcceptSend(TIRCServerLink& link, const TIncomingDcc& offer
   TDccFileQuestion question{PeerOf(offer, address), *name, DccSizeKilobytes(offer.size), data.RecvPath(),
                             data.Read(settings::RecvTimedCancel), data.Read(settings::RecvCancelTime), cleaned};
   if (cleaned)
-    link.ShowInServerWindow(mcNotice, irc_texts::Text(irc_texts::etDccNameCleaned, {question.peer.nick, *name}));
+    link.Routing().ShowInServerWindow(mcNotice, irc_texts::Text(irc_texts::etDccNameCleaned, {question.peer.nick, *name}));
   for (;;) {
     // A folder the user set may have gone since (or never been made): the
     // question shows it and browses from it, and the file goes into it.

@@ -83,18 +83,18 @@ bool TCommandCall::Written(bool written) {
 
 void TCommandCall::Echo(const std::string& line) { link.Post(std::make_unique<TIRCEvent>(line, true)); }
 
-void TCommandCall::Show(int category, const std::string& text) { link.ShowInActiveWindow(category, text, false); }
+void TCommandCall::Show(int category, const std::string& text) { link.Routing().ShowInActiveWindow(category, text, false); }
 
 bool ExecuteCommand(TIRCServerLink& link, const std::string& target, const std::string& line) {
   if (line.size() < 2 || line[0] != '/') return false;
   // One line is one protocol line: a line break inside (a pasted text, a
   // crafted file) must not smuggle a second one to the server.
   if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
-    link.ShowInActiveWindow(mcError, irc_texts::kLineBreakRefused, false);
+    link.Routing().ShowInActiveWindow(mcError, irc_texts::kLineBreakRefused, false);
     return true;
   }
   if (nesting >= kMaxCommandNesting) {
-    link.ShowInActiveWindow(mcError, irc_texts::kNestedTooDeep, false);
+    link.Routing().ShowInActiveWindow(mcError, irc_texts::kNestedTooDeep, false);
     return true;
   }
   if (nesting == 0) {
@@ -102,7 +102,7 @@ bool ExecuteCommand(TIRCServerLink& link, const std::string& target, const std::
     refusalTold = false;
   }
   if (commandsRun >= kMaxCommandsPerRun) {
-    if (!refusalTold) link.ShowInActiveWindow(mcError, irc_texts::kTooManyCommands, false);
+    if (!refusalTold) link.Routing().ShowInActiveWindow(mcError, irc_texts::kTooManyCommands, false);
     refusalTold = true;
     return true;
   }
@@ -116,6 +116,6 @@ bool ExecuteCommand(TIRCServerLink& link, const std::string& target, const std::
   std::weak_ptr<int> alive = link.AliveToken();
   row(call);
   if (call.sendFailed && !alive.expired() && !link.Connected())
-    link.ShowInActiveWindow(mcError, irc_texts::kNotConnectedToServer, false);
+    link.Routing().ShowInActiveWindow(mcError, irc_texts::kNotConnectedToServer, false);
   return call.result;
 }

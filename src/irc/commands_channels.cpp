@@ -10,6 +10,7 @@
 #include "irc/masked_modes.h"
 #include "irc/server_link.h"
 #include "text/message_categories.h"
+#include "irc/target_list.h"
 
 using namespace irc_texts;
 

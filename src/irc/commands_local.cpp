@@ -12,6 +12,7 @@
 #include "irc/main_form.h"
 #include "irc/network_numbers.h"
 #include "irc/server_link.h"
+#include "irc/target_list.h"
 #include "irc/text_playback.h"
 #include "platform/beep.h"
 #include "text/message_categories.h"

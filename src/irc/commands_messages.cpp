@@ -8,6 +8,7 @@
 #include "irc/irc_texts.h"
 #include "irc/server_link.h"
 #include "text/message_categories.h"
+#include "irc/target_list.h"
 
 using namespace irc_texts;
 

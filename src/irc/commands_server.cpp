@@ -29,13 +29,13 @@ void Ison(TCommandCall& c) {
 void Links(TCommandCall& c) {
   const std::string text = c.args.Text();
   if (c.Send(text.empty() ? std::string("LINKS") : "LINKS " + text))
-    c.link.ShowInServerWindow(mcInfo, kRetrievingLinks);
+    c.link.Routing().ShowInServerWindow(mcInfo, kRetrievingLinks);
 }
 
 void List(TCommandCall& c) {
   const std::string text = c.args.Command() == "LIST" ? c.args.Text() : std::string();
   if (c.Send(text.empty() ? std::string("LIST") : "LIST " + text))
-    c.link.ShowInServerWindow(mcInfo, kRetrievingChannels);
+    c.link.Routing().ShowInServerWindow(mcInfo, kRetrievingChannels);
 }
 
 // Asked for by the user, the end of the message of the day does not open

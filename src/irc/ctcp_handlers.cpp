@@ -5,6 +5,7 @@
 #include "config/mask.h"
 #include "config/names.h"
 #include "config/user_rules.h"
+#include "irc/presence.h"
 #include "irc/target_list.h"
 #include "irc/deferred_commands.h"
 #include "irc/dispatcher.h"
@@ -58,11 +59,11 @@ TIncomingDcc SendOfferWords(std::string_view words) {
 void TIRCDispatcher::Ctcp(TIRCEvent& e) {
   const std::string target(e.Param(1)), sender(e.Nick()), keyword(e.Param(2));
   auto report = [&](const std::string& what) {
-    link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, what}));
+    link_.Routing().ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, what}));
   };
   // Answers go to the nick that asked, never to a channel the request came through.
   auto reply = [&](const std::string& body, bool isPing = false) {
-    if (link_.AllowCtcpReply(isPing)) link_.SendLine("NOTICE " + sender + " :" + CtcpText(body));
+    if (link_.Limits().AllowCtcpReply(isPing)) link_.SendLine("NOTICE " + sender + " :" + CtcpText(body));
   };
   auto is = [&](const char* word) { return SameName(keyword, word); };
   const TGlobalData& g = GlobalData();
@@ -72,10 +73,10 @@ void TIRCDispatcher::Ctcp(TIRCEvent& e) {
   if (is("PING")) {
     // The link's own lag probe is answered without a word; other users
     // are answered when the gate allows, the user always.
-    const bool ownProbe = SameName(sender, target) && link_.LagTimerRunning();
+    const bool ownProbe = SameName(sender, target) && link_.Presence().LagTimerRunning();
     if (!ownProbe) report(keyword);
     const std::string body = "PING " + std::string(e.Param(3));
-    if (link_.AllowCtcpReply(true) || SameName(sender, link_.CurrentNick()))
+    if (link_.Limits().AllowCtcpReply(true) || SameName(sender, link_.CurrentNick()))
       link_.SendLine("NOTICE " + sender + " :" + CtcpText(body));
     return;
   }
@@ -99,7 +100,7 @@ void TIRCDispatcher::Ctcp(TIRCEvent& e) {
     report(keyword);
     return reply(kClientInfoReply);
   }
-  link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, keyword}) + Text(etCtcpUnknown));
+  link_.Routing().ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, keyword}) + Text(etCtcpUnknown));
 }
 
 void TIRCDispatcher::Action(TIRCEvent& e) {
@@ -114,7 +115,7 @@ void TIRCDispatcher::Action(TIRCEvent& e) {
                                : toChannel ? rules.IgnoreOnChannel(prefix, target)
                                            : rules.IgnoreQuery(prefix);
   if (answer.ignored) {
-    const bool replied = answer.reply && link_.AllowCtcpReply(false);
+    const bool replied = answer.reply && link_.Limits().AllowCtcpReply(false);
     ShowIgnored(link_, answer, Text(etIgnoredAction, {sender}) + (replied ? Text(etReplySent) : ""));
     if (replied) SendAutoReply(link_, answer, sender);
     return;
@@ -124,7 +125,7 @@ void TIRCDispatcher::Action(TIRCEvent& e) {
   // A stranger's action opens a window only within the link's bound, as a
   // message does; past it, it is shown in the server window with its sender.
   if (!own && !toChannel && !targets.AdmitQuery(sender)) {
-    link_.ShowInServerWindow(mcAction, FormatMessage(mcAction, {sender + "!" + std::string(e.UserHost()), text}));
+    link_.Routing().ShowInServerWindow(mcAction, FormatMessage(mcAction, {sender + "!" + std::string(e.UserHost()), text}));
     return;
   }
   const std::string shown = own ? link_.CurrentNick() : sender;
@@ -141,7 +142,7 @@ void TIRCDispatcher::DccOffer(TIRCEvent& e) {
     // "foto.exe" pass for a picture, or slip past "*.exe".
     const std::string file = WithoutInvisibleFormatChars(offer.file);
     if (MatchesAnyInList(GlobalData().Read(settings::IgnoreFiles), file)) {
-      link_.ShowRouted(mcNotice, Text(etIgnoredFile, {file, sender}), true, true);
+      link_.Routing().ShowRouted(mcNotice, Text(etIgnoredFile, {file, sender}), true, true);
       return;
     }
     const TIgnoreAnswer answer = rules.IgnoreDCCFiles(prefix);
@@ -152,14 +153,14 @@ void TIRCDispatcher::DccOffer(TIRCEvent& e) {
   }
   if (SameName(kind, "CHAT")) {
     const std::string protocol(e.Param(4));
-    link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, "DCC " + protocol}));
+    link_.Routing().ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, "DCC " + protocol}));
     const TIgnoreAnswer answer = rules.IgnoreDCCChat(prefix);
     if (answer.ignored) return ShowIgnored(link_, answer, Text(etIgnoredChat, {sender}));
     const bool conference = SameName(protocol, "conference");
     // A chat offer would open a window of its own: it passes the same bound
     // as a stranger's first message.
-    if (!link_.MayOpenQueryWindow()) {
-      link_.ShowInServerWindow(
+    if (!link_.Limits().MayOpenQueryWindow()) {
+      link_.Routing().ShowInServerWindow(
           mcNotice, Text(etChatOfferTooManyWindows, {sender, conference ? "chat audio/video" : "chat privata"}));
       return;
     }
@@ -169,8 +170,8 @@ void TIRCDispatcher::DccOffer(TIRCEvent& e) {
       QueueDccOffer(link_, {"chat", prefix, std::string(e.Param(5)), std::string(e.Param(6)), "", ""});
     return;
   }
-  link_.ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, "DCC"}));
-  if (link_.AllowCtcpReply(false)) link_.SendLine("NOTICE " + sender + " :" + CtcpText(Text(etDccNotImplemented)));
+  link_.Routing().ShowInServerWindow(mcCtcpRequest, FormatMessage(mcCtcpRequest, {sender, "DCC"}));
+  if (link_.Limits().AllowCtcpReply(false)) link_.SendLine("NOTICE " + sender + " :" + CtcpText(Text(etDccNotImplemented)));
 }
 
 void TIRCDispatcher::CtcpReply(TIRCEvent& e) {
@@ -179,8 +180,8 @@ void TIRCDispatcher::CtcpReply(TIRCEvent& e) {
   if (SameName(keyword, "PING")) {
     // The link's own probe carries the moment it left, in milliseconds of
     // the program's clock: the lag is measured to the millisecond.
-    if (link_.LagTimerRunning() && SameName(e.Param(1), sender)) {
-      if (SameName(sender, link_.CurrentNick())) link_.LagProbeAnswered(std::string(e.Param(3)));
+    if (link_.Presence().LagTimerRunning() && SameName(e.Param(1), sender)) {
+      if (SameName(sender, link_.CurrentNick())) link_.Presence().LagProbeAnswered(std::string(e.Param(3)));
       return;
     }
     // Other clients stamp whole seconds: anything outside [0, now] is not ours.
@@ -193,5 +194,5 @@ void TIRCDispatcher::CtcpReply(TIRCEvent& e) {
   } else {
     text += Text(etCtcpReplyUnknown);
   }
-  link_.ShowRouted(mcCtcpReply, text, true, true);
+  link_.Routing().ShowRouted(mcCtcpReply, text, true, true);
 }

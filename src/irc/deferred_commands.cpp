@@ -6,6 +6,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/dcc_desk.h"
 #include "irc/irc_texts.h"
+#include "irc/presence.h"
 #include "irc/server_link.h"
 #include "irc/ui_services.h"
 #include "text/invisible_chars.h"
@@ -54,7 +55,7 @@ class TCmdChannelList : public TLinkCommand {
 class TCmdStartTimers : public TLinkCommand {
  public:
   using TLinkCommand::TLinkCommand;
-  void Run(TIRCServerLink& link) override { link.StartTimers(); }
+  void Run(TIRCServerLink& link) override { link.Presence().StartTimers(); }
 };
 
 // One invitation question at a time, waiting or open: invitations that
@@ -126,7 +127,7 @@ class TCmdDCCSendRequest : public TDccOfferCommand {
     // An automatic answer like any CTCP reply: through the link's flood
     // gate, so that a stream of such offers cannot get the user thrown off
     // the server, and not at all when the user wants no CTCP replies.
-    if (!link.AllowCtcpReply(false)) return;
+    if (!link.Limits().AllowCtcpReply(false)) return;
     const std::string nick = offer_.prefix.substr(0, offer_.prefix.find('!'));
     ExecuteCommand(link, "", "/NOTICE " + nick + " :" + kBusyNotice);
   }
@@ -169,7 +170,7 @@ void QueueDccOffer(TIRCServerLink& link, TIncomingDcc offer) {
   if (TDccOfferCommand::WaitingOn(link) >= kMostDccOffersWaiting) {
     // Declined as the user's "No" would: nothing goes back to the sender.
     const std::string nick = offer.prefix.substr(0, offer.prefix.find('!'));
-    link.ShowInServerWindow(mcNotice, irc_texts::Text(irc_texts::etDccOfferTooManyWaiting,
+    link.Routing().ShowInServerWindow(mcNotice, irc_texts::Text(irc_texts::etDccOfferTooManyWaiting,
                                                       {nick, OfferWords(offer), std::to_string(kMostDccOffersWaiting)}));
     return;
   }

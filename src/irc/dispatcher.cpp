@@ -6,6 +6,7 @@
 #include "config/mask.h"
 #include "config/names.h"
 #include "config/user_rules.h"
+#include "irc/presence.h"
 #include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/deferred_commands.h"
@@ -46,7 +47,7 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
   // The command is looked at by every test below: read it once.
   const std::string_view command = e.Command();
   if (NickOutOfBounds(e, command)) {
-    link_.ShowInServerWindow(mcError, kNickTooLong);
+    link_.Routing().ShowInServerWindow(mcError, kNickTooLong);
     return;
   }
   // What the server calls the user, before a waiter takes the line.
@@ -107,17 +108,17 @@ void TIRCDispatcher::Ping(TIRCEvent& e) {
   for (int i = 1, n = e.ParamCount(); i <= n; ++i) reply += " " + std::string(e.Param(i));
   std::string peer = Trim(e.Prefix());
   if (peer.empty()) peer = link_.ServerAddress();
-  link_.ShowInServerWindow(mcInfo, Text(etPingFrom, {peer}));
+  link_.Routing().ShowInServerWindow(mcInfo, Text(etPingFrom, {peer}));
   link_.SendLine(reply);
-  link_.ShowInServerWindow(mcInfo, Text(etPongTo, {peer}));
+  link_.Routing().ShowInServerWindow(mcInfo, Text(etPongTo, {peer}));
 }
 
 void TIRCDispatcher::Error(TIRCEvent& e) {
-  link_.ShowRouted(mcError, FormatMessage(mcError, {std::string(e.Param(1))}), true, true);
+  link_.Routing().ShowRouted(mcError, FormatMessage(mcError, {std::string(e.Param(1))}), true, true);
 }
 
 void TIRCDispatcher::Wallops(TIRCEvent& e) {
-  link_.ShowRouted(mcWallops, FormatMessage(mcWallops, {std::string(e.Prefix()), std::string(e.Param(1))}), true, true);
+  link_.Routing().ShowRouted(mcWallops, FormatMessage(mcWallops, {std::string(e.Prefix()), std::string(e.Param(1))}), true, true);
 }
 
 void TIRCDispatcher::ChannelTopic(TIRCEvent& e) {
@@ -187,7 +188,7 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
       }
     }
   }
-  link_.NotifyOnline(nick, userHost);
+  link_.Presence().NotifyOnline(nick, userHost);
 }
 
 void TIRCDispatcher::Part(TIRCEvent& e) {
@@ -212,7 +213,7 @@ void TIRCDispatcher::Quit(TIRCEvent& e) {
     if (!chat->IsChannelWindow() || showInChannels) chat->AddLine(mcQuit, text);
     chat->RemoveUser(nick);
   }
-  link_.NotifyOffline(nick);
+  link_.Presence().NotifyOffline(nick);
 }
 
 void TIRCDispatcher::UserMode(TIRCEvent& e) {
@@ -231,13 +232,13 @@ void TIRCDispatcher::UserMode(TIRCEvent& e) {
   }
   link_.SetUserModes(modes);
   link_.UpdateCaption();
-  link_.ShowInServerWindow(mcMode, FormatMessage(mcMode, {link_.CurrentNick(), modeString, link_.ServerAddress()}));
+  link_.Routing().ShowInServerWindow(mcMode, FormatMessage(mcMode, {link_.CurrentNick(), modeString, link_.ServerAddress()}));
 }
 
 void TIRCDispatcher::Invite(TIRCEvent& e) {
   const TGlobalData& g = GlobalData();
   const std::string channel = std::string(e.Param(2));
-  link_.ShowRouted(mcInvite, FormatMessage(mcInvite, {std::string(e.Nick()), channel}), g.Read(settings::InviteInActiveWnd),
+  link_.Routing().ShowRouted(mcInvite, FormatMessage(mcInvite, {std::string(e.Nick()), channel}), g.Read(settings::InviteInActiveWnd),
                    true);
   if (g.Read(settings::InviteInDialogWnd)) QueueInviteRequest(link_, channel, std::string(e.Nick()));
 }
@@ -255,7 +256,7 @@ void TIRCDispatcher::Nick(TIRCEvent& e) {
     text = FormatMessage(mcNick, {oldNick, newNick});
   }
   link_.Targets().RenameUserEverywhere(oldNick, newNick, text);
-  link_.ShowInServerWindow(category, text);
+  link_.Routing().ShowInServerWindow(category, text);
 }
 
 void TIRCDispatcher::MemberModes(TIRCEvent& e) {
@@ -330,7 +331,7 @@ void TIRCDispatcher::Kick(TIRCEvent& e) {
   targets.RemoveUserFrom(channel, victim);
   const std::string text = FormatMessage(mcKick, {victim, by, channel, reason});
   targets.ShowInTarget(channel, mcKick, text);
-  link_.ShowInServerWindow(mcKick, text);
+  link_.Routing().ShowInServerWindow(mcKick, text);
   if (!SameName(victim, link_.CurrentNick())) return;
   targets.ApplyOwnModesTo(channel, "-o-v");
   targets.ShowHintInTarget(channel, Text(etKickedBy, {by, reason}));

@@ -5,8 +5,8 @@
 #include "text/positional_format.h"
 
 void ShowIgnored(TIRCServerLink& link, const TIgnoreAnswer& answer, const std::string& text) {
-  if (answer.adviseInActiveWindow) link.ShowInActiveWindow(mcNotice, text, false);
-  else if (answer.advise) link.ShowInServerWindow(mcNotice, text);
+  if (answer.adviseInActiveWindow) link.Routing().ShowInActiveWindow(mcNotice, text, false);
+  else if (answer.advise) link.Routing().ShowInServerWindow(mcNotice, text);
 }
 
 void SendAutoReply(TIRCServerLink& link, const TIgnoreAnswer& answer, const std::string& nick) {

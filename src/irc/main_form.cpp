@@ -4,6 +4,7 @@
 
 #include "config/global_data.h"
 #include "irc/irc_form_base.h"
+#include "irc/presence.h"
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
 #include "platform/idle_queue.h"
@@ -67,7 +68,7 @@ void TMainForm::NameNetworksInCaptions() {
 
 void TMainForm::RecheckNotifyLists() {
   for (const auto& l : links_)
-    if (l->Connected()) l->PollNotifyList();
+    if (l->Connected()) l->Presence().PollNotifyList();
 }
 
 void TMainForm::RunOnAllLinks(const std::string& command) {

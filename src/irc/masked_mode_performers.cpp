@@ -4,6 +4,7 @@
 
 #include "config/mask.h"
 #include "config/names.h"
+#include "irc/presence.h"
 #include "irc/target_list.h"
 #include "irc/irc_event.h"
 #include "irc/server_link.h"
@@ -29,7 +30,7 @@ namespace {
 // notify list.
 void RecordAddress(TIRCServerLink& link, const TUserHostEntry& entry) {
   link.Targets().SetUserAddressIn("", entry.nick, entry.userHost);
-  link.NotifyOnline(entry.nick, entry.userHost);
+  link.Presence().NotifyOnline(entry.nick, entry.userHost);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
   // Strangers may open only so many windows in a while: a storm of private
   // messages from thousands of nicks goes to the server window instead.
   if (!targets.AdmitQuery(sender)) {
-    link_.ShowInServerWindow(category, FormatMessage(category, {sender + "!" + std::string(e.UserHost()), text}));
+    link_.Routing().ShowInServerWindow(category, FormatMessage(category, {sender + "!" + std::string(e.UserHost()), text}));
     return;
   }
   // Somebody talks to the user privately: the taskbar says so while the
@@ -66,7 +66,7 @@ void TIRCDispatcher::Notice(TIRCEvent& e) {
   const bool toChannel = IsChannelName(target);
   const std::string text = FormatMessage(mcNotice, {toChannel ? sender + ":" + target : sender, std::string(e.Param(2))});
   const TGlobalData& g = GlobalData();
-  link_.ShowRouted(mcNotice, text, g.Read(settings::NoticeInActiveWnd), g.Read(settings::NoticeInServerWnd));
+  link_.Routing().ShowRouted(mcNotice, text, g.Read(settings::NoticeInActiveWnd), g.Read(settings::NoticeInServerWnd));
   TConversationWindow* window = link_.Targets().TargetWindow(toChannel ? target : sender);
   if (window && !window->IsActive()) window->AddLine(mcNotice, text);
   if (g.Read(settings::NoticeMakeBeep)) platform::Beep();

@@ -8,6 +8,7 @@
 
 #include "config/global_data.h"
 #include "config/names.h"
+#include "irc/presence.h"
 #include "irc/target_list.h"
 #include "irc/deferred_commands.h"
 #include "irc/dispatcher.h"
@@ -144,12 +145,12 @@ bool TIRCDispatcher::ShowReplyRow(const TReplyRow& row, TIRCEvent& e) {
   if (row.after == After::kChannelError && !FromOwnServer(e)) text += Text(etDesynch, {e.Prefix()});
   const bool whois = row.after == After::kWhois || row.after == After::kWhoisEnd;
   const bool whoisToActive = whois && GlobalData().Read(settings::WhoIsInActiveWnd);
-  link_.ShowRouted(row.category, text, whoisToActive, true);
+  link_.Routing().ShowRouted(row.category, text, whoisToActive, true);
   switch (row.after) {
     case After::kNothing:
     case After::kWhois: break;
-    case After::kBlankLine: link_.ShowInServerWindow(row.category, kBlockEnd); break;
-    case After::kWhoisEnd: link_.ShowRouted(row.category, kBlockEnd, whoisToActive, true); break;
+    case After::kBlankLine: link_.Routing().ShowInServerWindow(row.category, kBlockEnd); break;
+    case After::kWhoisEnd: link_.Routing().ShowRouted(row.category, kBlockEnd, whoisToActive, true); break;
     case After::kFailedJoin: link_.Targets().RemoveTarget(std::string(e.Param(2))); break;
     case After::kChannelError:
       link_.Targets().ShowHintInTarget(std::string(e.Param(2)), Text(e.Is("482") ? etStrongErrorHint : etErrorHint, {text}));
@@ -165,14 +166,14 @@ bool TIRCDispatcher::OwnModesAndLists(TIRCEvent& e) {
     if (!modes.empty()) modes.erase(0, 1);
     link_.SetUserModes(modes);
     link_.UpdateCaption();
-    link_.ShowInServerWindow(mcMode, Text(etOwnServerModes, {modes}));
+    link_.Routing().ShowInServerWindow(mcMode, Text(etOwnServerModes, {modes}));
     return true;
   }
   if (e.Is("301")) {
     if (!e.Matches("301", link_.CurrentNick() + " *")) return false;
     const std::string nick(e.Param(2)), message(e.Param(3));
     const bool asked = !whoisNick_.empty() && SameName(nick, whoisNick_);
-    if (AwayMessageIsNew(nick, message) || asked) link_.ShowRouted(mcInfo, Text(etAway, {nick, message}), true, true);
+    if (AwayMessageIsNew(nick, message) || asked) link_.Routing().ShowRouted(mcInfo, Text(etAway, {nick, message}), true, true);
     return true;
   }
   const TReplyRow* row = FindRow(e);
@@ -205,7 +206,7 @@ bool TIRCDispatcher::InviteReply(TIRCEvent& e) {
   if (!e.Matches("341", link_.CurrentNick() + " *")) return false;
   std::string_view nick = e.Param(2), channel = e.Param(3);
   if (IsChannelName(nick) && !IsChannelName(channel)) std::swap(nick, channel);
-  link_.ShowRouted(mcReply, Text(etWasInvited, {nick, channel}), GlobalData().Read(settings::InviteInActiveWnd),
+  link_.Routing().ShowRouted(mcReply, Text(etWasInvited, {nick, channel}), GlobalData().Read(settings::InviteInActiveWnd),
                    true);
   return true;
 }
@@ -219,7 +220,7 @@ bool TIRCDispatcher::TopicReplies(TIRCEvent& e) {
     return Text(etTopicSetBy, {mark, channel, e.Param(3), DateTimeText(Seconds(e.Param(4)))});
   };
   if (link_.Targets().HasTarget(channel)) link_.Targets().ShowInTarget(channel, mcTopic, text("***"));
-  link_.ShowInServerWindow(mcTopic, text("-"));
+  link_.Routing().ShowInServerWindow(mcTopic, text("-"));
   return true;
 }
 
@@ -250,31 +251,31 @@ bool TIRCDispatcher::WhoisIdle(TIRCEvent& e) {
   if (!e.Matches("317", link_.CurrentNick() + " * * *")) return false;
   const bool toActive = GlobalData().Read(settings::WhoIsInActiveWnd);
   const std::string idle = DurationText(SecondsToMilliseconds(Seconds(e.Param(3))), false);
-  link_.ShowRouted(mcReply, Text(etWhoisIdle, {e.Param(2), idle}), toActive, true);
+  link_.Routing().ShowRouted(mcReply, Text(etWhoisIdle, {e.Param(2), idle}), toActive, true);
   if (e.ParamCount() > 4)
-    link_.ShowRouted(mcReply, Text(etWhoisSignOn, {e.Param(2), DateTimeText(Seconds(e.Param(4)))}), toActive, true);
+    link_.Routing().ShowRouted(mcReply, Text(etWhoisSignOn, {e.Param(2), DateTimeText(Seconds(e.Param(4)))}), toActive, true);
   return true;
 }
 
 bool TIRCDispatcher::PresenceReplies(TIRCEvent& e) {
   if (e.Is("303")) {
     const std::string nicks = Trim(e.Param(2));
-    if (!nicks.empty()) link_.ShowRouted(mcReply, IsonLine(nicks, link_.NetworkName()), true, true);
+    if (!nicks.empty()) link_.Routing().ShowRouted(mcReply, IsonLine(nicks, link_.NetworkName()), true, true);
     return true;
   }
   if (!e.Is("302")) return false;
   for (const TUserHostEntry& entry : ParseUserHostReply(e.ParamsFrom(2))) {
-    link_.ShowInServerWindow(mcReply, Text(etUserHost, {entry.nick, entry.userHost}));
+    link_.Routing().ShowInServerWindow(mcReply, Text(etUserHost, {entry.nick, entry.userHost}));
     link_.Targets().SetUserAddressIn("", entry.nick, entry.userHost);
-    link_.NotifyOnline(entry.nick, entry.userHost);
+    link_.Presence().NotifyOnline(entry.nick, entry.userHost);
   }
   return true;
 }
 
 bool TIRCDispatcher::EndOfMotd(TIRCEvent& e) {
   if (!e.Matches("376", link_.CurrentNick() + " *")) return false;
-  link_.ShowInServerWindow(mcReply, Text(etDashText, {e.ParamsFrom(2)}));
-  link_.ShowInServerWindow(mcReply, kBlockEnd);
+  link_.Routing().ShowInServerWindow(mcReply, Text(etDashText, {e.ParamsFrom(2)}));
+  link_.Routing().ShowInServerWindow(mcReply, kBlockEnd);
   if (!link_.UserAskedForMotd()) QueueChannelList(link_);
   link_.SetUserAskedForMotd(false);
   QueueStartTimers(link_);
@@ -296,7 +297,7 @@ bool TIRCDispatcher::LinksAndList(TIRCEvent& e) {
     std::string indent;
     while (indent.size() + 2 < width) indent += "| ";
     if (indent.size() < width) indent += "|-";
-    link_.ShowInServerWindow(mcInfo, Text(etLinksLine, {indent, e.Param(2), e.Param(3), description}));
+    link_.Routing().ShowInServerWindow(mcInfo, Text(etLinksLine, {indent, e.Param(2), e.Param(3), description}));
     return true;
   }
   if (e.Matches("321", me)) return true;
@@ -306,7 +307,7 @@ bool TIRCDispatcher::LinksAndList(TIRCEvent& e) {
     std::string line = Text(etListChannel, {users, e.Param(2)});
     const std::string_view topic = e.ParamsFrom(4);
     if (!topic.empty()) line += Text(etListTopic, {topic});
-    link_.ShowInServerWindow(mcInfo, line);
+    link_.Routing().ShowInServerWindow(mcInfo, line);
     return true;
   }
   return false;
@@ -324,5 +325,5 @@ bool TIRCDispatcher::FromOwnServer(const TIRCEvent& e) const {
 }
 
 void TIRCDispatcher::FallThrough(TIRCEvent& e) {
-  link_.ShowInServerWindow(mcInfo, Text(etUnhandled, {e.Command(), e.ParamsFrom(2)}));
+  link_.Routing().ShowInServerWindow(mcInfo, Text(etUnhandled, {e.Command(), e.ParamsFrom(2)}));
 }

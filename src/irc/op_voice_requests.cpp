@@ -45,6 +45,6 @@ bool HandleOpVoiceRequest(TIRCServerLink& link, const std::string& address, cons
   if (TConversationWindow* shownIn = channel.empty() ? nullptr : link.Targets().TargetWindow(channel))
     shownIn->AddLine(category, line);
   else
-    link.ShowInActiveWindow(category, line, false);
+    link.Routing().ShowInActiveWindow(category, line, false);
   return true;
 }

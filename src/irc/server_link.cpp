@@ -6,20 +6,13 @@
 
 #include "config/global_data.h"
 #include "config/names.h"
-#include "config/user_rules.h"
-#include "irc/command_interpreter.h"
+#include "encoding/utf8.h"
 #include "irc/irc_texts.h"
-#include "irc/masked_mode_performers.h"
-#include "irc/masked_modes.h"
-#include "irc/network_numbers.h"
-#include "platform/beep.h"
-#include "text/message_categories.h"
-#include "text/time_texts.h"
 #include "irc/server_form.h"
 #include "irc/ui_services.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
-#include "encoding/utf8.h"
+#include "text/message_categories.h"
 
 using namespace irc_texts;
 
@@ -51,27 +44,7 @@ class ReceiveGuard {
   static inline std::vector<TIRCServerLink*> waiting_;
 };
 
-TIRCServerLink::TIRCServerLink() : serverWindow_(std::make_unique<TServerForm>(*this)) {
-  socket_.NonBlocking = true;
-  socket_.Timeout = 60;
-  socket_.OnDataAvailable = [this](TSockets&, int) { Receive(); };
-  socket_.OnSessionConnected = [this](TSockets&, int) { RegistrationStart(); };
-  socket_.OnSessionClosed = [this](TSockets&, int) { Reset(); };
-  socket_.OnErrorOccurred = [this](TSockets&, int, int, const std::string& msg) { ConnectionError(msg); };
-  events_.handler = [this](TIRCEvent& event) { dispatcher_.Dispatch(event); };
-  // What the user types in a channel or query window.
-  targets_.SetInputHandler([this](TConversationWindow&, const std::string& target, const std::string& text) {
-    if (!ExecuteCommand(*this, target, text)) ShowInActiveWindow(mcError, kInvalidCommand, false);
-  });
-}
-
-TIRCServerLink::~TIRCServerLink() {
-  ReceiveGuard::Forget(this);
-  StopTimers();
-  socket_.OnErrorOccurred = [](TSockets&, int, int, const std::string&) {};
-  if (connected_) socket_.Disconnect(false);
-  targets_.RemoveAll();
-}
+void TIRCServerLink::ForgetDeferredReceive() { ReceiveGuard::Forget(this); }
 
 std::optional<TWireCharset> ParseWireCharset(std::string_view value) {
   const std::string upper = IRCUpperCase(Trim(std::string(value)));
@@ -99,10 +72,10 @@ void TIRCServerLink::Connect() {
       ParseWireCharset(GlobalData().NetworkCharset(networkName_)).value_or(TWireCharset::Utf8));
   socket_.IPAddr = serverAddress_;
   socket_.Port = std::to_string(serverPort_);
-  ShowInServerWindow(mcInfo, Text(etConnectingTo, {serverAddress_, std::to_string(serverPort_)}));
+  routing_.ShowInServerWindow(mcInfo, Text(etConnectingTo, {serverAddress_, std::to_string(serverPort_)}));
   socket_.SConnect();
-  ShowInServerWindow(mcInfo, Text(etHostName, {TSockets::GetLocalHostName()}));
-  ShowInServerWindow(mcInfo, Text(etLocalIp, {TSockets::GetLocalHostAddress()}));
+  routing_.ShowInServerWindow(mcInfo, Text(etHostName, {TSockets::GetLocalHostName()}));
+  routing_.ShowInServerWindow(mcInfo, Text(etLocalIp, {TSockets::GetLocalHostAddress()}));
 }
 
 void TIRCServerLink::RegistrationStart() {
@@ -191,7 +164,7 @@ void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
   // without bound: the line is dropped up to its end, the link stays.
   if (remainder_.size() > kMaxLineLength) {
     remainder_.clear();
-    if (!discardingLongLine_) ShowInServerWindow(mcError, kLineTooLong);
+    if (!discardingLongLine_) routing_.ShowInServerWindow(mcError, kLineTooLong);
     discardingLongLine_ = true;
   }
 }
@@ -254,14 +227,10 @@ void TIRCServerLink::CompleteRegistration() {
   if (g.Read(settings::UserModeInvisible)) modes += 'i';
   if (g.Read(settings::UserModeWallops)) modes += 'w';
   if (g.Read(settings::UserModeServerMsg)) modes += 's';
-  if (!modes.empty()) ExecuteCommand(*this, "", "/MODE " + currentNick_ + " +" + modes);
+  if (!modes.empty()) RunCommand("", "/MODE " + currentNick_ + " +" + modes);
 }
 
 bool TIRCServerLink::SendLine(const std::string& text) { return SendRaw(TIRCEvent(text, true)); }
-
-bool TIRCServerLink::RunCommand(const std::string& target, const std::string& line) {
-  return ExecuteCommand(*this, target, line);
-}
 
 bool TIRCServerLink::SendRaw(const TIRCEvent& event) {
   const std::string upper = IRCUpperCase(event.Line());
@@ -269,7 +238,7 @@ bool TIRCServerLink::SendRaw(const TIRCEvent& event) {
   // A line break inside would make the server read a second line nobody
   // meant to send (a nick or a reason from the network can carry one).
   if (event.Line().find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
-    ShowInActiveWindow(mcError, kLineBreakRefused, false);
+    routing_.ShowInActiveWindow(mcError, kLineBreakRefused, false);
     return false;
   }
   // With no connection there is nothing to write to: say so instead of
@@ -283,7 +252,7 @@ bool TIRCServerLink::SendRaw(const TIRCEvent& event) {
   constexpr std::size_t kMaxText = kMaxLineBytes - 2;
   if (wire.size() > kMaxText) {
     wire.resize(charset_ == TWireCharset::Utf8 ? utf8::Floor(wire, kMaxText) : kMaxText);
-    ShowInActiveWindow(mcError, kLineShortened, false);
+    routing_.ShowInActiveWindow(mcError, kLineShortened, false);
   }
   socket_.Text(wire + "\r\n");
   if (socket_.PendingOutput() > kMaxPendingOutput) CloseForBacklog();
@@ -302,7 +271,7 @@ void TIRCServerLink::CloseForBacklog() {
     // What the deaf server still has queued here would only ask for more.
     serverWindow_->DiscardPendingEvents();
     Reset();
-    ShowInServerWindow(mcError, kOutputBacklog);
+    routing_.ShowInServerWindow(mcError, kOutputBacklog);
   });
 }
 
@@ -405,34 +374,13 @@ void TIRCServerLink::Reset() {
   remainder_.clear();
   discardingLongLine_ = false;
   closingForBacklog_ = false;
-  ctcpGate_.Clear();
-  dispatcher_.NewSession();
-  targets_.RemoveChannelTargets();
-  StopTimers();
-  serverWindow_->ClearNotifyList();
+  EndSession();
   UpdateCaption();
 }
 
 void TIRCServerLink::ConnectionError(const std::string& msg) {
   Reset();
-  ShowInServerWindow(mcError, Text(etDisconnectedFrom, {networkName_, serverAddress_, msg}));
-}
-
-void TIRCServerLink::ShowInServerWindow(int category, const std::string& text) {
-  serverWindow_->AddLine(category, text);
-  if (!serverWindow_->IsActive() || serverWindow_->IsMinimized()) serverWindow_->SetNewsLevel(1);
-}
-
-void TIRCServerLink::ShowInActiveWindow(int category, const std::string& text, bool notIfServer) {
-  TIRCFormBase* active = ActiveIRCForm();
-  if (!active) return;
-  if (notIfServer && active == serverWindow_.get()) return;
-  active->AddLine(category, text);
-}
-
-void TIRCServerLink::ShowRouted(int category, const std::string& text, bool toActive, bool toServer) {
-  if (toServer) ShowInServerWindow(category, text);
-  if (toActive) ShowInActiveWindow(category, text, toServer);
+  routing_.ShowInServerWindow(mcError, Text(etDisconnectedFrom, {networkName_, serverAddress_, msg}));
 }
 
 void TIRCServerLink::Whois(const std::string& nick, bool quiet) {
@@ -443,157 +391,6 @@ void TIRCServerLink::Whois(const std::string& nick, bool quiet) {
 void TIRCServerLink::Whowas(const std::string& nick, bool quiet) {
   if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) UIServices().OpenWhoisDialog(*this, nick);
   SendLine("WHOWAS " + nick);
-}
-
-void TIRCServerLink::NotifyOnline(const std::string& nick, const std::string& address) {
-  if (!UserRules().OnNotifyList(nick + "!" + address)) return;
-  if (serverWindow_->AddNotifyUser(nick, address)) ShowNotify(mcNotifyOn, nick);
-}
-
-void TIRCServerLink::NotifyOffline(const std::string& nick) {
-  if (serverWindow_->RemoveNotifyUser(nick)) ShowNotify(mcNotifyOff, nick);
-}
-
-// A friend came or went: the line where the settings want it, and a beep.
-void TIRCServerLink::ShowNotify(int category, const std::string& nick) {
-  const TGlobalData& g = GlobalData();
-  const std::string network = Trim(networkName_).empty() ? "IRC" : networkName_;
-  const std::string text = FormatMessage(category, {nick, network});
-  const bool inServer = g.Read(settings::NotifyInServerWnd);
-  if (g.Read(settings::NotifyInActiveWnd)) ShowInActiveWindow(category, text, inServer);
-  if (inServer) ShowInServerWindow(category, text);
-  if (g.Read(settings::NotifyMakeBeep)) platform::Beep();
-}
-
-void TIRCServerLink::StartTimers() {
-  if (!lagTimer_) {
-    lagTimer_ = &timers_.NewEveryTimer();
-    lagTimer_->SetInterval(kLagInterval);
-    lagTimer_->OnTimer = [this](TBaseTimer&, std::int64_t, int) {
-      if (connected_) SendLagProbe();
-      return false;
-    };
-    lagTimer_->SetEnabled(true);
-    if (connected_) SendLagProbe();
-  }
-  if (!notifyTimer_) {
-    notifyTimer_ = &timers_.NewEveryTimer();
-    notifyTimer_->SetInterval(kNotifyInterval);
-    notifyTimer_->OnTimer = [this](TBaseTimer&, std::int64_t, int) {
-      PollNotifyList();
-      return false;
-    };
-    notifyTimer_->SetEnabled(true);
-    PollNotifyList();
-  }
-}
-
-void TIRCServerLink::StopTimers() {
-  if (lagTimer_) timers_.Destroy(lagTimer_);
-  if (notifyTimer_) timers_.Destroy(notifyTimer_);
-  lagTimer_ = notifyTimer_ = nullptr;
-  lag_ = 0;
-}
-
-// The probe goes to the user's own nick, so what it carries is ours to
-// choose: the program's clock in milliseconds, for a lag to the millisecond.
-void TIRCServerLink::SendLagProbe() { SendCtcp(currentNick_, "PING", std::to_string(platform::TickMs())); }
-
-void TIRCServerLink::LagProbeAnswered(const std::string& payload) {
-  const std::int64_t now = platform::TickMs();
-  // A stamp from the future, or none, is not one of ours.
-  const std::int64_t sent = NetworkNumber(payload, -1, std::numeric_limits<std::int64_t>::max(), -1);
-  if (sent >= 0 && sent <= now) SetLag(now - sent);
-}
-
-bool TIRCServerLink::MayOpenQueryWindow() {
-  const TGlobalData& g = GlobalData();
-  const int most = g.Read(settings::NewWindowsMax);
-  const std::int64_t now = platform::TickMs();
-  const std::int64_t since = now - SecondsToMilliseconds(g.Read(settings::NewWindowsTime));
-  std::erase_if(queryWindowsOpened_, [since](std::int64_t t) { return t <= since; });
-  if (static_cast<int>(queryWindowsOpened_.size()) >= most) return false;
-  queryWindowsOpened_.push_back(now);
-  return true;
-}
-
-bool TIRCServerLink::AllowCtcpReply(bool isPing) { return ctcpGate_.Allow(isPing, platform::NowUnix()); }
-
-void TIRCServerLink::SetLag(std::int64_t ms) {
-  if (!lagTimer_) return;
-  ms = std::clamp<std::int64_t>(ms, 0, std::numeric_limits<std::int64_t>::max() / 2);
-  lag_ = lag_ == 0 ? ms : (lag_ + ms) / 2;
-  serverWindow_->SetStatusText(1, Text(etLag, {DurationText(lag_, true)}));
-}
-
-void TIRCServerLink::PollNotifyList() {
-  if (!connected_) return;
-  std::string batch;
-  int count = 0;
-  for (const std::string& field : UserRules().NotifyNickFields()) {
-    ForEachListItem(field, [&](std::string_view nick) {
-      if (nick.empty()) return false;
-      batch += " " + std::string(nick);
-      if (++count == 21) {
-        SendIson(batch);
-        batch.clear();
-        count = 0;
-      }
-      return false;
-    });
-  }
-  if (!batch.empty()) SendIson(batch);
-}
-
-// The answer to ISON says who is on; their addresses come from USERHOST,
-// asked five at a time since servers answer no more than five nicks a line.
-// Each USERHOST line has its waiter, which takes the one reply about its
-// own nicks (or an empty one, when they all left meanwhile).
-void TIRCServerLink::SendIson(const std::string& batch) {
-  auto userhost = [this](TEventPerformer& waiter, TIRCEvent& e, bool& cont) {
-    if (e.Matches("302", currentNick_ + " *")) {
-      const std::vector<TUserHostEntry> entries = ParseUserHostReply(e.ParamsFrom(2));
-      const std::vector<std::string_view> asked = SplitWords(waiter.Key());
-      for (const TUserHostEntry& entry : entries) {
-        bool ours = false;
-        for (std::string_view nick : asked) ours = ours || SameName(nick, entry.nick);
-        if (!ours) return;  // the answer to another line
-      }
-      for (const TUserHostEntry& entry : entries) {
-        targets_.SetUserAddressIn("", entry.nick, entry.userHost);
-        NotifyOnline(entry.nick, entry.userHost);
-      }
-    } else if (!e.Is("461")) {
-      return;
-    }
-    cont = false;
-    waiter.Destroy();
-  };
-  auto ison = [this, userhost](TEventPerformer& waiter, TIRCEvent& e, bool& cont) {
-    if (e.Matches("303", currentNick_ + " *")) {
-      const std::vector<std::string_view> online = SplitWords(e.Param(2));
-      std::vector<std::string> asked;
-      for (std::string_view nick : SplitWords(waiter.Key())) {
-        bool on = false;
-        for (std::string_view word : online) on = on || SameName(word, nick);
-        if (on) asked.emplace_back(nick);
-        else NotifyOffline(std::string(nick));
-      }
-      constexpr std::size_t kBatch = kUserHostBatch;
-      for (std::size_t first = 0; first < asked.size(); first += kBatch) {
-        std::string nicks;
-        for (std::size_t i = first; i < std::min(asked.size(), first + kBatch); ++i) nicks += " " + asked[i];
-        waiters_.Add(std::make_unique<TEventPerformer>(*this, userhost, nicks), false);
-        SendLine("USERHOST" + nicks);
-      }
-    } else if (!e.Is("461")) {
-      return;
-    }
-    cont = false;
-    waiter.Destroy();
-  };
-  waiters_.Add(std::make_unique<TEventPerformer>(*this, ison, batch), false);
-  SendLine("ISON" + batch);
 }
 
 void TIRCServerLink::UpdateCaption() {
@@ -617,11 +414,4 @@ void TIRCServerLink::OwnNickChanged(const std::string& newNick) {
   else return;
   currentNick_ = newNick;
   UpdateCaption();
-}
-
-void TIRCServerLink::SetNetworkInCaptions(bool on) {
-  if (on == networkInCaptions_) return;
-  networkInCaptions_ = on;
-  for (int i = 0; i < targets_.Count(); ++i)
-    if (TConversationWindow* window = targets_.Item(i).Window()) window->RefreshCaption();
 }

@@ -3,6 +3,14 @@
 // the byte stream into lines, registration with the nick fallback, sending,
 // quitting and resetting. Every received line becomes a TIRCEvent that is
 // handed to the link's pipeline one at a time, after the whole chunk was cut.
+//
+// The link owns the parts that act on what it receives (the dispatcher, the
+// targets and their windows, the waiters) and the parts handlers share:
+// routing of lines to windows, presence (lag probe, notify poll) and the
+// limits. Handlers reach each through its accessor and include only the
+// headers of the parts they use; this header and server_link.cpp know none
+// of the parts above the link, which are built, reset and freed in
+// server_link_parts.cpp.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,17 +20,19 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "irc/target_list.h"
-#include "irc/ctcp_flood_gate.h"
-#include "irc/dispatcher.h"
-#include "irc/waiters.h"
 #include "irc/irc_event.h"
 #include "irc/irc_events.h"
+#include "irc/line_routing.h"
 #include "irc/link_context.h"
+#include "irc/link_limits.h"
+#include "irc/waiters.h"
 #include "irc/wire_text.h"
 #include "net/sockets.h"
 #include "platform/timers.h"
 
+class TIRCCommList;
+class TIRCDispatcher;
+class TPresence;
 class TServerForm;
 
 // The value of a network's "Charset" setting: "UTF-8" or "Windows-1252"
@@ -85,10 +95,10 @@ class TIRCServerLink final : public TLinkContext {
   TServerForm& ServerWindow() { return *serverWindow_; }
   TIRCEvents& Events() { return events_; }
   TWaiterList& Waiters() { return waiters_; }
-  TIRCCommList& Targets() { return targets_; }
-  // Text playbacks running on the link (each has a timer in its group).
-  int RunningPlaybacks() const { return playbacks_; }
-  void CountPlayback(int change) { playbacks_ += change; }
+  TIRCCommList& Targets() { return *targets_; }
+  TLineRouting& Routing() { return routing_; }
+  TPresence& Presence() { return *presence_; }
+  TLinkLimits& Limits() { return limits_; }
   // Lets deferred work find out whether the link still exists.
   std::weak_ptr<int> AliveToken() const { return alive_; }
 
@@ -136,11 +146,7 @@ class TIRCServerLink final : public TLinkContext {
   void Whois(const std::string& nick, bool quiet);
   void Whowas(const std::string& nick, bool quiet);
 
-  void ShowInServerWindow(int category, const std::string& text);
-  // In the window the user has active; not when that is this link's server
-  // window and notIfServer is set.
-  void ShowInActiveWindow(int category, const std::string& text, bool notIfServer);
-  void ShowRouted(int category, const std::string& text, bool toActive, bool toServer);
+  // The server window's caption and first panel say the link's state.
   void UpdateCaption();
   void OwnNickChanged(const std::string& newNick);
 
@@ -151,34 +157,8 @@ class TIRCServerLink final : public TLinkContext {
   // the same path as a read (used by tests and the fuzzer).
   void ReceiveBytes(std::string_view bytes);
 
-  // The notify list: a friend seen online or gone.
-  void NotifyOnline(const std::string& nick, const std::string& address);
-  void NotifyOffline(const std::string& nick);
-
-  // Lag probe and notify poll, started after the message of the day.
-  void StartTimers();
-  void StopTimers();
-  bool LagTimerRunning() const { return lagTimer_ != nullptr; }
-  bool NotifyTimerRunning() const { return notifyTimer_ != nullptr; }
-  void SetLag(std::int64_t ms);
-  std::int64_t Lag() const { return lag_; }
-  // The answer to the link's own probe came back with what the probe carried.
-  void LagProbeAnswered(const std::string& payload);
-  // Whether another private window may open for a stranger's message now;
-  // counts the window when it may.
-  bool MayOpenQueryWindow();
-  // The flood gate of automatic CTCP replies: whether one may go now.
-  bool AllowCtcpReply(bool isPing);
-  const TCtcpFloodGate& CtcpGate() const { return ctcpGate_; }
-  // One notify poll: ISON for every nick of the notify list, 21 to a line.
-  void PollNotifyList();
-  // The lag probe goes a little over a minute apart, and the notify poll at
-  // 65 s: the two never settle into step, so the probe's round trip is not
-  // measured behind a poll's ISON lines.
-  static constexpr int kLagInterval = 60255;
   // How long a server may take from the connection to its welcome.
   static constexpr int kRegistrationTimeoutMs = 60000;
-  static constexpr int kNotifyInterval = 65000;
 
   // Most bytes waiting to go out before the link gives up on the server.
   static constexpr std::size_t kMaxPendingOutput = 1024 * 1024;
@@ -196,26 +176,24 @@ class TIRCServerLink final : public TLinkContext {
   bool InspectWhileRegistering(const TIRCEvent& event);
   void CompleteRegistration();
 
-  void SendIson(const std::string& batch);
-  void SendLagProbe();
-  void ShowNotify(int category, const std::string& nick);
   void CloseForBacklog();
+  // A link that goes takes itself out of the receive step's waiting line.
+  void ForgetDeferredReceive();
+  // What the parts above the link forget when a session ends.
+  void EndSession();
 
   TSockets socket_;
   TIRCEvents events_{*this};
-  TIRCDispatcher dispatcher_{*this};
+  std::unique_ptr<TIRCDispatcher> dispatcher_;
   TWaiterList waiters_;
-  TIRCCommList targets_{*this};
+  std::unique_ptr<TIRCCommList> targets_;
   std::unique_ptr<TServerForm> serverWindow_;
+  TLineRouting routing_;
   // Before the timers: a playback's timer counts itself out when the group goes.
-  int playbacks_ = 0;
+  TLinkLimits limits_;
   TTimers timers_{100};
   TEveryTimer* registrationDeadline_ = nullptr;
-  TEveryTimer* lagTimer_ = nullptr;
-  TEveryTimer* notifyTimer_ = nullptr;
-  std::int64_t lag_ = 0;
-  TCtcpFloodGate ctcpGate_;
-  std::vector<std::int64_t> queryWindowsOpened_;  // program clock, ms
+  std::unique_ptr<TPresence> presence_;
   std::string remainder_;
   bool discardingLongLine_ = false;
   bool closingForBacklog_ = false;

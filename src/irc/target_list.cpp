@@ -156,7 +156,7 @@ bool TIRCCommList::EnsureTarget(const std::string& name) {
 // action or CTCP, and any line naming a nick where a channel belongs.
 TIRCCommChanUser* TIRCCommList::TrafficTarget(const std::string& name) {
   if (TIRCCommChanUser* t = Find(name)) return t;
-  if (name.empty() || IsChannelTarget(name) || !link_.MayOpenQueryWindow() || !EnsureTarget(name)) return nullptr;
+  if (name.empty() || IsChannelTarget(name) || !link_.Limits().MayOpenQueryWindow() || !EnsureTarget(name)) return nullptr;
   return Find(name);
 }
 
@@ -167,7 +167,7 @@ bool TIRCCommList::ShowInTarget(const std::string& name, int category, const std
   TIRCCommChanUser* target = TrafficTarget(name);
   if (!target) {
     // A channel the user is not in, or a window the bound refused.
-    link_.ShowInServerWindow(category, text);
+    link_.Routing().ShowInServerWindow(category, text);
     return true;
   }
   if (TConversationWindow* w = target->Window()) w->AddLine(category, text);

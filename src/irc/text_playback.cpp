@@ -27,9 +27,9 @@ class TPlayTextTimed {
   TPlayTextTimed(TIRCServerLink& link, std::string target, std::vector<std::string> lines,
                  const TPlayOptions& options)
       : link_(link), target_(std::move(target)), lines_(lines.begin(), lines.end()), options_(options) {
-    link_.CountPlayback(+1);
+    link_.Limits().CountPlayback(+1);
   }
-  ~TPlayTextTimed() { link_.CountPlayback(-1); }
+  ~TPlayTextTimed() { link_.Limits().CountPlayback(-1); }
   TPlayTextTimed(const TPlayTextTimed&) = delete;
   TPlayTextTimed& operator=(const TPlayTextTimed&) = delete;
 
@@ -115,7 +115,7 @@ bool PlayText(TIRCServerLink& link, const std::string& target, const std::string
   const std::string path = PlaybackPath(fileName);
   TTextFileLines file = ReadTextFileLines(path);
   if (!file.error.empty()) {
-    link.ShowInActiveWindow(mcError, Text(etPlayCannotRead, {path, file.error}), false);
+    link.Routing().ShowInActiveWindow(mcError, Text(etPlayCannotRead, {path, file.error}), false);
     return false;
   }
   if (options.intervalMs <= 0) {
@@ -125,8 +125,8 @@ bool PlayText(TIRCServerLink& link, const std::string& target, const std::string
     }
     return true;
   }
-  if (link.RunningPlaybacks() >= kMaxPlaybacksPerLink) {
-    link.ShowInActiveWindow(mcError, kTooManyPlaybacks, false);
+  if (link.Limits().RunningPlaybacks() >= kMaxPlaybacksPerLink) {
+    link.Routing().ShowInActiveWindow(mcError, kTooManyPlaybacks, false);
     return false;
   }
   auto play = std::make_shared<TPlayTextTimed>(link, target, std::move(file.lines), options);

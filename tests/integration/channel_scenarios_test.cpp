@@ -7,6 +7,7 @@
 
 #include "config/global_data.h"
 #include "irc/channel_form.h"
+#include "irc/presence.h"
 #include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/server_form.h"
@@ -196,7 +197,7 @@ TEST_P(ChannelScenarios, EndOfMotdQueuesTheDeferredCommands) {
   ASSERT_TRUE(WaitFor([&] { return IdleCommands().Count() >= 2; }));
   IdleCommands().ExecutePending();
   EXPECT_EQ(RecordedUIServices().channelLists, 1);
-  EXPECT_TRUE(link->LagTimerRunning());
+  EXPECT_TRUE(link->Presence().LagTimerRunning());
   IdleCommands().ExecutePending();
   EXPECT_EQ(RecordedUIServices().providerMessages, 1);
 }

@@ -357,7 +357,7 @@ TEST_P(CommandScenarios, MessagesQueriesAndPlayback) {
   ASSERT_EQ(at.size(), expected.size());
   EXPECT_GE(at.back(), 800);
   EXPECT_GE(at.back() - at.front(), 400);
-  EXPECT_TRUE(WaitFor([&] { return link->RunningPlaybacks() == 0; }));
+  EXPECT_TRUE(WaitFor([&] { return link->Limits().RunningPlaybacks() == 0; }));
 }
 
 // A line of 2000 characters typed in the channel, accented letters among

@@ -12,6 +12,7 @@
 #include "config/irc_user.h"
 #include "config/user_database.h"
 #include "irc/channel_form.h"
+#include "irc/presence.h"
 #include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/server_form.h"
@@ -359,7 +360,7 @@ TEST_F(CtcpScenarios, NotifyPollFollowsAFriendComingAndGoing) {
 
   const TIRCUserList& list = link->ServerWindow().NotifyList();
   EXPECT_EQ(list.Count(), 0);
-  link->StartTimers();
+  link->Presence().StartTimers();
   ASSERT_TRUE(WaitFor([&] { return list.Find("bravo") != nullptr; }));
   EXPECT_EQ(list.Find("bravo")->Address, bravoAddress);
   EXPECT_EQ(list.Find("nessuno"), nullptr);
@@ -373,7 +374,7 @@ TEST_F(CtcpScenarios, NotifyPollFollowsAFriendComingAndGoing) {
   // Once the server closed Bravo's connection the quit is known to it.
   bravo.Send("QUIT :a dopo");
   ASSERT_FALSE(bravo.WaitFor("ERROR", 10000).empty());
-  link->PollNotifyList();
+  link->Presence().PollNotifyList();
   EXPECT_TRUE(WaitFor([&] { return list.Find("bravo") == nullptr; }));
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(Sent("ISON").size(), 2u);
@@ -401,7 +402,7 @@ TEST_F(CtcpScenarios, NotifyPollReportsEveryFriendOnline) {
   InstallUsers({friends});
 
   const TIRCUserList& list = link->ServerWindow().NotifyList();
-  link->StartTimers();
+  link->Presence().StartTimers();
   ASSERT_TRUE(WaitFor([&] { return list.Count() == 7; })) << list.Count();
   for (int i = 1; i <= 7; ++i) {
     const TChannelUser* user = list.Find("amico" + std::to_string(i));
@@ -419,10 +420,10 @@ TEST_F(CtcpScenarios, NotifyPollReportsEveryFriendOnline) {
 TEST_F(CtcpScenarios, LagProbeShowsTheMeasuredLag) {
   TServerForm& window = link->ServerWindow();
   EXPECT_EQ(window.StatusText(1).rfind("LAG:", 0), std::string::npos) << window.StatusText(1);
-  link->StartTimers();
+  link->Presence().StartTimers();
   ASSERT_TRUE(WaitFor([&] { return window.StatusText(1).rfind("LAG:", 0) == 0; })) << window.StatusText(1);
-  EXPECT_GE(link->Lag(), 0);
-  EXPECT_LT(link->Lag(), 3000);
+  EXPECT_GE(link->Presence().Lag(), 0);
+  EXPECT_LT(link->Presence().Lag(), 3000);
 
   // The probe is answered silently, while another user's PING is reported
   // and answered with its own stamp.

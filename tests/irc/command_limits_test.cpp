@@ -9,6 +9,7 @@
 #include "irc/irc_texts.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
+#include "irc/target_list.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "support/link_fixture.h"
 #include "platform/idle_queue.h"
 #include "text/time_texts.h"
+#include "irc/target_list.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "config/global_data.h"
 #include "irc/channel_menus.h"
+#include "irc/presence.h"
 #include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/query_form.h"
@@ -312,21 +313,21 @@ TEST_F(DispatcherTest, TheLagProbeIsAnsweredAndMeasured) {
   // The probe carries the program's clock in milliseconds: the lag is the
   // real round trip, not a difference of whole seconds.
   platform::SetFakeClock(1700000000, 5000);
-  link.StartTimers();
+  link.Presence().StartTimers();
   ASSERT_TRUE(Sent("PRIVMSG me :\x01PING 5000\x01"));
   // The own probe is answered and reported nowhere.
   EXPECT_EQ(RecvShown(":me!user@h PRIVMSG me :\x01PING 5000\x01"), std::vector<TShownLine>{});
   EXPECT_TRUE(Sent("NOTICE me :\x01PING 5000\x01"));
   platform::AdvanceFakeClock(187);
   Recv(":me!user@h NOTICE me :\x01PING 5000\x01");
-  EXPECT_EQ(link.Lag(), 187);
+  EXPECT_EQ(link.Presence().Lag(), 187);
   EXPECT_EQ(link.ServerWindow().StatusText(1), "LAG: 187 millisecondi");
   Recv(":me!user@h NOTICE me :\x01PING 5100\x01");
-  EXPECT_EQ(link.Lag(), 137);  // averaged with the last one
+  EXPECT_EQ(link.Presence().Lag(), 137);  // averaged with the last one
   // A stamp from the future, or no stamp, is not ours.
   Recv(":me!user@h NOTICE me :\x01PING 999999\x01");
   Recv(":me!user@h NOTICE me :\x01PING\x01");
-  EXPECT_EQ(link.Lag(), 137);
+  EXPECT_EQ(link.Presence().Lag(), 137);
   // Other clients stamp whole seconds.
   EXPECT_EQ(RecvShown(":bob!b@h NOTICE me :\x01PING 1699999997\x01"),
             (std::vector<TShownLine>{

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "support/link_fixture.h"
 #include "text/message_categories.h"
+#include "irc/presence.h"
 
 class KnownPeopleTest : public LinkFixture {
  protected:
@@ -157,7 +158,7 @@ TEST_F(KnownPeopleTest, TheNotifyPollAsksTwentyOneNicksALine) {
   amici.Notify = true;
   amici.NotifyNicks = nicks;
   const std::size_t mark = SentMark();
-  link.PollNotifyList();
+  link.Presence().PollNotifyList();
   const Lines sent = SentSince(mark);
   ASSERT_EQ(sent.size(), 3u);
   auto words = [](const std::string& line) { return std::count(line.begin(), line.end(), ' '); };
@@ -173,7 +174,7 @@ TEST_F(KnownPeopleTest, TheNotifyPollAsksTwentyOneNicksALine) {
   EXPECT_TRUE(Sent("USERHOST amico43"));
   Recv(":127.0.0.1 302 me :amico43=+a@casa.example");
   EXPECT_NE(link.ServerWindow().NotifyList().Find("amico43"), nullptr);
-  link.PollNotifyList();
+  link.Presence().PollNotifyList();
   Recv(":127.0.0.1 303 me :");
   Recv(":127.0.0.1 303 me :");
   Recv(":127.0.0.1 303 me :");

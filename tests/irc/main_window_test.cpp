@@ -10,6 +10,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/main_form.h"
 #include "irc/server_link.h"
+#include "irc/target_list.h"
 #include "irc/window_list.h"
 #include "platform/event_loop.h"
 #include "text/message_categories.h"

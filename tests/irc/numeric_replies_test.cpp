@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "irc/presence.h"
 #include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "config/global_data.h"
@@ -232,8 +233,8 @@ TEST_F(NumericRepliesTest, EndOfMotdQueuesTheChannelListUnlessTheUserAskedForIt)
   Recv(":s 376 me :End of MOTD command");
   IdleCommands().ExecutePending();
   EXPECT_EQ(RecordedUIServices().channelLists, 0);
-  EXPECT_TRUE(link.LagTimerRunning());
-  EXPECT_TRUE(link.NotifyTimerRunning());
+  EXPECT_TRUE(link.Presence().LagTimerRunning());
+  EXPECT_TRUE(link.Presence().NotifyTimerRunning());
   EXPECT_TRUE(Sent("PRIVMSG me :\x01PING "));  // the first lag probe goes out at once
   Recv(":s 376 me :End of MOTD command");
   RecordedUIServices().channelToChoose = "#scelto";

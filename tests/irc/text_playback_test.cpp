@@ -152,7 +152,7 @@ TEST_F(PlaybackTest, HostileFilesStayHarmless) {
   home.WriteFile("molti.txt", "/play #c -c molti.txt 100\n/play #c -c molti.txt 100\n");
   Play("/play #c -c molti.txt 100");
   for (int i = 0; i < 30; ++i) After(100);
-  EXPECT_LE(link.RunningPlaybacks(), kMaxPlaybacksPerLink);
+  EXPECT_LE(link.Limits().RunningPlaybacks(), kMaxPlaybacksPerLink);
   EXPECT_TRUE(Shows(channel->View(), "troppe riproduzioni"));
 }
 
