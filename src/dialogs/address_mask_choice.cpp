@@ -1,6 +1,8 @@
 #include "dialogs/address_mask_choice.h"
 
 #include "config/mask.h"
+#include "dialogs/dialog_texts.h"
+#include "text/positional_format.h"
 
 namespace {
 
@@ -22,10 +24,10 @@ std::string TAddressMaskChoice::ChoiceCaption(int field, int choice) {
   if (!ValidField(field)) return {};
   const std::string word = kPartWords[field];
   switch (choice) {
-    case mfKeep: return "Nessuna (" + word + ")";
-    case mfFirst: return "Precedente (*" + word.substr(1) + ")";
-    case mfLast: return "Successiva (" + word.substr(0, word.size() - 1) + "*)";
-    case mfWhole: return "Completa (*)";
+    case mfKeep: return FormatPositional(dialog_texts::kMaskKeep, {word});
+    case mfFirst: return FormatPositional(dialog_texts::kMaskFirst, {word.substr(1)});
+    case mfLast: return FormatPositional(dialog_texts::kMaskLast, {word.substr(0, word.size() - 1)});
+    case mfWhole: return dialog_texts::kMaskWhole;
     default: return {};
   }
 }

@@ -4,6 +4,7 @@
 
 #include "config/mask.h"
 #include "config/names.h"
+#include "dialogs/dialog_texts.h"
 #include "irc/waiters.h"
 #include "irc/irc_event.h"
 #include "irc/irc_form_base.h"
@@ -62,7 +63,7 @@ std::string MaskEntryTimeText(const std::string& unixSeconds) {
   std::int64_t seconds = 0;
   const char* end = unixSeconds.data() + unixSeconds.size();
   const auto read = std::from_chars(unixSeconds.data(), end, seconds);
-  if (unixSeconds.empty() || read.ec != std::errc() || read.ptr != end || seconds < 1) return "Non conosciuto";
+  if (unixSeconds.empty() || read.ec != std::errc() || read.ptr != end || seconds < 1) return dialog_texts::kMaskTimeUnknown;
   return DateTimeText(seconds);
 }
 
@@ -160,7 +161,7 @@ TChannelOptionsResult TChanOpts::Result() const {
 }
 
 void TChanOpts::ApplyOp() {
-  userModeText_ = op_ ? "Sei un operatore di canale" : "Non sei un operatore di canale";
+  userModeText_ = op_ ? dialog_texts::kYouAreOperator : dialog_texts::kYouAreNotOperator;
   userModeWarning_ = !op_;
   userModeBold_ = op_;
   topicEnabled_ = op_ || !Mode('t');

@@ -5,6 +5,7 @@
 #include "config/global_data.h"
 #include "config/names.h"
 #include "config/server_networks.h"
+#include "dialogs/dialog_texts.h"
 #include "irc/server_link.h"
 
 namespace {
@@ -191,9 +192,9 @@ void TConnectionForm::TypedServerChanged() {
 
 std::string TConnectionForm::Problem() const {
   const std::string address = Trim(values.address);
-  if (address.empty()) return "Scrivere l'indirizzo del server.";
+  if (address.empty()) return dialog_texts::kAddressMissing;
   if (!ValidServerAddress(address))
-    return "L'indirizzo del server non può contenere spazi o il carattere \"|\".";
-  if (!ValidServerPort(Trim(values.port))) return "La porta deve essere un numero da 1 a 65535.";
+    return dialog_texts::kAddressInvalid;
+  if (!ValidServerPort(Trim(values.port))) return dialog_texts::kPortInvalid;
   return "";
 }

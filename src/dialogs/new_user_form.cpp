@@ -2,6 +2,7 @@
 
 #include "config/names.h"
 #include "config/users_list.h"
+#include "dialogs/dialog_texts.h"
 
 TNewUserForm::TNewUserForm(const TIRCUsersList& users, std::string initial, bool renaming)
     : text(initial), users_(users), original_(renaming ? std::move(initial) : std::string()) {}
@@ -15,11 +16,11 @@ TNameStatus TNewUserForm::Status() const {
 
 std::string TNewUserForm::StatusText() const {
   switch (Status()) {
-    case TNameStatus::Invalid: return "Nome non valido";
-    case TNameStatus::Exists: return "Nome già esistente";
+    case TNameStatus::Invalid: return dialog_texts::kNameInvalid;
+    case TNameStatus::Exists: return dialog_texts::kNameExists;
     case TNameStatus::Correct: break;
   }
-  return "Nome corretto";
+  return dialog_texts::kNameCorrect;
 }
 
 bool TNewUserForm::MayAccept() const {

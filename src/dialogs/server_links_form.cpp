@@ -6,6 +6,8 @@
 #include "config/global_data.h"
 #include "config/names.h"
 #include "config/server_networks.h"
+#include "dialogs/dialog_texts.h"
+#include "text/positional_format.h"
 
 namespace {
 
@@ -96,8 +98,7 @@ std::string FirstFreeName(const std::string& prefix, const std::function<bool(co
 
 std::string TServerLinksForm::NameRefusal(TNode node, const std::string& typed) {
   if (node.kind != TNodeKind::Network) return "";
-  return "Il nome \"" + typed + "\" non si può usare: un'altra rete ha già questo nome, oppure è vuoto, "
-         "contiene parentesi quadre o è \"Nets\".";
+  return FormatPositional(dialog_texts::kNetworkNameRefused, {typed});
 }
 
 bool TServerLinksForm::Rename(TNode node, const std::string& typed) {
@@ -183,11 +184,9 @@ std::string TServerLinksForm::Problem() {
       const TServerInfo& s = nets[n].servers[i];
       std::string problem;
       if (!ValidServerAddress(s.address))
-        problem = "Il server \"" + s.name + "\" della rete \"" + nets[n].name +
-                  "\" non ha un indirizzo valido (senza spazi né \"|\").";
+        problem = FormatPositional(dialog_texts::kServerAddressInvalid, {s.name, nets[n].name});
       else if (!ValidServerPort(s.port))
-        problem = "La porta del server \"" + s.name + "\" della rete \"" + nets[n].name +
-                  "\" deve essere un numero da 1 a 65535.";
+        problem = FormatPositional(dialog_texts::kServerPortInvalid, {s.name, nets[n].name});
       if (problem.empty()) continue;
       Select({TNodeKind::Server, static_cast<int>(n), static_cast<int>(i)});
       return problem;

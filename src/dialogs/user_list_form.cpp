@@ -7,6 +7,8 @@
 #include "config/mask.h"
 #include "config/names.h"
 #include "config/users_list.h"
+#include "dialogs/dialog_texts.h"
+#include "text/positional_format.h"
 
 namespace {
 
@@ -57,9 +59,7 @@ std::string TUserListForm::ProposedMask(const std::string& name) {
 }
 
 std::string TUserListForm::EveryoneRefusal(const std::string& mask) {
-  return "La maschera " + mask +
-         " corrisponde a chiunque: l'op automatico, il voice automatico e il saluto automatico varrebbero per "
-         "tutti quelli che entrano nel canale. Usare una maschera più precisa, per esempio nick!*@*.";
+  return FormatPositional(dialog_texts::kMaskMatchesEveryone, {mask});
 }
 
 TUserListForm::TUserListForm(TIRCUsersList& users) : users_(users) {}

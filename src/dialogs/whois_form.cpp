@@ -1,10 +1,12 @@
 #include "dialogs/whois_form.h"
 
+#include "dialogs/dialog_texts.h"
 #include "irc/waiters.h"
 #include "irc/irc_event.h"
 #include "irc/server_link.h"
 #include "irc/whois_reply.h"
 #include "platform/idle_queue.h"
+#include "text/positional_format.h"
 
 // Shared between the dialog and its waiter: the waiter holds it weakly, so
 // a dialog that went away makes its waiter give up at the next event.
@@ -166,7 +168,7 @@ void TWhoIsForm::ShowWhois(TIRCServerLink& link, const std::string& nick) {
   ++state_->request;
   link_ = &link;
   nick_ = nick;
-  state_->fields.caption = nick.empty() ? "Chi è ?" : "Chi è " + nick + " ?";
+  state_->fields.caption = nick.empty() ? std::string(dialog_texts::kWhoisCaption) : FormatPositional(dialog_texts::kWhoisCaptionOf, {nick});
   if (!nick.empty()) link.Waiters().Add(std::make_unique<TWhoIsPerformer>(link, nick, state_), true);
   state_->Changed();
 }

@@ -8,6 +8,7 @@
 #include "config/names.h"
 #include "config/user_database.h"
 #include "irc/channel_form.h"
+#include "irc/irc_texts.h"
 #include "irc/masked_modes.h"
 #include "irc/nick_actions.h"
 #include "irc/server_link.h"
@@ -153,10 +154,10 @@ void TChannelMenus::TimedBan() {
   if (form_.UserList().SelCount() == 0) return;
   std::int64_t seconds = 0;
   for (;;) {
-    const std::optional<std::string> answer = UIServices().InputQuery("Tempo di ban", "Secondi", "60");
+    const std::optional<std::string> answer = UIServices().InputQuery(irc_texts::kBanTimeCaption, irc_texts::kBanTimePrompt, "60");
     if (!answer) return;
     if (ParseBanSeconds(*answer, seconds)) break;
-    UIServices().InfoBox("Inserire un valore valido maggiore di 0");
+    UIServices().InfoBox(irc_texts::kBanTimeInvalid);
   }
   SendEach("/BANKICK -u" + std::to_string(seconds) + " " + form_.Target() + " ", "");
 }

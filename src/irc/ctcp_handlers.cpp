@@ -161,7 +161,7 @@ void TIRCDispatcher::DccOffer(TIRCEvent& e) {
     // as a stranger's first message.
     if (!link_.Limits().MayOpenQueryWindow()) {
       link_.Routing().ShowInServerWindow(
-          mcNotice, Text(etChatOfferTooManyWindows, {sender, conference ? "chat audio/video" : "chat privata"}));
+          mcNotice, Text(etChatOfferTooManyWindows, {sender, conference ? kConferenceWords : kPrivateChatWords}));
       return;
     }
     if (conference)

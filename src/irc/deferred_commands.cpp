@@ -80,7 +80,7 @@ class TCmdInviteRequest : public TLinkCommand {
 };
 
 // The refusal a file offer gets when it is refused without asking.
-constexpr const char* kBusyNotice = "\x01" "DCC \x03" "5" "Il sistema è occupato, riprovare più tardi" "\x01";
+
 
 // Another user's DCC offer, from the moment it is queued until its question
 // is answered. Each link lets only so many wait (the one being asked
@@ -129,7 +129,7 @@ class TCmdDCCSendRequest : public TDccOfferCommand {
     // the server, and not at all when the user wants no CTCP replies.
     if (!link.Limits().AllowCtcpReply(false)) return;
     const std::string nick = offer_.prefix.substr(0, offer_.prefix.find('!'));
-    ExecuteCommand(link, "", "/NOTICE " + nick + " :" + kBusyNotice);
+    ExecuteCommand(link, "", "/NOTICE " + nick + " :" + irc_texts::kBusyNotice);
   }
 };
 
@@ -152,8 +152,8 @@ class TCmdDCCConferenceRequest : public TDccOfferCommand {
 // How the refusal line names an offer.
 std::string OfferWords(const TIncomingDcc& offer) {
   if (offer.kind == "send") return "file " + WithoutInvisibleFormatChars(offer.file);
-  if (offer.kind == "conference") return "chat audio/video";
-  return "chat privata";
+  if (offer.kind == "conference") return irc_texts::kConferenceWords;
+  return irc_texts::kPrivateChatWords;
 }
 
 }  // namespace

@@ -77,6 +77,29 @@ inline const std::string kOps = "Ops: ";
 // The first panel of a channel window the user was kicked from.
 inline constexpr const char* kNotInChannel = "Non sei nel canale";
 
+// Why a file cannot be played back (after "etPlayCannotRead").
+inline constexpr const char* kFileMissing = "il file non esiste";
+inline constexpr const char* kFileIsFolder = "è una cartella";
+inline constexpr const char* kFileNotText = "non è un file di testo";
+inline constexpr const char* kFileUnreadable = "non si riesce a leggerlo";
+inline constexpr const char* kFileTooBig = "è più grande di 16 MiB";
+inline constexpr const char* kFileAccessDenied = "accesso negato";
+inline constexpr const char* kFileUnopenable = "non si riesce ad aprirlo";
+
+// The timed ban of a channel's popup menu.
+inline constexpr const char* kBanTimeCaption = "Tempo di ban";
+inline constexpr const char* kBanTimePrompt = "Secondi";
+inline constexpr const char* kBanTimeInvalid = "Inserire un valore valido maggiore di 0";
+
+// How lines about a chat offer name it.
+inline constexpr const char* kPrivateChatWords = "chat privata";
+inline constexpr const char* kConferenceWords = "chat audio/video";
+// The notice a refused file offer draws, in colour 5 inside its CTCP quoting.
+inline constexpr const char* kBusyNotice = "\x01" "DCC \x03" "5" "Il sistema è occupato, riprovare più tardi" "\x01";
+
+// The who-is panel's idle time before the server told it.
+inline constexpr const char* kIdleUnknown = "Non pervenuto";
+
 enum TEngineText : int {
   // The connection, the caption and the status bars.
   etConnectingTo,       // address, port

@@ -64,12 +64,12 @@ class TPlayTextTimed {
 std::string ReadError(const fs::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) return "il file non esiste";
-  if (fs::is_directory(status)) return "è una cartella";
-  if (!fs::is_regular_file(status)) return "non è un file di testo";
+  if (!fs::exists(status)) return irc_texts::kFileMissing;
+  if (fs::is_directory(status)) return irc_texts::kFileIsFolder;
+  if (!fs::is_regular_file(status)) return irc_texts::kFileNotText;
   const auto size = fs::file_size(path, ec);
-  if (ec) return "non si riesce a leggerlo";
-  if (size > static_cast<std::uintmax_t>(kMaxPlaybackFileSize)) return "è più grande di 16 MiB";
+  if (ec) return irc_texts::kFileUnreadable;
+  if (size > static_cast<std::uintmax_t>(kMaxPlaybackFileSize)) return irc_texts::kFileTooBig;
   return {};
 }
 
@@ -81,7 +81,7 @@ TTextFileLines ReadTextFileLines(const std::string& path) {
   if (!result.error.empty()) return result;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    result.error = errno == EACCES ? "accesso negato" : "non si riesce ad aprirlo";
+    result.error = errno == EACCES ? irc_texts::kFileAccessDenied : irc_texts::kFileUnopenable;
     return result;
   }
   std::ostringstream bytes;

@@ -1,5 +1,7 @@
 #include "irc/whois_panel.h"
 
+#include "irc/irc_texts.h"
+
 void TWhoisPanel::Show() {
   visible_ = true;
   Changed();
@@ -13,7 +15,7 @@ void TWhoisPanel::Hide() {
 std::uint64_t TWhoisPanel::BeginRequest() {
   IrcOp.clear();
   IrcOpVisible = false;
-  IdleTime = "Non pervenuto";
+  IdleTime = irc_texts::kIdleUnknown;
   NoSuchNick = false;
   Changed();
   return ++request_;
