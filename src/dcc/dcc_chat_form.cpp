@@ -3,20 +3,14 @@
 #include "config/global_data.h"
 #include "config/names.h"
 #include "dcc/dcc_offer_text.h"
+#include "dcc/dcc_texts.h"
 #include "irc/irc_event.h"
 #include "irc/server_link.h"
 #include "platform/beep.h"
 #include "text/highlight.h"
 #include "text/message_categories.h"
 #include "encoding/utf8.h"
-
-namespace {
-
-constexpr const char* kColour2 = "\x03" "2";
-constexpr const char* kColour3 = "\x03" "3";
-constexpr const char* kPlain = "\x0F";
-
-}  // namespace
+#include "text/positional_format.h"
 
 TDccLinkContext::TDccLinkContext(TIRCServerLink& link)
     : link_(&link), alive_(link.AliveToken()), nick_(link.CurrentNick()), network_(link.NetworkName()) {}
@@ -59,21 +53,20 @@ TDCCChatForm::TDCCChatForm(TIRCServerLink& link) : TDccLinkHolder(link), TChUser
     if (connected_) return;
     if (socket_.Accept() < 0) return;
     socket_.CancelListen();
-    AddLine(mcNormal, std::string(kColour3) + "- Connessione eseguita a" + kColour2 + " " +
-                          socket_.GetPeerAddress(socket_.ConnectedSocket()));
+    AddLine(mcNormal, FormatPositional(dcc_texts::kConnectedTo, {socket_.GetPeerAddress(socket_.ConnectedSocket())}));
     SetConnected(true, "");
   };
   socket_.OnSessionConnected = [this](TSockets&, int) {
-    AddLine(mcNormal, std::string(kColour3) + "- Connessione eseguita.");
+    AddLine(mcNormal, dcc_texts::kConnected);
     SetConnected(true, "");
   };
   socket_.OnSessionClosed = [this](TSockets&, int) {
     socket_.Disconnect(false);
-    SetConnected(false, "Disconnesso!");
+    SetConnected(false, dcc_texts::kDisconnected);
   };
   socket_.OnErrorOccurred = [this](TSockets&, int, int, const std::string& msg) {
     socket_.Disconnect(true);
-    SetConnected(false, "Errore: " + msg);
+    SetConnected(false, FormatPositional(dcc_texts::kError, {msg}));
   };
   // The window's close box ends the chat.
   SetHandlers({}, [this](TConversationWindow&, bool) { CloseWindow(); });
@@ -86,19 +79,17 @@ TDCCChatForm::~TDCCChatForm() {
 
 bool TDCCChatForm::Listen() {
   if (!socket_.ListenOnFreePort()) {
-    SetConnected(false, "Errore: nessuna porta libera");
+    SetConnected(false, dcc_texts::kNoFreePort);
     return false;
   }
-  AddLine(mcNormal, std::string("- In ascolto sulla porta") + kColour2 + " " + socket_.Port + kPlain + " ...");
+  AddLine(mcNormal, FormatPositional(dcc_texts::kListening, {socket_.Port}));
   return true;
 }
 
 void TDCCChatForm::Connect(const std::string& address, std::uint16_t port) {
   socket_.IPAddr = address;
   socket_.Port = std::to_string(port);
-  AddLine(mcNormal, std::string("- Connessione all'host") + kColour2 + " " +
-                        DottedDccAddress(DecodeDccAddress(address)) + kPlain + " sulla porta" + kColour2 + " " +
-                        socket_.Port + kPlain + " in corso ...");
+  AddLine(mcNormal, FormatPositional(dcc_texts::kConnecting, {DottedDccAddress(DecodeDccAddress(address)), socket_.Port}));
   socket_.SConnect();
 }
 
@@ -137,9 +128,9 @@ void TDCCChatForm::ShowLine(const std::string& nick, const std::string& line) {
     const std::string ctcp = line.substr(1, line.size() - 2);
     if (ctcp.size() < 7 || IRCUpperCase(ctcp.substr(0, 7)) != "ACTION ") return;  // other requests mean nothing here
     category = mcAction;
-    text = "* " + std::string(kColour2) + nick + " " + kPlain + ctcp.substr(7);
+    text = FormatPositional(dcc_texts::kChatAction, {nick, std::string_view(ctcp).substr(7)});
   } else {
-    text = "<" + std::string(kColour2) + nick + kPlain + "> " + line;
+    text = FormatPositional(dcc_texts::kChatLine, {nick, line});
   }
   if (IsHighlighted(line)) category = mcHighlight;
   AddLine(category, text);

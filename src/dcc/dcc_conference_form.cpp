@@ -1,16 +1,17 @@
 #include "dcc/dcc_conference_form.h"
 
 #include "config/home.h"
+#include "dcc/dcc_texts.h"
 
 TDCCConferenceForm::TDCCConferenceForm(std::unique_ptr<TConferenceComponent> component)
     : controller_(std::make_unique<TConf>(std::move(component))) {
   controller_->OnMessage = [this](TConf::Message message) {
-    statusText_ = message == TConf::kCallStarted         ? "Chiamata in corso"
-                  : message == TConf::kConferenceStarted ? "Conferenza in corso"
-                                                          : "Conferenza terminata";
+    statusText_ = message == TConf::kCallStarted         ? dcc_texts::kCallStarted
+                  : message == TConf::kConferenceStarted ? dcc_texts::kConferenceStarted
+                                                          : dcc_texts::kConferenceEnded;
     Changed();
   };
-  if (controller_->Initialize()) statusText_ = "In attesa della chiamata...";
+  if (controller_->Initialize()) statusText_ = dcc_texts::kWaitingForCall;
 }
 
 TDCCConferenceForm::~TDCCConferenceForm() { DropView(); }
@@ -30,7 +31,7 @@ std::string TDCCConferenceForm::PagePath() { return HomeFolder() + "conf.html"; 
 void TDCCConferenceForm::Call(const std::string& address) {
   if (!controller_->Usable()) return;
   controller_->Call(address);
-  statusText_ = "Chiamata affidata al programma di conferenza";
+  statusText_ = dcc_texts::kCallHandedOver;
   Changed();
 }
 

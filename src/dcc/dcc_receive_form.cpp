@@ -4,21 +4,19 @@
 #include <unistd.h>
 
 #include "config/global_data.h"
+#include "dcc/dcc_texts.h"
 #include "dcc/dcc_transfer_text.h"
 #include "dcc/transfer_thread.h"
 #include "irc/ui_services.h"
 #include "platform/event_loop.h"
+#include "text/positional_format.h"
 
-namespace {
-
-constexpr const char* kWriteError = "Errore nella creazione o scrittura del file";
-constexpr const char* kInterrupted = "Trasferimento interrotto!!";
-
-}  // namespace
+using dcc_texts::kInterrupted;
+using dcc_texts::kWriteError;
 
 TDCCRecvForm::TDCCRecvForm(std::string targetPath, std::string nick, std::uint64_t size, std::string address,
                            std::string port)
-    : TDccTransferForm("Velocità di ricezione: "), targetPath_(std::move(targetPath)) {
+    : TDccTransferForm(dcc_texts::kReceiveSpeed), targetPath_(std::move(targetPath)) {
   nick_ = std::move(nick);
   size_ = size;
   socket_.IPAddr = std::move(address);
@@ -27,7 +25,7 @@ TDCCRecvForm::TDCCRecvForm(std::string targetPath, std::string nick, std::uint64
   socket_.OnSessionConnected = [this](TSockets&, int) { Connected(); };
   socket_.OnErrorOccurred = [this](TSockets&, int, int, const std::string& msg) {
     if (complete_ || Closing()) return;
-    statusText_ = "Errore: " + msg;
+    statusText_ = FormatPositional(dcc_texts::kError, {msg});
     busy_ = false;
     Changed();
   };
@@ -42,9 +40,9 @@ void TDCCRecvForm::Start() {
 }
 
 std::string TDCCRecvForm::Caption() const {
-  if (!counts_.started) return "Ricezione file da " + nick_;
-  if (minimized_) return "Ricezione di " + targetPath_ + " [" + std::to_string(Progress() / 10) + "%]";
-  return "Ricezione file";
+  if (!counts_.started) return FormatPositional(dcc_texts::kReceivingFrom, {nick_});
+  if (minimized_) return FormatPositional(dcc_texts::kReceivingProgress, {targetPath_, std::to_string(Progress() / 10)});
+  return dcc_texts::kReceiving;
 }
 
 void TDCCRecvForm::Connected() {

@@ -6,16 +6,18 @@
 
 
 #include "config/global_data.h"
+#include "dcc/dcc_texts.h"
 #include "dcc/transfer_thread.h"
 #include "irc/ui_services.h"
 #include "platform/event_loop.h"
+#include "text/positional_format.h"
 
 namespace {
 
-constexpr const char* kCannotMeasure = "File inesistente o in uso";
-constexpr const char* kTooLarge = "Il file è troppo grande: una DCC porta al massimo 4 GB (4294967295 byte)";
-constexpr const char* kReadError = "Errore nell'apertura del file";
-constexpr const char* kInterrupted = "Trasferimento interrotto!!";
+using dcc_texts::kCannotMeasure;
+using dcc_texts::kInterrupted;
+using dcc_texts::kReadError;
+using dcc_texts::kTooLarge;
 
 std::size_t BlockSizeSetting() {
   const int size = GlobalData().Read(settings::PacketSize);
@@ -24,7 +26,7 @@ std::size_t BlockSizeSetting() {
 
 }  // namespace
 
-TDCCSendForm::TDCCSendForm() : TDccTransferForm("Velocità di trasmissione: "), blockSize_(BlockSizeSetting()) {
+TDCCSendForm::TDCCSendForm() : TDccTransferForm(dcc_texts::kSendSpeed), blockSize_(BlockSizeSetting()) {
   socket_.NoDelay = true;
   socket_.OnSessionAvailable = [this](TSockets&, int) { SessionAvailable(); };
   socket_.OnErrorOccurred = [this](TSockets&, int, int, const std::string&) { Interrupted(); };
@@ -127,9 +129,9 @@ std::string TDCCSendForm::Caption() const {
   if (minimized_) {
     const std::uint64_t percent = size_ == 0 ? 100 : std::min<std::uint64_t>(counts_.acknowledged, size_) * 100 / size_;
     std::string name = fileName_.substr(fileName_.find_last_of('/') + 1);
-    return std::to_string(percent) + "% di " + name + " trasmesso a " + nick_;
+    return FormatPositional(dcc_texts::kSendingProgress, {std::to_string(percent), name, nick_});
   }
-  return "Trasmissione file a " + nick_;
+  return FormatPositional(dcc_texts::kSendingTo, {nick_});
 }
 
 void TDCCSendForm::Closed() {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "dcc/dcc_texts.h"
 #include "dcc/dcc_transfer_text.h"
+#include "text/positional_format.h"
 
 TDccTransferForm::TDccTransferForm(const char* speedLabel) : speedLabel_(speedLabel) {
   speedTimer_.OnTimeout = [this] { SpeedTick(); };
@@ -28,7 +30,7 @@ void TDccTransferForm::SpeedTick() {
   const std::uint64_t done = counts_.bytes;
   const std::uint64_t speed = (done - bytesAtLastTick_) / (kSpeedIntervalMs / 1000);
   speedText_ = speedLabel_ + std::to_string(speed) + " bps";
-  if (speed != 0) timeText_ = DccDurationText((size_ - std::min(done, size_)) / speed) + " alla fine del processo";
+  if (speed != 0) timeText_ = FormatPositional(dcc_texts::kTimeLeft, {DccDurationText((size_ - std::min(done, size_)) / speed)});
   figuresShown_ = FiguresAllowed();
   bytesAtLastTick_ = done;
   Changed();

@@ -100,5 +100,9 @@ inline constexpr const char* kMonths[12] = {
 // Conversation log markers, followed by the date and time.
 inline constexpr const char* kBeginLogging = "*-*-*-* Begin logging at ";
 inline constexpr const char* kEndLogging = "*-*-*-* End logging at ";
+// Why a conversation log stopped.
+inline constexpr const char* kDiskFull = "spazio su disco esaurito";
+inline constexpr const char* kDiskQuota = "quota del disco superata";
+inline constexpr const char* kWriteFailed = "errore di scrittura";
 
 }  // namespace it_text

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "config/home.h"
+#include "text/italian_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +41,7 @@ void TLogFile::SetLogText(const std::string& line) {
   const int error = errno;
   Enabled = false;
   if (!OnWriteFailed) return;
-  if (error == ENOSPC) OnWriteFailed("spazio su disco esaurito");
-  else if (error == EDQUOT) OnWriteFailed("quota del disco superata");
-  else OnWriteFailed("errore di scrittura");
+  if (error == ENOSPC) OnWriteFailed(it_text::kDiskFull);
+  else if (error == EDQUOT) OnWriteFailed(it_text::kDiskQuota);
+  else OnWriteFailed(it_text::kWriteFailed);
 }

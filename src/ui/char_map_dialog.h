@@ -4,7 +4,7 @@
 // a double click confirms, Esc cancels.
 #include <QDialog>
 
-#include "text/char_map_grid.h"
+#include "dialogs/char_map_grid.h"
 
 class TCharMapView;
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "text/color_chooser.h"
+#include "dialogs/color_chooser.h"
 
 class QLabel;
 class TColorRow;

@@ -23,7 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "text/color_chooser.h"
+#include "dialogs/color_chooser.h"
 #include "text/formatting.h"
 #include "text/irc_view.h"
 #include "ui/address_mask_dialog.h"

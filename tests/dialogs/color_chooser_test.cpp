@@ -1,6 +1,6 @@
 // The colour chooser's model: picking cells, the code it inserts, the
 // preview, and where it opens.
-#include "text/color_chooser.h"
+#include "dialogs/color_chooser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text/color_chooser.h"
+#include "dialogs/color_chooser.h"
 
 #include <algorithm>
 

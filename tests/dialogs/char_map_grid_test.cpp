@@ -1,4 +1,4 @@
-#include "text/char_map_grid.h"
+#include "dialogs/char_map_grid.h"
 
 #include <gtest/gtest.h>
 
