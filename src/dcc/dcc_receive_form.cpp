@@ -6,7 +6,7 @@
 #include "config/global_data.h"
 #include "dcc/dcc_transfer_text.h"
 #include "dcc/transfer_thread.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/event_loop.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "config/global_data.h"
 #include "dcc/transfer_thread.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/event_loop.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "irc/masked_modes.h"
 #include "irc/nick_actions.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "irc/window_link.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "irc/dcc_desk.h"
 #include "irc/irc_texts.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "text/invisible_chars.h"
 #include "text/message_categories.h"
 

@@ -16,7 +16,7 @@
 #include "text/message_categories.h"
 #include "text/time_texts.h"
 #include "irc/server_form.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "encoding/utf8.h"

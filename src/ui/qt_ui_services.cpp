@@ -21,12 +21,10 @@
 #include "ui/whois_dialog.h"
 
 TQtUIServices::TQtUIServices() {
-  SetUIServices(this);
   platform::SetBeepHandler([] { QApplication::beep(); });
 }
 
 TQtUIServices::~TQtUIServices() {
-  SetUIServices(nullptr);
   platform::SetBeepHandler(nullptr);
 }
 
@@ -75,5 +73,10 @@ void TQtUIServices::OpenWithDesktop(const std::string& fileOrAddress) {
   const QString text = ToQString(fileOrAddress);
   const bool path = text.startsWith(QLatin1Char('/'));
   QDesktopServices::openUrl(path ? QUrl::fromLocalFile(text) : QUrl(text));
+}
+
+void TQtUIServices::OpenAddress(const std::string& address) {
+  // What a user types in a settings file may lack its "http://".
+  QDesktopServices::openUrl(QUrl::fromUserInput(ToQString(address)));
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The desktop's side of what the engine asks besides windows: modal boxes
-// and the system beep.
+// The desktop's side of what the engine asks besides windows: modal boxes,
+// the dialogs of commands and replies, the desktop's shell, and the system
+// beep.
 #include <functional>
 
-#include "irc/ui_services.h"
+#include "irc/desktop_port/ui_services.h"
 
 class TQtUIServices : public TUIServices {
  public:
@@ -31,4 +32,5 @@ class TQtUIServices : public TUIServices {
   // lists, which every link then checks at once.
   std::function<void()> OnUserListClosed;
   void OpenWithDesktop(const std::string& fileOrAddress) override;
+  void OpenAddress(const std::string& address) override;
 };
