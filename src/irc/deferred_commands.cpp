@@ -35,7 +35,7 @@ class TLinkCommand : public TIdleCommand {
 class TCmdOrbMoTD : public TIdleCommand {
  public:
   void Execute() override {
-    UIServices().ShowProviderMessage();
+    Desktop().Dialogs().ShowProviderMessage();
     if (GlobalData().Read(settings::AutoUpgrade)) UIServices().CheckForNewVersion();
   }
 };
@@ -45,7 +45,7 @@ class TCmdChannelList : public TLinkCommand {
  public:
   using TLinkCommand::TLinkCommand;
   void Run(TIRCServerLink& link) override {
-    const std::string channel = UIServices().ChooseChannel(link);
+    const std::string channel = Desktop().Dialogs().ChooseChannel(link);
     if (!channel.empty() && LinkAlive()) ExecuteCommand(link, "", "/JOIN " + channel);
     QueueProviderMessage();
   }

@@ -2,16 +2,13 @@
 
 namespace {
 
-// Nothing to show: the main bar's requests have no effect, dialogs are
-// cancelled and DCC questions declined, so nothing starts that a user
-// would have had to agree to.
-class TBehaviourOnlyDesktop final : public TDesktopPort,
-                                    private TMainWindowPort,
-                                    private TDialogsPort,
-                                    private TDccDialogs {
+// Nothing to show: the main window's requests have no effect, dialogs and
+// boxes are recorded and cancelled, DCC questions declined, so nothing
+// starts that a user would have had to agree to.
+class TBehaviourOnlyDesktop final : public TDesktopPort, private TMainWindowPort, private TDccDialogs {
  public:
   TMainWindowPort& MainWindow() override { return *this; }
-  TDialogsPort& Dialogs() override { return *this; }
+  TDialogsPort& Dialogs() override { return RecordedUIServices(); }
   TUIServices& Services() override { return RecordedUIServices(); }
   TWindowFactory& Windows() override { return windows_; }
   TDccWindowFactory& DccWindows() override { return dccWindows_; }
@@ -27,15 +24,6 @@ class TBehaviourOnlyDesktop final : public TDesktopPort,
   void WebSearch() override {}
   void LinkCreated(TIRCServerLink&) override {}
   void LinkClosing(TIRCServerLink&) override {}
-
-  TConnectionResult ConnectionDialog(TConnectionValues&, bool, bool) override { return TConnectionResult::Cancel; }
-  std::optional<std::pair<std::string, std::string>> InviteDialog(const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void Preferences(bool) override {}
-  bool ServerLinks() override { return false; }
-  void About() override {}
-  void AboutAuthor() override {}
 
   std::optional<std::string> ConfirmFile(const TDccFileQuestion&) override { return std::nullopt; }
   bool ConfirmChat(const TDccPeer&, const TDccDeclineTime&) override { return false; }

@@ -94,7 +94,7 @@ void TMainForm::Run(TMainItem item) {
     case I::CmdWhois: {
       const std::string nick = AskNick(irc_texts::kWhoIsCaption);
       if (nick.empty()) return;
-      desktop_.Services().OpenWhoisDialog(*link, nick);
+      desktop_.Dialogs().OpenWhoisDialog(*link, nick);
       link->Whois(nick, true);
       return;
     }
@@ -173,7 +173,7 @@ void TMainForm::Run(TMainItem item) {
     case I::Users: case I::UserListButton:
       // Its closing makes every link re-check its notify list, whichever
       // window opened it (RecheckNotifyLists).
-      desktop_.Services().OpenUserList("", "");
+      desktop_.Dialogs().OpenUserList("", "");
       return;
     case I::Tools_EnableCtcpReply: g.Write(settings::CtcpDontReply, false); return;
     case I::Tools_NoCtcpReply: g.Write(settings::CtcpDontReply, true); return;

@@ -1,16 +1,17 @@
 #pragma once
-// The desktop's services as the engine runs them with no desktop installed
-// (tests, benchmarks, the fuzzer): the requests are only recorded, so a test
-// can see that a box or dialog would have opened, and questions are
-// answered from a script.
+// The desktop's services and dialogs as the engine runs them with no desktop
+// installed (tests, benchmarks, the fuzzer): the requests are only recorded,
+// so a test can see that a box or dialog would have opened; questions are
+// answered from a script, the main bar's dialogs are cancelled.
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "irc/desktop_port/dialogs_port.h"
 #include "irc/desktop_port/ui_services.h"
 
-class TRecordingUIServices : public TUIServices {
+class TRecordingUIServices : public TUIServices, public TDialogsPort {
  public:
   void ErrorBox(const std::string& text) override { errorBoxes.push_back(text); }
   std::string ChooseChannel(TIRCServerLink&) override {
@@ -41,6 +42,14 @@ class TRecordingUIServices : public TUIServices {
   }
   void OpenWithDesktop(const std::string& fileOrAddress) override { opened.push_back(fileOrAddress); }
   void OpenAddress(const std::string& address) override { addresses.push_back(address); }
+  TConnectionResult ConnectionDialog(TConnectionValues&, bool, bool) override { return TConnectionResult::Cancel; }
+  std::optional<std::pair<std::string, std::string>> InviteDialog(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void Preferences(bool) override {}
+  bool ServerLinks() override { return false; }
+  void About() override {}
+  void AboutAuthor() override {}
   void Reset() { *this = TRecordingUIServices(); }
 
   std::vector<std::string> errorBoxes;

@@ -436,12 +436,12 @@ void TIRCServerLink::ShowRouted(int category, const std::string& text, bool toAc
 }
 
 void TIRCServerLink::Whois(const std::string& nick, bool quiet) {
-  if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) UIServices().OpenWhoisDialog(*this, nick);
+  if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) Desktop().Dialogs().OpenWhoisDialog(*this, nick);
   SendLine("WHOIS " + nick);
 }
 
 void TIRCServerLink::Whowas(const std::string& nick, bool quiet) {
-  if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) UIServices().OpenWhoisDialog(*this, nick);
+  if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) Desktop().Dialogs().OpenWhoisDialog(*this, nick);
   SendLine("WHOWAS " + nick);
 }
 

@@ -16,13 +16,8 @@
 #include "irc/server_form.h"
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
-#include "ui/about_box.h"
 #include "ui/chat_window_view.h"
-#include "ui/connection_dialog.h"
-#include "ui/invite_dialog.h"
-#include "ui/preferences_dialog.h"
 #include "ui/qt_text.h"
-#include "ui/server_links_dialog.h"
 #include "ui/server_window_view.h"
 #include "ui/window_placement.h"
 #include "web/search_address.h"
@@ -46,13 +41,13 @@ TQtDesktop::TQtDesktop(QApplication& app)
       dcc_(dccDialogs_, [] { return std::make_unique<TDesktopCallComponent>(); }),
       mainForm_(*this),
       mainView_(mainForm_),
+      dialogs_(mainForm_, mainView_, serverLinks_),
       versionCheck_(TVersionCheck::TDesk{
           [this](const std::string& question) {
             return QMessageBox::question(&mainView_, QStringLiteral("Murmel"), ToQString(question),
                                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::No;
           },
           [](const std::string& address) { QDesktopServices::openUrl(QUrl(ToQString(address))); }}) {
-  services_.OnUserListClosed = [this] { mainForm_.RecheckNotifyLists(); };
   versionCheck_.OnSettingsRefreshed = [this] {
     const std::string name = GlobalData().Read(settings::WebGoTo2Name);
     if (!name.empty()) mainView_.Action(TMainItem::HELP_GoToWeb2)->setText(ToQString(name));
@@ -136,32 +131,3 @@ void TQtDesktop::LinkCreated(TIRCServerLink& link) {
 
 // A link that quits takes its server window along.
 void TQtDesktop::LinkClosing(TIRCServerLink& link) { views_.erase(&link); }
-
-// --- The main bar's dialogs --------------------------------------------------
-
-TConnectionResult TQtDesktop::ConnectionDialog(TConnectionValues& values, bool canConnect, bool simplified) {
-  return RunConnectionDialog(values, canConnect, simplified, &mainView_);
-}
-
-std::optional<std::pair<std::string, std::string>> TQtDesktop::InviteDialog(const std::string& nick,
-                                                                           const std::string& channel) {
-  return AskInvitation(nick, channel, &mainView_);
-}
-
-void TQtDesktop::Preferences(bool protections) {
-  std::unique_ptr<TPreferencesDialog>& dialog = protections ? protectionsDialog_ : optionsDialog_;
-  if (!dialog) {
-    std::unique_ptr<TPreferencesDlg> pages;
-    if (protections) pages = std::make_unique<TPreferencesDlgProtection>();
-    else pages = std::make_unique<TPreferencesDlgNoProtection>();
-    dialog = std::make_unique<TPreferencesDialog>(std::move(pages), &mainView_, &mainView_);
-  }
-  dialog->exec();
-}
-
-bool TQtDesktop::ServerLinks() {
-  if (!serverLinksDialog_) serverLinksDialog_ = std::make_unique<TServerLinksDialog>(serverLinks_, &mainView_);
-  return serverLinksDialog_->Run();
-}
-
-void TQtDesktop::About() { ShowAboutBox(&mainView_); }

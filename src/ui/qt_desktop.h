@@ -16,17 +16,16 @@
 #include "ui/main_window_view.h"
 #include "ui/qt_dcc_dialogs.h"
 #include "ui/qt_dcc_window_factory.h"
+#include "ui/qt_dialogs.h"
 #include "ui/qt_ui_services.h"
 #include "ui/qt_window_factory.h"
 #include "web/version_check.h"
 
 class QApplication;
 class QWidget;
-class TPreferencesDialog;
-class TServerLinksDialog;
 class TServerWindowView;
 
-class TQtDesktop final : public TDesktopPort, private TMainWindowPort, private TDialogsPort {
+class TQtDesktop final : public TDesktopPort, private TMainWindowPort {
  public:
   // The program from its home folder on (`home` as given on the command
   // line, empty for the default): the settings and the users, then the
@@ -45,7 +44,7 @@ class TQtDesktop final : public TDesktopPort, private TMainWindowPort, private T
   int Run();
 
   TMainWindowPort& MainWindow() override { return *this; }
-  TDialogsPort& Dialogs() override { return *this; }
+  TDialogsPort& Dialogs() override { return dialogs_; }
   TUIServices& Services() override { return services_; }
   TWindowFactory& Windows() override { return windows_; }
   TDccWindowFactory& DccWindows() override { return dccWindows_; }
@@ -69,15 +68,6 @@ class TQtDesktop final : public TDesktopPort, private TMainWindowPort, private T
   void LinkCreated(TIRCServerLink& link) override;
   void LinkClosing(TIRCServerLink& link) override;
 
-  TConnectionResult ConnectionDialog(TConnectionValues& values, bool canConnect, bool simplified) override;
-  std::optional<std::pair<std::string, std::string>> InviteDialog(const std::string& nick,
-                                                                 const std::string& channel) override;
-  void Preferences(bool protections) override;
-  bool ServerLinks() override;
-  void About() override;
-  // The author's page is not part of this program.
-  void AboutAuthor() override {}
-
   // Every top-level window of the links: server windows, then conversations.
   QList<QWidget*> IrcWindows() const;
 
@@ -93,13 +83,9 @@ class TQtDesktop final : public TDesktopPort, private TMainWindowPort, private T
   // Kept for the whole run: the favourites, the connection dialog and the
   // channel list read the table it edits.
   TServerLinksForm serverLinks_;
-  // Dialogs are made the first time they are asked for, then kept: nothing
-  // of them is needed to start.
-  std::unique_ptr<TServerLinksDialog> serverLinksDialog_;
+  TQtDialogs dialogs_;
   std::map<TIRCServerLink*, std::unique_ptr<TServerWindowView>> views_;
   // The provider's settings file, three minutes after start and whenever
   // asked; it may rename the second web link.
   TVersionCheck versionCheck_;
-  // Each shows the settings afresh whenever it opens.
-  std::unique_ptr<TPreferencesDialog> optionsDialog_, protectionsDialog_;
 };

@@ -56,6 +56,7 @@ TEST_F(DesktopPortTest, MenuItemsAndButtonsOpenTheirDialogOrAskTheMainWindow) {
   const struct {
     TMainItem item;
     Calls calls;
+    std::optional<std::string> answer = std::nullopt;  // to a question asked first
   } cases[] = {
       {TMainItem::ConnectionOpts, {"ConnectionDialog connect"}},
       {TMainItem::Options, {"Options"}},
@@ -64,6 +65,10 @@ TEST_F(DesktopPortTest, MenuItemsAndButtonsOpenTheirDialogOrAskTheMainWindow) {
       {TMainItem::About, {"About"}},
       {TMainItem::AboutTheAuthor, {"AboutAuthor"}},
       {TMainItem::CmdInvite, {"InviteDialog |"}},
+      {TMainItem::CmdWhois, {"WhoisDialog bob"}, "bob"},
+      {TMainItem::CmdWhois, {}},  // no nick given
+      {TMainItem::Users, {"UserList |"}},
+      {TMainItem::UserListButton, {"UserList |"}},
       {TMainItem::WindowCascade, {"Cascade"}},
       {TMainItem::WindowTileHorizontal, {"Tile horizontally"}},
       {TMainItem::WindowTileVertical, {"Tile vertically"}},
@@ -72,13 +77,16 @@ TEST_F(DesktopPortTest, MenuItemsAndButtonsOpenTheirDialogOrAskTheMainWindow) {
       {TMainItem::SearchWeb, {"WebSearch"}},
       {TMainItem::FileExit, {"Exit"}},
       {TMainItem::CloseMainWindow, {"Exit"}},
-      // Items whose window belongs to the services, not to the main window.
-      {TMainItem::Users, {}},
+      // Served by the services, not by the main window or a dialog.
       {TMainItem::HELP_Upgrade, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.item));
-    EXPECT_EQ(CallsOf([&] { main.Run(c.item); }), c.calls);
+    EXPECT_EQ(CallsOf([&] {
+                RecordedUIServices().answers.push_back(c.answer);
+                main.Run(c.item);
+              }),
+              c.calls);
   }
   // The exit asks the desktop only: quitting the links is the desktop's
   // first step, so that the menu and the window's close do the same.
@@ -92,9 +100,8 @@ TEST_F(DesktopPortTest, ItemsServedByTheServicesReachTheDesktopsServices) {
     std::optional<std::string> answer;  // to the question asked first, if any
     std::function<bool(const TRecordingUIServices&)> reached;
   } cases[] = {
-      {TMainItem::Users, std::nullopt, [](const auto& s) { return s.userLists == Calls{" "}; }},
       {TMainItem::HELP_Upgrade, std::nullopt, [](const auto& s) { return s.versionChecks == 1; }},
-      {TMainItem::CmdWhois, "bob", [](const auto& s) { return s.whoisDialogs == Calls{"bob"}; }},
+      {TMainItem::CmdAway, "fuori", [](const auto& s) { return s.questions.size() == 1; }},
       {TMainItem::HELP_GoToWeb, std::nullopt, [](const auto& s) { return s.addresses == Calls{"www.example.org"}; }},
   };
   for (const auto& c : cases) {
@@ -130,7 +137,8 @@ TEST_F(DesktopPortTest, TheAnswersOfTheDialogsActOnTheCurrentLink) {
   EXPECT_EQ(GlobalData().Read(settings::FirstNick), "Altro");
 }
 
-TEST_F(DesktopPortTest, TypedCommandsAndServerLinesOpenWindowsAndArrangeThem) {
+TEST_F(DesktopPortTest, TypedCommandsAndServerLinesOpenWindowsAndDialogsAndArrangeThem) {
+  home.WriteFile("prefs.ini", "[WhoIs]\nWhoIsInDialogWnd=1\n");
   const struct {
     const char* typed;  // run in the server window
     const char* received;  // or a line from the server
@@ -142,6 +150,7 @@ TEST_F(DesktopPortTest, TypedCommandsAndServerLinesOpenWindowsAndArrangeThem) {
       {"/exit", nullptr, {"Exit"}},
       {"/query anna", nullptr, {"CreateView query"}},
       {"/query anna", nullptr, {}},  // the window is there already
+      {"/whois bob", nullptr, {"WhoisDialog bob"}},
       {nullptr, ":me!user@host JOIN :#piazza", {"CreateView channel"}},
       {nullptr, ":bruno!b@h PRIVMSG me :ciao", {"CreateView query"}},
   };

@@ -1,8 +1,8 @@
 #pragma once
 // A desktop for tests without a display: every request of the main window,
-// the main bar's dialogs and the window factories is written to one log in
-// the order it came, dialogs answer from a script, and the boxes and
-// questions go to the engine's recorder. A part can be swapped for another
+// the dialogs and the window factories is written to one log in the order
+// it came, dialogs answer from a script, and the boxes and questions go to
+// the engine's recorder. A part can be swapped for another
 // (a test with Qt windows gives its Qt factory), and TInstalledDesktop makes
 // it the engine's desktop for a scope.
 #include <functional>
@@ -41,6 +41,7 @@ class TRecordingDesktop : public TDesktopPort,
   std::function<TConnectionResult(TConnectionValues& values, bool canConnect, bool simplified)> connectionAnswer;
   std::optional<std::pair<std::string, std::string>> inviteAnswer;
   bool serverLinksConfirmed = false;
+  std::string channelToChoose;  // from the channel list; "" for none
   // The links whose server window was asked for, and dropped.
   std::vector<const TIRCServerLink*> linksCreated, linksClosing;
 
@@ -83,6 +84,16 @@ class TRecordingDesktop : public TDesktopPort,
   }
   void About() override { calls.push_back("About"); }
   void AboutAuthor() override { calls.push_back("AboutAuthor"); }
+  void OpenWhoisDialog(TIRCServerLink&, const std::string& nick) override { calls.push_back("WhoisDialog " + nick); }
+  void OpenChannelOptions(TChannelForm&) override { calls.push_back("ChannelOptions"); }
+  void OpenUserList(const std::string& nick, const std::string& mask) override {
+    calls.push_back("UserList " + nick + "|" + mask);
+  }
+  std::string ChooseChannel(TIRCServerLink&) override {
+    calls.push_back("ChooseChannel");
+    return channelToChoose;
+  }
+  void ShowProviderMessage() override { calls.push_back("ProviderMessage"); }
 
   std::unique_ptr<TFormView> CreateView(TChatForm& form) override {
     calls.push_back(form.IsChannelWindow() ? "CreateView channel" : "CreateView query");

@@ -1,10 +1,15 @@
 #pragma once
-// The dialogs the main bar opens: the connection settings, the invitation,
-// the preferences, the favourite links and the about boxes. Each returns
-// when the user closed it.
+// The dialogs the engine opens: those of the main bar (the connection
+// settings, the invitation, the preferences, the favourite links, the about
+// boxes) and those that commands, menus and server replies open (who-is,
+// channel options, user list, channel list, the provider's message). Each
+// modal one returns when the user closed it.
 #include <optional>
 #include <string>
 #include <utility>
+
+class TChannelForm;
+class TIRCServerLink;
 
 // What the connection dialog shows and gives back.
 struct TConnectionValues {
@@ -43,4 +48,16 @@ class TDialogsPort {
   virtual bool ServerLinks() = 0;
   virtual void About() = 0;
   virtual void AboutAuthor() = 0;
+
+  // A who-is dialog for the nick, filled by the replies of the WHOIS that
+  // the caller sends next.
+  virtual void OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) = 0;
+  // The channel options dialog of a channel window.
+  virtual void OpenChannelOptions(TChannelForm& channel) = 0;
+  // The user list dialog, adding a person under the mask when one is given.
+  virtual void OpenUserList(const std::string& nick, const std::string& mask) = 0;
+  // The channel list after the message of the day: the channel picked, or "".
+  virtual std::string ChooseChannel(TIRCServerLink& link) = 0;
+  // The provider's message window.
+  virtual void ShowProviderMessage() = 0;
 };

@@ -1,11 +1,9 @@
 #pragma once
-// What the engine's links and windows ask of the desktop besides windows:
-// modal boxes and questions, the dialogs that commands and server replies
-// open, the version check and the desktop's shell.
+// What the engine asks of the desktop besides windows and dialogs: modal
+// boxes and short questions, the version check and the desktop's shell.
 #include <optional>
 #include <string>
 
-class TChannelForm;
 class TIRCServerLink;
 
 class TUIServices {
@@ -13,30 +11,19 @@ class TUIServices {
   virtual ~TUIServices() = default;
   // A modal error box; returns when the user closed it.
   virtual void ErrorBox(const std::string& text) = 0;
-  // The channel list after the message of the day: the channel picked, or "".
-  virtual std::string ChooseChannel(TIRCServerLink& link) = 0;
-  // The provider's message window.
-  virtual void ShowProviderMessage() = 0;
-  // A check for a newer version of the program, in the background.
-  virtual void CheckForNewVersion() = 0;
+  // A modal information box.
+  virtual void InfoBox(const std::string& text) = 0;
   // An invitation: whether the user wants to join.
   virtual bool AcceptInvitation(TIRCServerLink& link, const std::string& channel, const std::string& nick) = 0;
-  // A who-is dialog for the nick, filled by the replies of the WHOIS that
-  // the caller sends next.
-  virtual void OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) = 0;
-
   // The input query dialog: a caption, a prompt and a prefilled answer; no
   // answer when the user cancelled.
   virtual std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                                 const std::string& initial) = 0;
   // "Motivo del Kick": the reason, or none when cancelled.
   virtual std::optional<std::string> AskKickReason() = 0;
-  // A modal information box.
-  virtual void InfoBox(const std::string& text) = 0;
-  // The channel options dialog of a channel window.
-  virtual void OpenChannelOptions(TChannelForm& channel) = 0;
-  // The user list dialog, adding a person under the mask when one is given.
-  virtual void OpenUserList(const std::string& nick, const std::string& mask) = 0;
+
+  // A check for a newer version of the program, in the background.
+  virtual void CheckForNewVersion() = 0;
   // Asks the desktop to open a file, or an address ("callto:..."), with the
   // program the user chose for its kind.
   virtual void OpenWithDesktop(const std::string& fileOrAddress) = 0;
