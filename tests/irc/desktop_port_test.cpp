@@ -88,8 +88,8 @@ TEST_F(DesktopPortTest, MenuItemsAndButtonsOpenTheirDialogOrAskTheMainWindow) {
               }),
               c.calls);
   }
-  // The exit asks the desktop only: quitting the links is the desktop's
-  // first step, so that the menu and the window's close do the same.
+  // Exit only asks the desktop, which quits the links itself before it ends
+  // the program.
   EXPECT_TRUE(link.Connected());
 }
 
@@ -135,6 +135,23 @@ TEST_F(DesktopPortTest, TheAnswersOfTheDialogsActOnTheCurrentLink) {
   };
   main.Run(TMainItem::ConnectionOpts);
   EXPECT_EQ(GlobalData().Read(settings::FirstNick), "Altro");
+
+  // The favourites popup is rebuilt only after the favourite links dialog
+  // was confirmed.
+  main.IdleTurn();
+  ASSERT_TRUE(main.Favourites().empty());
+  TIniManager& table = GlobalData().IniSrv;
+  table.WriteString("Nets", "Count", "1");
+  table.WriteString("Nets", "Net1", "TestNet");
+  table.WriteString("TestNet", "CountLinks", "1");
+  table.WriteString("TestNet", "Link1", "Piazza|#piazza|Si chiacchiera|1");
+  GlobalData().ReloadNetworks();
+  for (const bool confirmed : {false, true}) {
+    desktop.serverLinksConfirmed = confirmed;
+    main.Run(TMainItem::View_ServerList);
+    main.IdleTurn();
+    EXPECT_EQ(main.Favourites().size(), confirmed ? 1u : 0u) << confirmed;
+  }
 }
 
 TEST_F(DesktopPortTest, TypedCommandsAndServerLinesOpenWindowsAndDialogsAndArrangeThem) {
