@@ -61,6 +61,8 @@ class TQtDesktop final : public TDesktopPort, private TMainWindowPort {
   void FlashChanged(bool flashing) override;
   void Cascade() override;
   void Tile(bool vertically) override;
+  // Minimised windows go to the taskbar here: there are no icons on the
+  // desktop to line up.
   void ArrangeIcons() override {}
   void Exit() override;
   void Minimize() override;
