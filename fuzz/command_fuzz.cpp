@@ -42,7 +42,7 @@
 #include "irc/server_form.h"
 #include "irc/server_link.h"
 #include "irc/text_playback.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/fake_irc_server.h"
@@ -70,10 +70,9 @@ struct Session {
   int syncs = 0;
   int inputs = 0;
 
+  // The main window's requests (/cascade, /tile, /exit) reach the
+  // behaviour-only desktop, which leaves them without effect.
   Session() {
-    main.OnCascade = [] {};
-    main.OnTile = [](bool) {};
-    main.OnExit = [] {};
     link = &main.AddLink(std::make_unique<TIRCServerLink>());
     alive = link->AliveToken();
     main.AddLink(std::make_unique<TIRCServerLink>());  // never connected

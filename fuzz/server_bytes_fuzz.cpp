@@ -24,7 +24,7 @@
 #include "irc/target_list.h"
 #include "irc/irc_form_base.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/event_loop.h"
 #include "support/fake_irc_server.h"
 #include "support/test_app.h"

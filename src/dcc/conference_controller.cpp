@@ -1,6 +1,6 @@
 #include "dcc/conference_controller.h"
 
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 
 namespace {
 

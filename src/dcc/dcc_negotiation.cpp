@@ -12,6 +12,7 @@
 #include "dcc/dcc_receive_form.h"
 #include "dcc/dcc_send_form.h"
 #include "irc/irc_texts.h"
+#include "irc/installed_desktop.h"
 #include "irc/server_link.h"
 #include "text/message_categories.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dcc/conference_component.h"
-#include "dcc/dcc_dialogs.h"
+#include "irc/desktop_port/dcc_dialogs.h"
 #include "irc/dcc_desk.h"
 
 class TDccNegotiation : public TDccDesk {

@@ -12,8 +12,6 @@ std::vector<std::unique_ptr<TDccWindow>>& Windows() {
   return windows;
 }
 
-TDccWindowFactory* installedFactory = nullptr;
-
 // By serial, not by address: the window may be gone already (all closed at
 // exit) and another one made at the same address.
 void Forget(unsigned long serial) {
@@ -63,10 +61,3 @@ void CloseAllDccWindows() {
     if (!w->Closing()) w->CloseWindow();
   Windows().clear();
 }
-
-TDccWindowFactory& DccWindowFactory() {
-  static TDccWindowFactory plain;
-  return installedFactory ? *installedFactory : plain;
-}
-
-void SetDccWindowFactory(TDccWindowFactory* factory) { installedFactory = factory; }

@@ -1,16 +1,12 @@
 #pragma once
 // What every DCC window shares: it belongs to the application, not to a
 // server link, and frees itself when it closes. The desktop gives each one
-// its pixels through the factory it installs; without one (tests,
+// its pixels through its DCC window factory; without a desktop (tests,
 // benchmarks) the windows are behaviour only.
 #include <memory>
 
-#include "irc/form_view.h"
-
-class TDCCRecvForm;
-class TDCCSendForm;
-class TDCCChatForm;
-class TDCCConferenceForm;
+#include "irc/desktop_port/dcc_window_factory.h"
+#include "irc/desktop_port/form_view.h"
 
 class TDccWindow {
  public:
@@ -44,17 +40,3 @@ int OpenDccWindowCount();
 TDccWindow* OpenDccWindow(int index);
 // Closes every window at once (the program ends).
 void CloseAllDccWindows();
-
-class TDccWindowFactory {
- public:
-  virtual ~TDccWindowFactory() = default;
-  virtual std::unique_ptr<TFormView> CreateView(TDCCRecvForm&) { return nullptr; }
-  virtual std::unique_ptr<TFormView> CreateView(TDCCSendForm&) { return nullptr; }
-  virtual std::unique_ptr<TFormView> CreateView(TDCCChatForm&) { return nullptr; }
-  virtual std::unique_ptr<TFormView> CreateView(TDCCConferenceForm&) { return nullptr; }
-};
-
-// Never null.
-TDccWindowFactory& DccWindowFactory();
-// nullptr puts back the factory of behaviour-only windows.
-void SetDccWindowFactory(TDccWindowFactory* factory);

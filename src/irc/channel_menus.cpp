@@ -12,7 +12,7 @@
 #include "irc/masked_modes.h"
 #include "irc/nick_actions.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "irc/window_link.h"
 
 namespace {
@@ -115,7 +115,7 @@ void TChannelMenus::SendEach(const std::string& before, const std::string& after
 
 void TChannelMenus::WhoIs() {
   ForEachSelected([this](const std::string& nick, const std::string&) {
-    UIServices().OpenWhoisDialog(link_, nick);
+    Desktop().Dialogs().OpenWhoisDialog(link_, nick);
     link_.Whois(nick, true);
   });
 }
@@ -125,7 +125,7 @@ void TChannelMenus::Query() { SendEach("/QUERY ", ""); }
 void TChannelMenus::AddToList() {
   const auto type = static_cast<std::uint8_t>(GlobalData().Read(settings::DefaultBanMask));
   ForEachSelected([type](const std::string& nick, const std::string& address) {
-    UIServices().OpenUserList(nick, BuildMask(nick + "!" + address, type));
+    Desktop().Dialogs().OpenUserList(nick, BuildMask(nick + "!" + address, type));
   });
 }
 
@@ -162,7 +162,7 @@ void TChannelMenus::TimedBan() {
   SendEach("/BANKICK -u" + std::to_string(seconds) + " " + form_.Target() + " ", "");
 }
 
-void TChannelMenus::Options() { UIServices().OpenChannelOptions(form_); }
+void TChannelMenus::Options() { Desktop().Dialogs().OpenChannelOptions(form_); }
 void TChannelMenus::ClearWindow() { form_.ClearViews(); }
 void TChannelMenus::ToggleOpTools() { form_.ToggleOpTools(); }
 void TChannelMenus::ToggleLogging() { form_.ToggleLogging(); }

@@ -8,7 +8,7 @@
 #include "irc/irc_texts.h"
 #include "irc/presence.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "text/invisible_chars.h"
 #include "text/message_categories.h"
 
@@ -36,7 +36,7 @@ class TLinkCommand : public TIdleCommand {
 class TCmdOrbMoTD : public TIdleCommand {
  public:
   void Execute() override {
-    UIServices().ShowProviderMessage();
+    Desktop().Dialogs().ShowProviderMessage();
     if (GlobalData().Read(settings::AutoUpgrade)) UIServices().CheckForNewVersion();
   }
 };
@@ -46,7 +46,7 @@ class TCmdChannelList : public TLinkCommand {
  public:
   using TLinkCommand::TLinkCommand;
   void Run(TIRCServerLink& link) override {
-    const std::string channel = UIServices().ChooseChannel(link);
+    const std::string channel = Desktop().Dialogs().ChooseChannel(link);
     if (!channel.empty() && LinkAlive()) ExecuteCommand(link, "", "/JOIN " + channel);
     QueueProviderMessage();
   }

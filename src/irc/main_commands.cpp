@@ -14,7 +14,7 @@
 #include "irc/irc_texts.h"
 #include "irc/main_form.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "text/irc_string.h"
 #include "text/message_categories.h"
 
@@ -28,7 +28,7 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 std::string TMainForm::AskNick(const std::string& caption, const std::string& initial) const {
-  return UIServices().InputQuery(caption, irc_texts::kNickPrompt, initial).value_or("");
+  return desktop_.Services().InputQuery(caption, irc_texts::kNickPrompt, initial).value_or("");
 }
 
 void TMainForm::RunOnCurrent(const std::string& command) {
@@ -80,12 +80,12 @@ void TMainForm::Run(TMainItem item) {
       for (auto it = links_.rbegin(); it != links_.rend(); ++it) (*it)->Quit(g.FastQuitMsg());
       return;
     case I::FileExit: case I::CloseMainWindow: Exit(); return;
-    case I::MinimizeApplication: if (OnMinimize) OnMinimize(); return;
+    case I::MinimizeApplication: desktop_.MainWindow().Minimize(); return;
     // The whole dialog, with the list of servers; start-up asks only who
     // the user is.
     case I::ConnectionOpts: OpenConnectionDialog(false); return;
-    case I::Options: if (OnPreferences) OnPreferences(false); return;
-    case I::Protections: if (OnPreferences) OnPreferences(true); return;
+    case I::Options: desktop_.Dialogs().Preferences(false); return;
+    case I::Protections: desktop_.Dialogs().Preferences(true); return;
     case I::CmdNick: {
       const std::string nick = AskNick(irc_texts::kChangeNickCaption, link->CurrentNick());
       if (!nick.empty()) RunOnCurrent("/NICK " + nick);
@@ -94,7 +94,7 @@ void TMainForm::Run(TMainItem item) {
     case I::CmdWhois: {
       const std::string nick = AskNick(irc_texts::kWhoIsCaption);
       if (nick.empty()) return;
-      UIServices().OpenWhoisDialog(*link, nick);
+      desktop_.Dialogs().OpenWhoisDialog(*link, nick);
       link->Whois(nick, true);
       return;
     }
@@ -104,12 +104,11 @@ void TMainForm::Run(TMainItem item) {
         if (auto* window = dynamic_cast<TChatForm*>(active))
           (window->IsChannelWindow() ? channel : nick) = window->Target();
       }
-      if (!OnInviteDialog) return;
-      if (auto answer = OnInviteDialog(nick, channel)) RunOnCurrent("/INVITE " + answer->first + " " + answer->second);
+      if (auto answer = desktop_.Dialogs().InviteDialog(nick, channel)) RunOnCurrent("/INVITE " + answer->first + " " + answer->second);
       return;
     }
     case I::CmdJoin: {
-      std::string channel = UIServices().InputQuery(irc_texts::kJoinCaption, irc_texts::kJoinPrompt, "").value_or("");
+      std::string channel = desktop_.Services().InputQuery(irc_texts::kJoinCaption, irc_texts::kJoinPrompt, "").value_or("");
       if (channel.empty()) return;
       if (channel[0] != '!' && channel[0] != '#' && channel[0] != '&') channel = "#" + channel;
       RunOnCurrent("/JOIN " + channel);
@@ -129,7 +128,7 @@ void TMainForm::Run(TMainItem item) {
                          : item == I::CmdDCCChat      ? "chat"
                          : item == I::CmdDCCWhiteBoard ? "wboard"
                                                        : "mmind";
-      if (auto nick = UIServices().InputQuery(caption, irc_texts::kNickPrompt, "")) DccDesk().Offer(*link, kind, *nick, "");
+      if (auto nick = desktop_.Services().InputQuery(caption, irc_texts::kNickPrompt, "")) DccDesk().Offer(*link, kind, *nick, "");
       return;
     }
     // The file and the nick are both chosen in the file dialog of the offer.
@@ -157,7 +156,7 @@ void TMainForm::Run(TMainItem item) {
     }
     case I::CmdAway: {
       const std::string fallback = g.Read(settings::AwayMsg);
-      auto message = UIServices().InputQuery(irc_texts::kAwayCaption, irc_texts::kAwayPrompt, fallback);
+      auto message = desktop_.Services().InputQuery(irc_texts::kAwayCaption, irc_texts::kAwayPrompt, fallback);
       if (!message) return;
       if (message->empty()) *message = fallback;
       for (const auto& l : links_)
@@ -169,23 +168,23 @@ void TMainForm::Run(TMainItem item) {
         if (l->Connected()) l->RunCommand("", "/AWAY");
       return;
     case I::View_ServerList:
-      if (OnServerLinks && OnServerLinks()) FavouritesEdited();
+      if (desktop_.Dialogs().ServerLinks()) FavouritesEdited();
       return;
     case I::Users: case I::UserListButton:
       // Its closing makes every link re-check its notify list, whichever
       // window opened it (RecheckNotifyLists).
-      UIServices().OpenUserList("", "");
+      desktop_.Dialogs().OpenUserList("", "");
       return;
     case I::Tools_EnableCtcpReply: g.Write(settings::CtcpDontReply, false); return;
     case I::Tools_NoCtcpReply: g.Write(settings::CtcpDontReply, true); return;
     case I::WindowCascade: Cascade(); return;
     case I::WindowTileHorizontal: Tile(false); return;
     case I::WindowTileVertical: Tile(true); return;
-    case I::WindowArrangeIcons: if (OnArrangeIcons) OnArrangeIcons(); return;
+    case I::WindowArrangeIcons: desktop_.MainWindow().ArrangeIcons(); return;
     case I::HELP_Summary: {
       const std::string help = HomeFolder() + "Murmel.chm";
-      if (!FileExists(help)) UIServices().InfoBox(irc_texts::kHelpMissing + help + ".");
-      else if (OnOpenAddress) OnOpenAddress(help);
+      if (!FileExists(help)) desktop_.Services().InfoBox(irc_texts::kHelpMissing + help + ".");
+      else desktop_.Services().OpenAddress(help);
       return;
     }
     case I::HELP_GoToWeb: case I::HELP_GoToWeb2: {
@@ -194,16 +193,16 @@ void TMainForm::Run(TMainItem item) {
       if (address.empty()) {
         // Never a click that does nothing: the user learns where the address
         // would come from.
-        UIServices().InfoBox(irc_texts::kNoWebAddress + std::string(first ? "GoTo" : "GoTo2") + ".");
-      } else if (OnOpenAddress) {
-        OnOpenAddress(address);
+        desktop_.Services().InfoBox(irc_texts::kNoWebAddress + std::string(first ? "GoTo" : "GoTo2") + ".");
+      } else {
+        desktop_.Services().OpenAddress(address);
       }
       return;
     }
-    case I::HELP_Upgrade: if (OnUpgrade) OnUpgrade(); return;
-    case I::About: if (OnAbout) OnAbout(); return;
-    case I::AboutTheAuthor: if (OnAboutAuthor) OnAboutAuthor(); return;
-    case I::SearchWeb: if (OnWebSearch) OnWebSearch(); return;
+    case I::HELP_Upgrade: desktop_.Services().CheckForNewVersion(); return;
+    case I::About: desktop_.Dialogs().About(); return;
+    case I::AboutTheAuthor: desktop_.Dialogs().AboutAuthor(); return;
+    case I::SearchWeb: desktop_.MainWindow().WebSearch(); return;
   }
 }
 
@@ -254,10 +253,9 @@ TConnectionValues TMainForm::ConnectionValuesOf(const TIRCServerLink* link) cons
 }
 
 void TMainForm::OpenConnectionDialog(bool simplified) {
-  if (!OnConnectionDialog) return;
   TIRCServerLink* link = CurrentLink();
   TConnectionValues values = ConnectionValuesOf(link);
-  const TConnectionResult result = OnConnectionDialog(values, link != nullptr, simplified);
+  const TConnectionResult result = desktop_.Dialogs().ConnectionDialog(values, link != nullptr, simplified);
   ApplyConnectionDialog(link, values, result);
 }
 

@@ -18,7 +18,7 @@ constexpr int kIdleCommandsPerTurn = 16;
 
 TMainForm* MainForm() { return theMainForm; }
 
-TMainForm::TMainForm() {
+TMainForm::TMainForm(TDesktopPort& desktop) : desktop_(desktop) {
   theMainForm = this;
   // The link of the window the user turned to is the one the main bar's
   // commands act on.
@@ -37,7 +37,7 @@ TMainForm::~TMainForm() {
 TIRCServerLink& TMainForm::AddLink(std::unique_ptr<TIRCServerLink> link) {
   links_.push_back(std::move(link));
   TIRCServerLink& added = *links_.back();
-  if (OnLinkCreated) OnLinkCreated(added);
+  desktop_.MainWindow().LinkCreated(added);
   NameNetworksInCaptions();
   return added;
 }
@@ -55,10 +55,10 @@ void TMainForm::CloseLink(TIRCServerLink& link) {
   std::shared_ptr<TIRCServerLink> closing(std::move(*it));
   links_.erase(it);
   NameNetworksInCaptions();
-  // The view drops the link's window in the same later turn, before the link goes.
+  // The desktop drops the link's window in the same later turn, before the
+  // link goes.
   platform::PostToLoop([closing] {
-    TMainForm* main = MainForm();
-    if (main && main->OnLinkClosing) main->OnLinkClosing(*closing);
+    if (TMainForm* main = MainForm()) main->desktop_.MainWindow().LinkClosing(*closing);
   });
 }
 
@@ -115,7 +115,7 @@ void TMainForm::IdleTurn() {
       const bool noNick = GlobalData().IniPrefs.ReadString("Server", "FirstNick", "").empty();
       // Before any server was chosen the question shows the server fields
       // too: the factory server may well not be the user's.
-      if (noNick && OnConnectionDialog) OpenConnectionDialog(GlobalData().ServerChosen());
+      if (noNick) OpenConnectionDialog(GlobalData().ServerChosen());
       else link->Connect();
     }
   }
@@ -135,12 +135,12 @@ void TMainForm::CloseAll() {
 void TMainForm::StartFlashing() {
   if (applicationActive_ || flashing_) return;
   flashing_ = true;
-  if (OnFlashChanged) OnFlashChanged(true);
+  desktop_.MainWindow().FlashChanged(true);
 }
 
 void TMainForm::ApplicationActivated(bool active) {
   applicationActive_ = active;
   if (!active || !flashing_) return;
   flashing_ = false;
-  if (OnFlashChanged) OnFlashChanged(false);
+  desktop_.MainWindow().FlashChanged(false);
 }

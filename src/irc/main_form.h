@@ -3,39 +3,18 @@
 // is the current one), the two-step start-up that creates the first link and
 // connects it, the idle turn that enables the menus and runs deferred
 // commands, every command of the buttons and menus, the favourites popup and
-// the taskbar flashing for private messages.
-#include <functional>
+// the taskbar flashing for private messages. What it needs of the screen it
+// asks of the desktop it is given: the main window, the dialogs, the boxes.
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "irc/installed_desktop.h"
 #include "irc/main_menu.h"
 
 class TIRCServerLink;
 class TLinkContext;
-
-// What the connection dialog shows and gives back.
-struct TConnectionValues {
-  std::string networkAndName;  // network "|" server name
-  std::string address;
-  std::string port;
-  std::string firstNick;
-  std::string secondNick;
-  std::string userName;
-  std::string realName;
-  std::string email;
-  bool invisible = false;
-  bool wallops = false;
-  bool serverMsg = false;
-  // Not to take the chosen network's own nicks and names.
-  bool doNotUseNetworkParameters = true;
-  // The chosen network's wire encoding as the dialog shows it ("UTF-8",
-  // "Windows-1252"); empty leaves the network's setting alone.
-  std::string charset;
-};
-enum class TConnectionResult { Cancel, Ok, Connect };
 
 // One item of the favourites popup.
 struct TFavouriteItem {
@@ -46,7 +25,7 @@ struct TFavouriteItem {
 class TMainForm {
  public:
   // The program has one main window; it is known process-wide while it exists.
-  TMainForm();
+  explicit TMainForm(TDesktopPort& desktop = Desktop());
   ~TMainForm();
   TMainForm(const TMainForm&) = delete;
   TMainForm& operator=(const TMainForm&) = delete;
@@ -70,11 +49,11 @@ class TMainForm {
   // The user turned to one of the link's windows: it becomes the current link.
   void MakeCurrent(const TLinkContext& link);
 
-  // Appends a link to the list (after the view was told, OnLinkCreated).
+  // Appends a link to the list (after the desktop made its server window).
   TIRCServerLink& AddLink(std::unique_ptr<TIRCServerLink> link);
   // Takes the link out of the list now; at the next turn of the event loop
-  // (the call may come from inside one of the link's own windows) the view
-  // is told, OnLinkClosing, and the link is freed.
+  // (the call may come from inside one of the link's own windows) the
+  // desktop drops the link's server window, and the link is freed.
   void CloseLink(TIRCServerLink& link);
   // Runs a command line through every link's interpreter, in list order.
   void RunOnAllLinks(const std::string& command);
@@ -108,37 +87,12 @@ class TMainForm {
   void StartFlashing();
   void ApplicationActivated(bool active);
   bool IsFlashing() const { return flashing_; }
-  std::function<void(bool flashing)> OnFlashChanged;
 
-  // --- What the view carries out -------------------------------------------
+  // --- What the desktop carries out ----------------------------------------
   // Window arrangements and the end of the program.
-  void Cascade() { if (OnCascade) OnCascade(); }
-  void Tile(bool vertically) { if (OnTile) OnTile(vertically); }
-  void Exit() { if (OnExit) OnExit(); }
-  std::function<void()> OnCascade;
-  std::function<void(bool vertically)> OnTile;
-  std::function<void()> OnArrangeIcons;
-  std::function<void()> OnExit;
-  std::function<void()> OnMinimize;
-
-  // The view makes a window for each new link here.
-  std::function<void(TIRCServerLink&)> OnLinkCreated;
-  // ... and drops it here, just before the link goes.
-  std::function<void(TIRCServerLink&)> OnLinkClosing;
-  // The connection dialog; "connect" only offered when asked.
-  std::function<TConnectionResult(TConnectionValues& values, bool canConnect, bool simplified)> OnConnectionDialog;
-  // The invite dialog, prefilled; the nick and the channel on OK.
-  std::function<std::optional<std::pair<std::string, std::string>>(const std::string& nick,
-                                                                  const std::string& channel)>
-      OnInviteDialog;
-  // Dialogs of later parts of the program, and the desktop's shell.
-  std::function<void(bool protections)> OnPreferences;
-  std::function<bool()> OnServerLinks;  // true when confirmed
-  std::function<void()> OnAbout;
-  std::function<void()> OnAboutAuthor;
-  std::function<void()> OnUpgrade;
-  std::function<void()> OnWebSearch;
-  std::function<void(const std::string& address)> OnOpenAddress;
+  void Cascade() { desktop_.MainWindow().Cascade(); }
+  void Tile(bool vertically) { desktop_.MainWindow().Tile(vertically); }
+  void Exit() { desktop_.MainWindow().Exit(); }
 
  private:
   // With more than one link open, captions name the network.
@@ -150,6 +104,7 @@ class TMainForm {
   // A changed encoding of a known network is saved with the table.
   void StoreNetworkCharset(const std::string& network, const std::string& charset);
 
+  TDesktopPort& desktop_;
   std::vector<std::unique_ptr<TIRCServerLink>> links_;
   int startupStep_ = 0;
   bool applicationActive_ = true;

@@ -9,7 +9,7 @@
 #include "encoding/utf8.h"
 #include "irc/irc_texts.h"
 #include "irc/server_form.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "text/message_categories.h"
@@ -384,12 +384,12 @@ void TIRCServerLink::ConnectionError(const std::string& msg) {
 }
 
 void TIRCServerLink::Whois(const std::string& nick, bool quiet) {
-  if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) UIServices().OpenWhoisDialog(*this, nick);
+  if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) Desktop().Dialogs().OpenWhoisDialog(*this, nick);
   SendLine("WHOIS " + nick);
 }
 
 void TIRCServerLink::Whowas(const std::string& nick, bool quiet) {
-  if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) UIServices().OpenWhoisDialog(*this, nick);
+  if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) Desktop().Dialogs().OpenWhoisDialog(*this, nick);
   SendLine("WHOWAS " + nick);
 }
 

@@ -7,8 +7,8 @@
 #include "config/names.h"
 #include "irc/irc_texts.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
-#include "irc/window_factory.h"
+#include "irc/installed_desktop.h"
+#include "irc/conversation_windows.h"
 #include "platform/beep.h"
 
 bool IsChannelTarget(const std::string& name) {

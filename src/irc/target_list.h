@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "irc/form_view.h"
+#include "irc/desktop_port/form_view.h"
 #include "irc/window_operations.h"
 
 class TIRCServerLink;

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "irc/form_view.h"
+#include "irc/desktop_port/form_view.h"
 #include "text/pasted_lines.h"
 
 class QBoxLayout;

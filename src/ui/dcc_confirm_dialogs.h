@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dcc/decline_countdown.h"
-#include "dcc/dcc_dialogs.h"
+#include "irc/desktop_port/dcc_dialogs.h"
 
 class QLabel;
 class QPushButton;

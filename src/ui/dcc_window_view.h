@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "irc/form_view.h"
+#include "irc/desktop_port/form_view.h"
 
 class TDccWidget : public QWidget {
   Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // The DCC questions as Qt dialogs. Offers from others come quietly, never
 // taking the keyboard; the questions the user asked for are modal.
-#include "dcc/dcc_dialogs.h"
+#include "irc/desktop_port/dcc_dialogs.h"
 
 class TQtDccDialogs : public TDccDialogs {
  public:

@@ -4,9 +4,6 @@
 #include "ui/dcc_conference_window_view.h"
 #include "ui/dcc_transfer_window_view.h"
 
-TQtDccWindowFactory::TQtDccWindowFactory() { SetDccWindowFactory(this); }
-TQtDccWindowFactory::~TQtDccWindowFactory() { SetDccWindowFactory(nullptr); }
-
 std::unique_ptr<TFormView> TQtDccWindowFactory::CreateView(TDCCRecvForm& form) {
   return std::make_unique<TQtDccView>(new TDccReceiveWindowView(form));
 }

@@ -1,11 +1,9 @@
 #pragma once
 // Qt windows for the DCC windows.
-#include "dcc/dcc_window.h"
+#include "irc/desktop_port/dcc_window_factory.h"
 
 class TQtDccWindowFactory : public TDccWindowFactory {
  public:
-  TQtDccWindowFactory();
-  ~TQtDccWindowFactory() override;
   std::unique_ptr<TFormView> CreateView(TDCCRecvForm& form) override;
   std::unique_ptr<TFormView> CreateView(TDCCSendForm& form) override;
   std::unique_ptr<TFormView> CreateView(TDCCChatForm& form) override;

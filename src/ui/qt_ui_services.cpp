@@ -5,28 +5,17 @@
 #include <QUrl>
 #include <QMessageBox>
 
-#include <algorithm>
-
-#include "irc/channel_form.h"
-#include "irc/irc_form_base.h"
 #include "platform/beep.h"
-#include "ui/chan_opts_dialog.h"
-#include "ui/channel_list_dialog.h"
 #include "ui/input_query_dialog.h"
 #include "ui/invite_notice_dialog.h"
 #include "ui/kick_reason_dialog.h"
-#include "ui/provider_message_dialog.h"
 #include "ui/qt_text.h"
-#include "ui/user_list_dialog.h"
-#include "ui/whois_dialog.h"
 
 TQtUIServices::TQtUIServices() {
-  SetUIServices(this);
   platform::SetBeepHandler([] { QApplication::beep(); });
 }
 
 TQtUIServices::~TQtUIServices() {
-  SetUIServices(nullptr);
   platform::SetBeepHandler(nullptr);
 }
 
@@ -39,14 +28,6 @@ bool TQtUIServices::AcceptInvitation(TIRCServerLink&, const std::string& channel
   return AskInviteJoin(nick, channel, QApplication::activeWindow());
 }
 
-std::string TQtUIServices::ChooseChannel(TIRCServerLink&) {
-  return ChooseFavouriteChannel(QApplication::activeWindow());
-}
-
-void TQtUIServices::ShowProviderMessage() { TProviderMessageDialog::Open(); }
-
-void TQtUIServices::OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) { TWhoIsDialog::Open(link, nick); }
-
 std::optional<std::string> TQtUIServices::InputQuery(const std::string& caption, const std::string& prompt,
                                                      const std::string& initial) {
   return AskInputQuery(caption, prompt, initial, QApplication::activeWindow());
@@ -58,22 +39,14 @@ void TQtUIServices::InfoBox(const std::string& text) {
   PlainMessage(QApplication::activeWindow(), QMessageBox::Information, text);
 }
 
-void TQtUIServices::OpenChannelOptions(TChannelForm& channel) {
-  const std::optional<TChannelOptionsResult> result = RunChannelOptions(channel, QApplication::activeWindow());
-  // The server may have taken the window away while the dialog was open.
-  const std::vector<TIRCFormBase*>& windows = AllIRCForms();
-  if (!result || std::find(windows.begin(), windows.end(), &channel) == windows.end()) return;
-  channel.ApplyChannelOptions(*result);
-}
-
-void TQtUIServices::OpenUserList(const std::string& nick, const std::string& mask) {
-  RunUserList(nick, mask, QApplication::activeWindow());
-  if (OnUserListClosed) OnUserListClosed();
-}
-
 void TQtUIServices::OpenWithDesktop(const std::string& fileOrAddress) {
   const QString text = ToQString(fileOrAddress);
   const bool path = text.startsWith(QLatin1Char('/'));
   QDesktopServices::openUrl(path ? QUrl::fromLocalFile(text) : QUrl(text));
+}
+
+void TQtUIServices::OpenAddress(const std::string& address) {
+  // What a user types in a settings file may lack its "http://".
+  QDesktopServices::openUrl(QUrl::fromUserInput(ToQString(address)));
 }
 

@@ -5,9 +5,6 @@
 #include "ui/channel_window_view.h"
 #include "ui/query_window_view.h"
 
-TQtWindowFactory::TQtWindowFactory() { SetWindowFactory(this); }
-TQtWindowFactory::~TQtWindowFactory() { SetWindowFactory(nullptr); }
-
 std::unique_ptr<TFormView> TQtWindowFactory::CreateView(TChatForm& form) {
   if (form.IsChannelWindow())
     return std::make_unique<TQtFormView>(new TChannelWindowView(static_cast<TChannelForm&>(form)));

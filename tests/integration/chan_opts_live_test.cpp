@@ -11,7 +11,7 @@
 #include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/event_loop.h"
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"

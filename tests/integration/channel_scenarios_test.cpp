@@ -12,7 +12,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/server_form.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/event_loop.h"
 #include "support/irc2_server.h"
 #include "support/live_server_fixture.h"

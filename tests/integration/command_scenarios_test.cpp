@@ -14,7 +14,7 @@
 #include "irc/target_list.h"
 #include "irc/command_interpreter.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/irc2_server.h"

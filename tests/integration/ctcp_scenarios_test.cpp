@@ -17,7 +17,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/server_form.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/line_tap.h"

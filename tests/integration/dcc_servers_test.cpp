@@ -12,7 +12,7 @@
 #include "dcc/dcc_send_form.h"
 #include "irc/command_interpreter.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/event_loop.h"
 #include "support/dcc_test_windows.h"
 #include "support/running_server.h"

@@ -6,7 +6,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/server_form.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/event_loop.h"
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"

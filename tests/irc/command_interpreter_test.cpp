@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
+#include "support/recording_desktop.h"
 
 namespace {
 
@@ -293,30 +294,26 @@ TEST_F(CommandTest, EveryServerLinkOfTheMainWindow) {
 }
 
 TEST_F(CommandTest, QuitTakesTheLinkOutOfTheMainWindow) {
-  TMainForm main;
+  TRecordingDesktop desktop;
+  TMainForm main(desktop);
   FakeIrcServer other;
   TIRCServerLink& second = main.AddLink(std::make_unique<TIRCServerLink>());
   ASSERT_TRUE(RegisterLink(second, other));
   std::weak_ptr<int> alive = second.AliveToken();
-  int closing = 0;
-  main.OnLinkClosing = [&](TIRCServerLink& l) { closing += &l == &second; };
   EXPECT_TRUE(ExecuteCommand(second, "", "/quit a domani"));
   EXPECT_TRUE(other.WaitForLine("QUIT :a domani"));
   EXPECT_TRUE(main.Links().empty());
   platform::RunLoopUntil([&] { return alive.expired(); }, 3000);
   EXPECT_TRUE(alive.expired());
-  EXPECT_EQ(closing, 1);
+  EXPECT_EQ(desktop.linksClosing, std::vector<const TIRCServerLink*>{&second});
 }
 
 TEST_F(CommandTest, DesktopRowsReachTheMainWindowAndTheDialogs) {
-  TMainForm main;
-  std::vector<std::string> calls;
-  main.OnCascade = [&] { calls.push_back("cascade"); };
-  main.OnTile = [&](bool v) { calls.push_back(v ? "tile V" : "tile H"); };
-  main.OnExit = [&] { calls.push_back("exit"); };
+  TRecordingDesktop desktop;
+  TMainForm main(desktop);
   const int beeps = platform::BeepCount();
   for (const char* typed : {"/cascade", "/tile", "/tile v", "/exit", "/beep"}) EXPECT_TRUE(ExecuteCommand(link, "", typed));
-  EXPECT_EQ(calls, (std::vector<std::string>{"cascade", "tile H", "tile V", "exit"}));
+  EXPECT_EQ(desktop.calls, (std::vector<std::string>{"Cascade", "Tile horizontally", "Tile vertically", "Exit"}));
   EXPECT_EQ(platform::BeepCount(), beeps + 1);
 
   for (const char* typed : {"/dcc bob chat", "/dcc bob send /tmp/a b.txt", "/dcc bob send", "/dcc bob nonso",

@@ -15,6 +15,7 @@
 #include "platform/event_loop.h"
 #include "text/message_categories.h"
 #include "support/link_fixture.h"
+#include "support/recording_desktop.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ class MainWindowTest : public LinkFixture {
     LinkFixture::SetUp();
     main.AddLink(std::move(owned));
   }
-  TMainForm main;
+  TRecordingDesktop desktop;
+  TMainForm main{desktop};
 };
 
 TEST_F(MainWindowTest, JoiningAsksForTheChannelAndPutsAHashInFrontOfABareName) {
@@ -160,16 +162,15 @@ TEST_F(MainWindowTest, AFavouriteChannelIsJoinedAndAFavouriteNickGetsAQuery) {
 }
 
 TEST_F(MainWindowTest, ThePrivateMessageOfAStrangerFlashesOnlyWhileTheProgramIsInTheBackground) {
-  std::vector<bool> flashes;
-  main.OnFlashChanged = [&](bool on) { flashes.push_back(on); };
+  desktop.calls.clear();
   Recv(":anna!a@h PRIVMSG me :ciao");
-  EXPECT_TRUE(flashes.empty());
+  EXPECT_TRUE(desktop.calls.empty());
   main.ApplicationActivated(false);
   Recv(":anna!a@h PRIVMSG me :ci sei?");
   EXPECT_TRUE(main.IsFlashing());
   main.ApplicationActivated(true);
   EXPECT_FALSE(main.IsFlashing());
-  EXPECT_EQ(flashes, (std::vector<bool>{true, false}));
+  EXPECT_EQ(desktop.calls, (std::vector<std::string>{"Flash on", "Flash off"}));
 }
 
 // The connection dialog acts on the current link.
@@ -179,7 +180,7 @@ TEST_F(MainWindowTest, ConnectingFromTheDialogWhileConnectedQuitsFirstAndTakesTh
   TConnectionValues seen;
   bool canConnect = false;
   bool simplified = true;
-  main.OnConnectionDialog = [&](TConnectionValues& values, bool connectable, bool simple) {
+  desktop.connectionAnswer = [&](TConnectionValues& values, bool connectable, bool simple) {
     seen = values;
     canConnect = connectable;
     simplified = simple;
@@ -203,7 +204,7 @@ TEST_F(MainWindowTest, ConnectingFromTheDialogWhileConnectedQuitsFirstAndTakesTh
 
 TEST_F(MainWindowTest, OkWhileConnectedStoresTheSettingsButLeavesTheLinkAlone) {
   std::string port = "6667";
-  main.OnConnectionDialog = [&](TConnectionValues& values, bool, bool) {
+  desktop.connectionAnswer = [&](TConnectionValues& values, bool, bool) {
     values.firstNick = "Altro";
     values.port = port;
     return TConnectionResult::Ok;
@@ -234,11 +235,12 @@ TEST(MainWindowStartup, WithoutANickTheSimplifiedDialogOpensInsteadOfAConnection
   // A server was chosen before: only the identity is asked.
   home.WriteFile("prefs.ini", "[Server]\nFirstNick=\nAddress=127.0.0.1\nPort=6667\n");
   RecreateGlobalData();
-  TMainForm main;
+  TRecordingDesktop desktop;
+  TMainForm main(desktop);
   int dialogs = 0;
   bool canConnect = false;
   bool simplified = false;
-  main.OnConnectionDialog = [&](TConnectionValues&, bool connectable, bool simple) {
+  desktop.connectionAnswer = [&](TConnectionValues&, bool connectable, bool simple) {
     ++dialogs;
     canConnect = connectable;
     simplified = simple;

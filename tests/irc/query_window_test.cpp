@@ -9,8 +9,9 @@
 #include "irc/target_list.h"
 #include "irc/query_menus.h"
 #include "irc/query_form.h"
-#include "irc/window_factory.h"
+#include "irc/desktop_port/window_factory.h"
 #include "support/link_fixture.h"
+#include "support/recording_desktop.h"
 #include "support/test_app.h"
 #include "text/message_categories.h"
 
@@ -248,11 +249,13 @@ class ShowRecorder : public TWindowFactory {
 TEST_F(QueryWindowTest, IconizeNewsOpensQueriesMinimised) {
   for (const bool iconize : {false, true}) {
     ShowRecorder factory;
-    SetWindowFactory(&factory);
+    TRecordingDesktop desktop;
+    desktop.windows = &factory;
+    auto installed = std::make_unique<TInstalledDesktop>(desktop);
     GlobalData().Write(settings::IconizeNews, iconize);
     Recv(":anna!a@h PRIVMSG me :ciao");
     JoinChannel("#c");  // channels open as they are
-    SetWindowFactory(nullptr);
+    installed.reset();
     EXPECT_EQ(factory.minimized, (std::vector<bool>{iconize, false})) << iconize;
     link.Targets().RemoveAll();  // the views go before the factory that made them
   }

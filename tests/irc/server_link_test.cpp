@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "irc/server_form.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/fake_irc_server.h"

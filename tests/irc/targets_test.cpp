@@ -3,10 +3,11 @@
 #include "irc/command_interpreter.h"
 #include "irc/target_list.h"
 #include "irc/query_form.h"
-#include "irc/window_factory.h"
+#include "irc/desktop_port/window_factory.h"
 #include "platform/beep.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
+#include "support/recording_desktop.h"
 
 using TargetsTest = LinkFixture;
 
@@ -189,13 +190,15 @@ class RecordingFactory : public TWindowFactory {
 // user is typing in; the windows the user opens come to the front.
 TEST_F(TargetsTest, OnlyWindowsTheUserAskedForAreActivated) {
   RecordingFactory factory;
-  SetWindowFactory(&factory);
+  TRecordingDesktop desktop;
+  desktop.windows = &factory;
+  auto installed = std::make_unique<TInstalledDesktop>(desktop);
   JoinChannel("#c");
   Recv(":stranger!s@h PRIVMSG me :ciao");
   ExecuteCommand(link, "", "/query anna");
   ExecuteCommand(link, "", "/query bruno :eccomi");
   ExecuteCommand(link, "", "/query stranger");
-  SetWindowFactory(nullptr);
+  installed.reset();
   EXPECT_EQ(factory.shows, (std::vector<RecordedShow>{{"#c", false, true},
                                                        {"stranger", false, false},
                                                        {"anna", false, false},

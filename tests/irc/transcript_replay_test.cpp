@@ -21,7 +21,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/irc_texts.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "net/sockets.h"
 #include "platform/event_loop.h"
 #include "support/fake_irc_server.h"

@@ -11,7 +11,7 @@
 #include "irc/channel_form.h"
 #include "irc/server_form.h"
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "support/fake_irc_server.h"
 #include "support/shown_lines.h"
 #include "support/test_app.h"

@@ -1,7 +1,7 @@
 #include "support/live_server_fixture.h"
 
 #include "irc/server_link.h"
-#include "irc/ui_services.h"
+#include "irc/installed_desktop.h"
 #include "platform/event_loop.h"
 #include "platform/idle_queue.h"
 

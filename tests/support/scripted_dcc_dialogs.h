@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dcc/dcc_dialogs.h"
+#include "irc/desktop_port/dcc_dialogs.h"
 
 class ScriptedDccDialogs : public TDccDialogs {
  public:

@@ -12,6 +12,7 @@
 
 #include "config/global_data.h"
 #include "support/link_fixture.h"
+#include "support/recording_desktop.h"
 #include "ui/channel_window_view.h"
 #include "ui/formatted_label.h"
 #include "ui/nick_list_widget.h"
@@ -69,6 +70,8 @@ class ChannelWindowViewTest : public LinkFixture {
   }
 
   TQtWindowFactory factory;
+  TRecordingDesktop desktop{factory};
+  TInstalledDesktop installed{desktop};
   TChannelForm* channel = nullptr;
 };
 

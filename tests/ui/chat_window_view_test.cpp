@@ -8,6 +8,7 @@
 #include "irc/query_form.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
+#include "support/recording_desktop.h"
 #include "ui/chat_window_view.h"
 #include "ui/irc_edit.h"
 #include "ui/nick_list_widget.h"
@@ -47,6 +48,8 @@ bool Released(const QPointer<TChatWindowView>& window) {
 class ChatWindowViewTest : public LinkFixture {
  protected:
   TQtWindowFactory factory;  // windows made from here on get their Qt view
+  TRecordingDesktop desktop{factory};
+  TInstalledDesktop installed{desktop};
 };
 
 TEST_F(ChatWindowViewTest, AChannelWindowShowsTheChannelAndItsMembers) {

@@ -18,6 +18,7 @@
 #include "irc/main_form.h"
 #include "irc/server_link.h"
 #include "support/fake_irc_server.h"
+#include "support/recording_desktop.h"
 #include "support/test_app.h"
 #include "support/view/dialog_driving.h"
 #include "ui/connection_dialog.h"
@@ -132,9 +133,10 @@ TEST_F(ConnectionDialogTest, AServerTypedAtTheFirstStartIsWhereTheProgramConnect
   home.WriteFile("prefs.ini", "[Server]\nFirstNick=\n");
   RecreateGlobalData();
   FakeIrcServer server;
-  TMainForm main;
+  TRecordingDesktop desktop;
+  TMainForm main(desktop);
   bool simplified = true;
-  main.OnConnectionDialog = [&](TConnectionValues& values, bool canConnect, bool simple) {
+  desktop.connectionAnswer = [&](TConnectionValues& values, bool canConnect, bool simple) {
     simplified = simple;
     TConnectionForm form(GlobalData().Networks());
     form.Fill(values);

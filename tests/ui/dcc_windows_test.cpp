@@ -21,6 +21,7 @@
 #include "support/test_app.h"
 #include "support/view/dialog_driving.h"
 #include "support/link_fixture.h"
+#include "support/recording_desktop.h"
 #include "support/scripted_dcc_dialogs.h"
 #include "platform/idle_queue.h"
 #include "ui/dcc_chat_window_view.h"
@@ -201,6 +202,8 @@ class DccWindowViewTest : public LinkFixture {
     LinkFixture::TearDown();
   }
   TQtDccWindowFactory factory;
+  TRecordingDesktop desktop{factory};
+  TInstalledDesktop installed{desktop};
   ScriptedDccDialogs dialogs;
   TDccNegotiation negotiation{dialogs, [] { return std::make_unique<TDesktopCallComponent>(); }};
 };

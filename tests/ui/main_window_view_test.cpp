@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "irc/main_form.h"
+#include "support/recording_desktop.h"
 #include "ui/main_window_view.h"
 #include "ui/window_placement.h"
 
@@ -47,13 +48,12 @@ TEST(MainWindowView, TheBarSitsAtTheTopLeftAndWindowsOpenBelowIt) {
 }
 
 TEST(MainWindowView, ClosingTheBarEndsTheProgramThroughTheBehaviour) {
-  TMainForm form;
-  int exits = 0;
-  form.OnExit = [&] { ++exits; };
+  TRecordingDesktop desktop;
+  TMainForm form(desktop);
   TMainWindowView bar(form);
   bar.show();
   bar.close();
-  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(desktop.calls, std::vector<std::string>{"Exit"});
 }
 
 // CASCADE and TILE arrange the program's top-level windows on the screen.

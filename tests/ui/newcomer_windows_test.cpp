@@ -9,10 +9,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "dcc/dcc_dialogs.h"
+#include "irc/desktop_port/dcc_dialogs.h"
 #include "irc/main_form.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
+#include "support/recording_desktop.h"
 #include "ui/chat_window_view.h"
 #include "ui/dcc_confirm_dialogs.h"
 #include "ui/invite_notice_dialog.h"
@@ -83,6 +84,8 @@ class NewcomerWindowsTest : public LinkFixture {
   }
 
   TQtWindowFactory factory;
+  TRecordingDesktop desktop{factory};
+  TInstalledDesktop installed{desktop};
   TChatWindowView* channelWindow = nullptr;
 };
 

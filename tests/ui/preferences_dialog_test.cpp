@@ -28,6 +28,7 @@
 #include "config/mask.h"
 #include "irc/channel_form.h"
 #include "support/link_fixture.h"
+#include "support/recording_desktop.h"
 #include "support/view/mouse_click.h"
 #include "ui/address_mask_dialog.h"
 #include "ui/channel_window_view.h"
@@ -73,6 +74,8 @@ class PreferencesDialogTest : public LinkFixture {
   }
   // Conversation windows the link opens get their Qt views.
   TQtWindowFactory factory;
+  TRecordingDesktop desktop{factory};
+  TInstalledDesktop installed{desktop};
 };
 
 TEST_F(PreferencesDialogTest, TheProtectionsDialogShowsItsPageAloneAndStoresTypedLimits) {

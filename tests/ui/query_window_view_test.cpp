@@ -12,6 +12,7 @@
 #include "irc/command_interpreter.h"
 #include "irc/query_form.h"
 #include "support/link_fixture.h"
+#include "support/recording_desktop.h"
 #include "support/view/mouse_click.h"
 #include "ui/color_chooser_dialog.h"
 #include "ui/irc_edit.h"
@@ -41,6 +42,8 @@ class QueryWindowViewTest : public LinkFixture {
     return window;
   }
   TQtWindowFactory factory;
+  TRecordingDesktop desktop{factory};
+  TInstalledDesktop installed{desktop};
 };
 
 TEST_F(QueryWindowViewTest, TheWhoIsPanelFillsFromTheRepliesAndShowsAtTheEnd) {

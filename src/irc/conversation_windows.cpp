@@ -1,20 +1,10 @@
-#include "irc/window_factory.h"
+#include "irc/conversation_windows.h"
 
 #include <exception>
 
 #include "irc/channel_form.h"
+#include "irc/installed_desktop.h"
 #include "irc/query_form.h"
-
-namespace {
-TWindowFactory* installed = nullptr;
-}
-
-TWindowFactory& WindowFactory() {
-  static TWindowFactory plain;
-  return installed ? *installed : plain;
-}
-
-void SetWindowFactory(TWindowFactory* factory) { installed = factory; }
 
 TNewWindow MakeConversationWindow(TLinkContext& link, bool channel) {
   TNewWindow made;

@@ -1,51 +1,17 @@
 #pragma once
-// What the engine asks of the desktop besides its windows: modal boxes and
-// the dialogs that deferred commands open. The Qt front end installs its
-// own; until then (and in tests) the requests are only recorded, so a test
-// can see that one would have opened.
+// The desktop's services and dialogs as the engine runs them with no desktop
+// installed (tests, benchmarks, the fuzzer): the requests are only recorded,
+// so a test can see that a box or dialog would have opened; questions are
+// answered from a script, the main bar's dialogs are cancelled.
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
-class TChannelForm;
-class TIRCServerLink;
+#include "irc/desktop_port/dialogs_port.h"
+#include "irc/desktop_port/ui_services.h"
 
-class TUIServices {
- public:
-  virtual ~TUIServices() = default;
-  // A modal error box; returns when the user closed it.
-  virtual void ErrorBox(const std::string& text) = 0;
-  // The channel list after the message of the day: the channel picked, or "".
-  virtual std::string ChooseChannel(TIRCServerLink& link) = 0;
-  // The provider's message window.
-  virtual void ShowProviderMessage() = 0;
-  // A check for a newer version of the program, in the background.
-  virtual void CheckForNewVersion() = 0;
-  // An invitation: whether the user wants to join.
-  virtual bool AcceptInvitation(TIRCServerLink& link, const std::string& channel, const std::string& nick) = 0;
-  // A who-is dialog for the nick, filled by the replies of the WHOIS that
-  // the caller sends next.
-  virtual void OpenWhoisDialog(TIRCServerLink& link, const std::string& nick) = 0;
-
-  // The input query dialog: a caption, a prompt and a prefilled answer; no
-  // answer when the user cancelled.
-  virtual std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
-                                                const std::string& initial) = 0;
-  // "Motivo del Kick": the reason, or none when cancelled.
-  virtual std::optional<std::string> AskKickReason() = 0;
-  // A modal information box.
-  virtual void InfoBox(const std::string& text) = 0;
-  // The channel options dialog of a channel window.
-  virtual void OpenChannelOptions(TChannelForm& channel) = 0;
-  // The user list dialog, adding a person under the mask when one is given.
-  virtual void OpenUserList(const std::string& nick, const std::string& mask) = 0;
-  // Asks the desktop to open a file, or an address ("callto:..."), with the
-  // program the user chose for its kind.
-  virtual void OpenWithDesktop(const std::string& fileOrAddress) = 0;
-};
-
-class TRecordingUIServices : public TUIServices {
+class TRecordingUIServices : public TUIServices, public TDialogsPort {
  public:
   void ErrorBox(const std::string& text) override { errorBoxes.push_back(text); }
   std::string ChooseChannel(TIRCServerLink&) override {
@@ -75,6 +41,15 @@ class TRecordingUIServices : public TUIServices {
     userLists.push_back(nick + " " + mask);
   }
   void OpenWithDesktop(const std::string& fileOrAddress) override { opened.push_back(fileOrAddress); }
+  void OpenAddress(const std::string& address) override { addresses.push_back(address); }
+  TConnectionResult ConnectionDialog(TConnectionValues&, bool, bool) override { return TConnectionResult::Cancel; }
+  std::optional<std::pair<std::string, std::string>> InviteDialog(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void Preferences(bool) override {}
+  bool ServerLinks() override { return false; }
+  void About() override {}
+  void AboutAuthor() override {}
   void Reset() { *this = TRecordingUIServices(); }
 
   std::vector<std::string> errorBoxes;
@@ -91,6 +66,7 @@ class TRecordingUIServices : public TUIServices {
   int channelOptions = 0;
   std::vector<std::string> userLists;  // "nick mask"
   std::vector<std::string> opened;
+  std::vector<std::string> addresses;
 
  private:
   std::optional<std::string> NextAnswer() {
@@ -101,9 +77,5 @@ class TRecordingUIServices : public TUIServices {
   }
 };
 
-// Never null.
-TUIServices& UIServices();
-// nullptr puts the recorder back.
-void SetUIServices(TUIServices* services);
-// The recorder in use while no front end is installed.
+// The recorder of the behaviour-only desktop.
 TRecordingUIServices& RecordedUIServices();

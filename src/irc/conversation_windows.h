@@ -1,0 +1,18 @@
+#pragma once
+// How the engine gets its channel and query windows: the behaviour class
+// made here, and its pixels from the desktop's window factory. Without a
+// desktop (tests, benchmarks, the fuzzer) windows are behaviour only.
+#include <memory>
+
+#include "irc/desktop_port/form_view.h"
+#include "irc/window_operations.h"
+
+class TLinkContext;
+
+struct TNewWindow {
+  std::unique_ptr<TConversationWindow> window;
+  std::unique_ptr<TFormView> view;  // may be null
+};
+// A channel or a query window with its view; no window when it could not
+// be made.
+TNewWindow MakeConversationWindow(TLinkContext& link, bool channel);

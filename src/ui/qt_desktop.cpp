@@ -1,0 +1,133 @@
+#include "ui/qt_desktop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "config/global_data.h"
+#include "config/home.h"
+#include "config/user_database.h"
+#include "dcc/conference_component.h"
+#include "dcc/dcc_window.h"
+#include "irc/installed_desktop.h"
+#include "irc/server_form.h"
+#include "irc/server_link.h"
+#include "platform/event_loop.h"
+#include "ui/chat_window_view.h"
+#include "ui/qt_text.h"
+#include "ui/server_window_view.h"
+#include "ui/window_placement.h"
+#include "web/search_address.h"
+
+int TQtDesktop::Start(QApplication& app, const std::string& home) {
+  SetHomeFolder(ChooseHomeFolder(home));
+  InstallFactoryFiles(FactoryFolder(QCoreApplication::applicationDirPath().toStdString()));
+  RecreateGlobalData();
+  // Before any window: the engine asks it about everybody who joins.
+  LoadUsersList();
+  TQtDesktop desktop(app);
+  return desktop.Run();
+}
+
+TQtDesktop::TInstallation::TInstallation(TDesktopPort& desktop) { SetDesktopPort(&desktop); }
+TQtDesktop::TInstallation::~TInstallation() { SetDesktopPort(nullptr); }
+
+TQtDesktop::TQtDesktop(QApplication& app)
+    : app_(app),
+      installation_(*this),
+      dcc_(dccDialogs_, [] { return std::make_unique<TDesktopCallComponent>(); }),
+      mainForm_(*this),
+      mainView_(mainForm_),
+      dialogs_(mainForm_, mainView_, serverLinks_),
+      versionCheck_(TVersionCheck::TDesk{
+          [this](const std::string& question) {
+            return QMessageBox::question(&mainView_, QStringLiteral("Murmel"), ToQString(question),
+                                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::No;
+          },
+          [](const std::string& address) { QDesktopServices::openUrl(QUrl(ToQString(address))); }}) {
+  versionCheck_.OnSettingsRefreshed = [this] {
+    const std::string name = GlobalData().Read(settings::WebGoTo2Name);
+    if (!name.empty()) mainView_.Action(TMainItem::HELP_GoToWeb2)->setText(ToQString(name));
+  };
+  // "Aggiorna..." of the main bar and the check after the message of the day.
+  services_.OnCheckForNewVersion = [this] { versionCheck_.Start(); };
+  versionCheck_.ArmTimer();
+  QObject::connect(&app_, &QGuiApplication::applicationStateChanged, &mainView_, [this](Qt::ApplicationState state) {
+    mainForm_.ApplicationActivated(state == Qt::ApplicationActive);
+  });
+}
+
+TQtDesktop::~TQtDesktop() = default;
+
+int TQtDesktop::Run() {
+  platform::SetIdleHook([this] {
+    mainForm_.IdleTurn();
+    mainView_.RefreshButtons();
+  });
+  mainView_.show();
+  mainForm_.Shown();
+  platform::WakeForIdle();
+  const int rc = app_.exec();
+  platform::SetIdleHook(nullptr);
+  CloseAllDccWindows();
+  views_.clear();
+  // A failure to write is not shown: the program is going away.
+  SaveUsersList();
+  return rc;
+}
+
+QList<QWidget*> TQtDesktop::IrcWindows() const {
+  QList<QWidget*> all;
+  for (const auto& link : mainForm_.Links())
+    if (auto it = views_.find(link.get()); it != views_.end() && !it->second->isHidden()) all.append(it->second.get());
+  all.append(ConversationWindows());
+  return all;
+}
+
+// --- The main window ---------------------------------------------------------
+
+void TQtDesktop::FlashChanged(bool flashing) {
+  if (flashing) QApplication::alert(&mainView_, 0);
+}
+
+void TQtDesktop::Cascade() { CascadeWindows(IrcWindows()); }
+
+void TQtDesktop::Tile(bool vertically) { TileWindows(IrcWindows(), vertically); }
+
+void TQtDesktop::Exit() {
+  mainForm_.CloseAll();
+  // Not quit(): that would first offer every window a close, and a channel
+  // window would part, a server window would only minimise.
+  QCoreApplication::exit(0);
+}
+
+void TQtDesktop::Minimize() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->isWindow() && !w->inherits("QMenu")) w->showMinimized();
+}
+
+void TQtDesktop::WebSearch() {
+  const std::string format = GlobalData().Read(settings::WebSearch);
+  const std::string text = FromQString(mainView_.SearchField()->text().trimmed());
+  const std::string address = SearchAddress(format, text);
+  if (!address.empty()) {
+    QDesktopServices::openUrl(QUrl(ToQString(address)));
+    return;
+  }
+  // "CERCA" never does nothing in silence.
+  const char* why = text.empty() ? "Scrivere nel campo il testo da cercare."
+                                 : "Nessuna pagina di ricerca: si imposta nel file Orb.dll, sezione [Web], chiave Search.";
+  QMessageBox::information(&mainView_, QStringLiteral("Murmel"), ToQString(why));
+}
+
+void TQtDesktop::LinkCreated(TIRCServerLink& link) {
+  auto view = std::make_unique<TServerWindowView>(link);
+  view->show();
+  views_[&link] = std::move(view);
+}
+
+// A link that quits takes its server window along.
+void TQtDesktop::LinkClosing(TIRCServerLink& link) { views_.erase(&link); }

@@ -1,0 +1,93 @@
+#pragma once
+// The Qt desktop: everything the engine asks of the screen, made of the Qt
+// windows and dialogs, installed as the engine's desktop for its lifetime.
+// It owns the main bar, its behaviour and the server windows of the links,
+// and runs the program from the first idle turn to the last window.
+#include <QList>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "dcc/dcc_negotiation.h"
+#include "dialogs/server_links_form.h"
+#include "irc/desktop_port/desktop_port.h"
+#include "irc/main_form.h"
+#include "ui/main_window_view.h"
+#include "ui/qt_dcc_dialogs.h"
+#include "ui/qt_dcc_window_factory.h"
+#include "ui/qt_dialogs.h"
+#include "ui/qt_ui_services.h"
+#include "ui/qt_window_factory.h"
+#include "web/version_check.h"
+
+class QApplication;
+class QWidget;
+class TServerWindowView;
+
+class TQtDesktop final : public TDesktopPort, private TMainWindowPort {
+ public:
+  // The program from its home folder on (`home` as given on the command
+  // line, empty for the default): the settings and the users, then the
+  // desktop, run until the user ends it. The program's exit code.
+  static int Start(QApplication& app, const std::string& home);
+
+  // The settings and the users must be loaded: the main bar reads them as
+  // it is made.
+  explicit TQtDesktop(QApplication& app);
+  ~TQtDesktop() override;
+  TQtDesktop(const TQtDesktop&) = delete;
+  TQtDesktop& operator=(const TQtDesktop&) = delete;
+
+  // Shows the main bar and runs the program until it ends; what is left is
+  // closed and the users are saved. The program's exit code.
+  int Run();
+
+  TMainWindowPort& MainWindow() override { return *this; }
+  TDialogsPort& Dialogs() override { return dialogs_; }
+  TUIServices& Services() override { return services_; }
+  TWindowFactory& Windows() override { return windows_; }
+  TDccWindowFactory& DccWindows() override { return dccWindows_; }
+  TDccDialogs& DccDialogs() override { return dccDialogs_; }
+
+ private:
+  // The engine's desktop from before the main bar is made until after
+  // everything that asks for it is gone.
+  struct TInstallation {
+    explicit TInstallation(TDesktopPort& desktop);
+    ~TInstallation();
+  };
+
+  void FlashChanged(bool flashing) override;
+  void Cascade() override;
+  void Tile(bool vertically) override;
+  // Minimised windows go to the taskbar here: there are no icons on the
+  // desktop to line up.
+  void ArrangeIcons() override {}
+  void Exit() override;
+  void Minimize() override;
+  void WebSearch() override;
+  void LinkCreated(TIRCServerLink& link) override;
+  void LinkClosing(TIRCServerLink& link) override;
+
+  // Every top-level window of the links: server windows, then conversations.
+  QList<QWidget*> IrcWindows() const;
+
+  QApplication& app_;
+  TQtUIServices services_;
+  TQtWindowFactory windows_;
+  TQtDccWindowFactory dccWindows_;
+  TQtDccDialogs dccDialogs_;
+  TInstallation installation_;
+  TDccNegotiation dcc_;
+  TMainForm mainForm_;
+  TMainWindowView mainView_;
+  // Kept for the whole run: the favourites, the connection dialog and the
+  // channel list read the table it edits.
+  TServerLinksForm serverLinks_;
+  TQtDialogs dialogs_;
+  std::map<TIRCServerLink*, std::unique_ptr<TServerWindowView>> views_;
+  // The provider's settings file, three minutes after start and whenever
+  // asked; it may rename the second web link.
+  TVersionCheck versionCheck_;
+};
