@@ -222,12 +222,7 @@ void TIRCServerLink::CompleteRegistration() {
   registering_ = false;
   connected_ = true;
   UpdateCaption();
-  const TGlobalData& g = GlobalData();
-  std::string modes;
-  if (g.Read(settings::UserModeInvisible)) modes += 'i';
-  if (g.Read(settings::UserModeWallops)) modes += 'w';
-  if (g.Read(settings::UserModeServerMsg)) modes += 's';
-  if (!modes.empty()) RunCommand("", "/MODE " + currentNick_ + " +" + modes);
+  onRegistered_();
 }
 
 bool TIRCServerLink::SendLine(const std::string& text) { return SendRaw(TIRCEvent(text, true)); }
@@ -374,7 +369,7 @@ void TIRCServerLink::Reset() {
   remainder_.clear();
   discardingLongLine_ = false;
   closingForBacklog_ = false;
-  EndSession();
+  onSessionEnded_();
   UpdateCaption();
 }
 

@@ -179,8 +179,6 @@ class TIRCServerLink final : public TLinkContext {
   void CloseForBacklog();
   // A link that goes takes itself out of the receive step's waiting line.
   void ForgetDeferredReceive();
-  // What the parts above the link forget when a session ends.
-  void EndSession();
 
   TSockets socket_;
   TIRCEvents events_{*this};
@@ -194,6 +192,11 @@ class TIRCServerLink final : public TLinkContext {
   TTimers timers_{100};
   TEveryTimer* registrationDeadline_ = nullptr;
   std::unique_ptr<TPresence> presence_;
+  // What the parts above the link do when the server welcomed the user and
+  // when a session ends; set where the parts are built, so that the link's
+  // own code calls none of them.
+  std::function<void()> onRegistered_;
+  std::function<void()> onSessionEnded_;
   std::string remainder_;
   bool discardingLongLine_ = false;
   bool closingForBacklog_ = false;

@@ -4,6 +4,7 @@
 // built, told of a session's end and freed here, where both sides are known.
 #include <algorithm>
 
+#include "config/global_data.h"
 #include "irc/command_interpreter.h"
 #include "irc/dispatcher.h"
 #include "irc/irc_texts.h"
@@ -26,6 +27,24 @@ TIRCServerLink::TIRCServerLink()
   socket_.OnSessionClosed = [this](TSockets&, int) { Reset(); };
   socket_.OnErrorOccurred = [this](TSockets&, int, int, const std::string& msg) { ConnectionError(msg); };
   events_.handler = [this](TIRCEvent& event) { dispatcher_->Dispatch(event); };
+  // The user's own modes, as the settings want them, once the server took
+  // the nick.
+  onRegistered_ = [this] {
+    const TGlobalData& g = GlobalData();
+    std::string modes;
+    if (g.Read(settings::UserModeInvisible)) modes += 'i';
+    if (g.Read(settings::UserModeWallops)) modes += 'w';
+    if (g.Read(settings::UserModeServerMsg)) modes += 's';
+    if (!modes.empty()) ExecuteCommand(*this, "", "/MODE " + currentNick_ + " +" + modes);
+  };
+  // What the parts forget when a session ends.
+  onSessionEnded_ = [this] {
+    limits_.NewSession();
+    dispatcher_->NewSession();
+    targets_->RemoveChannelTargets();
+    presence_->StopTimers();
+    serverWindow_->ClearNotifyList();
+  };
   // What the user types in a channel or query window.
   targets_->SetInputHandler([this](TConversationWindow&, const std::string& target, const std::string& text) {
     if (!ExecuteCommand(*this, target, text)) routing_.ShowInActiveWindow(mcError, irc_texts::kInvalidCommand, false);
@@ -42,14 +61,6 @@ TIRCServerLink::~TIRCServerLink() {
 
 bool TIRCServerLink::RunCommand(const std::string& target, const std::string& line) {
   return ExecuteCommand(*this, target, line);
-}
-
-void TIRCServerLink::EndSession() {
-  limits_.NewSession();
-  dispatcher_->NewSession();
-  targets_->RemoveChannelTargets();
-  presence_->StopTimers();
-  serverWindow_->ClearNotifyList();
 }
 
 void TIRCServerLink::SetNetworkInCaptions(bool on) {
