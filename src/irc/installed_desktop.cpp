@@ -24,6 +24,7 @@ class TBehaviourOnlyDesktop final : public TDesktopPort, private TMainWindowPort
   void WebSearch() override {}
   void LinkCreated(TIRCServerLink&) override {}
   void LinkClosing(TIRCServerLink&) override {}
+  void ShowServerWindow(TIRCServerLink&) override {}
 
   std::optional<std::string> ConfirmFile(const TDccFileQuestion&) override { return std::nullopt; }
   bool ConfirmChat(const TDccPeer&, const TDccDeclineTime&) override { return false; }

@@ -314,5 +314,8 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   link->SetUserName(Trim(v.userName));
   link->SetRealName(v.realName);
   link->UpdateCaption();
-  if (result == TConnectionResult::Connect) link->Connect();
+  if (result == TConnectionResult::Connect) {
+    link->Connect();
+    desktop_.MainWindow().ShowServerWindow(*link);
+  }
 }

@@ -17,6 +17,7 @@
 #include "irc/server_link.h"
 #include "platform/event_loop.h"
 #include "ui/chat_window_view.h"
+#include "ui/irc_edit.h"
 #include "ui/qt_text.h"
 #include "ui/server_window_view.h"
 #include "ui/window_placement.h"
@@ -127,6 +128,16 @@ void TQtDesktop::LinkCreated(TIRCServerLink& link) {
   auto view = std::make_unique<TServerWindowView>(link);
   view->show();
   views_[&link] = std::move(view);
+}
+
+void TQtDesktop::ShowServerWindow(TIRCServerLink& link) {
+  const auto found = views_.find(&link);
+  if (found == views_.end()) return;
+  TServerWindowView& view = *found->second;
+  if (view.isMinimized()) view.showNormal();
+  view.raise();
+  view.activateWindow();
+  view.Input()->setFocus(Qt::OtherFocusReason);
 }
 
 // A link that quits takes its server window along.

@@ -69,6 +69,7 @@ class TQtDesktop final : public TDesktopPort, private TMainWindowPort {
   void WebSearch() override;
   void LinkCreated(TIRCServerLink& link) override;
   void LinkClosing(TIRCServerLink& link) override;
+  void ShowServerWindow(TIRCServerLink& link) override;
 
   // Every top-level window of the links: server windows, then conversations.
   QList<QWidget*> IrcWindows() const;

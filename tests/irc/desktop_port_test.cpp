@@ -154,6 +154,27 @@ TEST_F(DesktopPortTest, TheAnswersOfTheDialogsActOnTheCurrentLink) {
   }
 }
 
+// After "Connetti" the keys go to the connection's server window, not back to
+// the main bar the dialog came from; OK and Cancel leave the windows alone.
+TEST_F(DesktopPortTest, ConnectingFromTheConnectionDialogTurnsToTheServerWindow) {
+  const struct {
+    TConnectionResult answer;
+    Calls expected;
+  } cases[] = {
+      {TConnectionResult::Connect, {"ConnectionDialog connect", "ShowServerWindow"}},
+      {TConnectionResult::Ok, {"ConnectionDialog connect"}},
+      {TConnectionResult::Cancel, {"ConnectionDialog connect"}},
+  };
+  for (const auto& c : cases) {
+    desktop.connectionAnswer = [&c](TConnectionValues& values, bool, bool) {
+      values.address = "127.0.0.1";
+      values.port = "1";
+      return c.answer;
+    };
+    EXPECT_EQ(CallsOf([&] { main.Run(TMainItem::ConnectionOpts); }), c.expected) << static_cast<int>(c.answer);
+  }
+}
+
 TEST_F(DesktopPortTest, TypedCommandsAndServerLinesOpenWindowsAndDialogsAndArrangeThem) {
   home.WriteFile("prefs.ini", "[WhoIs]\nWhoIsInDialogWnd=1\n");
   const struct {

@@ -67,6 +67,7 @@ class TRecordingDesktop : public TDesktopPort,
     calls.push_back("LinkClosing");
     linksClosing.push_back(&link);
   }
+  void ShowServerWindow(TIRCServerLink&) override { calls.push_back("ShowServerWindow"); }
 
   TConnectionResult ConnectionDialog(TConnectionValues& values, bool canConnect, bool simplified) override {
     calls.push_back(std::string("ConnectionDialog") + (canConnect ? " connect" : "") + (simplified ? " simplified" : ""));

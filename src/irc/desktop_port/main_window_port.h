@@ -24,4 +24,9 @@ class TMainWindowPort {
   virtual void LinkCreated(TIRCServerLink& link) = 0;
   // ... which goes just before the link does.
   virtual void LinkClosing(TIRCServerLink& link) = 0;
+  // The user turned to this connection (connected it from the connection
+  // dialog): its server window comes to the front and takes the keyboard, so
+  // that what the user types next goes to the server, not to whatever window
+  // the dialog left active.
+  virtual void ShowServerWindow(TIRCServerLink& link) = 0;
 };
