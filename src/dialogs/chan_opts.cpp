@@ -78,7 +78,8 @@ void TChanOpts::Open(TIRCFormBase& window) {
   link_ = link;
   linkAlive_ = link->AliveToken();
   channel_ = channel->Target();
-  op_ = channel->HasOwnModes("o");
+  const TChannelState* state = link->Targets().ChannelState(channel_);
+  op_ = state && state->HasOwnModes("o");
   userModeText_ = kWaiting;
   userModeWarning_ = false;
   userModeBold_ = false;

@@ -16,10 +16,10 @@ TWindowFactory& WindowFactory() {
 
 void SetWindowFactory(TWindowFactory* factory) { installed = factory; }
 
-TNewWindow MakeConversationWindow(TLinkContext& link, bool channel) {
+TNewWindow MakeConversationWindow(TLinkContext& link, TChannelState* channel) {
   TNewWindow made;
   std::unique_ptr<TChatForm> form;
-  if (channel) form = std::make_unique<TChannelForm>(link);
+  if (channel) form = std::make_unique<TChannelForm>(link, *channel);
   else form = std::make_unique<TUserForm>(link);
   try {
     made.view = WindowFactory().CreateView(*form);

@@ -29,7 +29,7 @@ class ChannelWindowViewTest : public LinkFixture {
     Recv(":bob!b@bob.example JOIN :#c");
     Recv(":carla!c@carla.example JOIN :#c");
     Recv(":127.0.0.1 MODE #c +v bob");
-    EXPECT_TRUE(w->IsUserVoiced("bob"));
+    EXPECT_TRUE(link.Targets().IsUserVoicedIn("#c", "bob"));
     channel = w;
     TChannelWindowView* window = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
