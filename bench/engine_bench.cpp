@@ -217,8 +217,8 @@ double RunEngine(const Stream& stream, const char* channel, long& addedKiB, int*
     platform::RunLoopUntil(
         [&] {
           TIRCCommChanUser* t = link.Targets().Find(channel);
-          TChannelForm* w = t ? AsChannelForm(t->Window()) : nullptr;
-          return w && w->UserList().Count() > 0;
+          const TChannelState* s = t ? t->State() : nullptr;
+          return s && s->Members().Count() > 0;
         },
         10000);
     ready = true;

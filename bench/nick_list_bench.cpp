@@ -1,6 +1,8 @@
 // The nick list of a big channel: a NAMES burst of 20 000 members, then
 // 10 000 joins, 10 000 parts, 5 000 nick changes and 5 000 quits. Runs the
-// same scripted traffic on TIRCUserList and on two plain baselines and prints
+// same scripted traffic on the channel's members (TChannelMembers) with the
+// nick list's view model (TIRCUserList) following them, as in a channel
+// window, and on two plain baselines, and prints
 // operations per second, the ratios, and the heap the lists hold.
 //
 //   plain list      a vector of members kept in order by scanning from the
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "config/names.h"
+#include "irc/channel_state.h"
 #include "irc/irc_user_list.h"
 
 // ---------------------------------------------------------------------------
@@ -157,6 +160,7 @@ class NickListUnderTest {
 class ModelList : public NickListUnderTest {
  public:
   ModelList() {
+    state_.Members().SetObserver(&list_);
     list_.OnChanged = [this] { ++repaints_; };
     list_.SetPaneHeight(600);
   }
@@ -169,14 +173,14 @@ class ModelList : public NickListUnderTest {
   }
   void Add(const std::string& nick, const std::string& address, bool voiced, bool op) override {
     if (!batching_) {
-      list_.Add(nick, address, voiced, op);
+      members().Add(nick, address, voiced, op);
       return;
     }
-    names_.push_back(TChannelUser{nick, address, op, voiced, false});
+    names_.push_back(TChannelUser{nick, address, op, voiced});
     if (names_.size() >= 4000) FlushNames();
   }
-  bool Remove(const std::string& nick) override { return list_.Remove(nick); }
-  bool Rename(const std::string& nick, const std::string& newNick) override { return list_.Rename(nick, newNick); }
+  bool Remove(const std::string& nick) override { return members().Remove(nick); }
+  bool Rename(const std::string& nick, const std::string& newNick) override { return members().Rename(nick, newNick); }
   std::vector<std::string> Rows() const override {
     std::vector<std::string> rows;
     for (int i = 0; i < list_.Count(); ++i) rows.push_back(TIRCUserList::DisplayText(list_.Item(i)));
@@ -184,12 +188,14 @@ class ModelList : public NickListUnderTest {
   }
 
  private:
+  TChannelMembers& members() { return state_.Members(); }
   void FlushNames() {
-    list_.AddMany(names_);
+    members().AddMany(names_);
     names_.clear();
   }
 
-  TIRCUserList list_;
+  TChannelState state_;
+  TIRCUserList list_{state_.Members()};
   std::vector<TChannelUser> names_;
   bool batching_ = false;
   long repaints_ = 0;
@@ -205,7 +211,7 @@ std::string KeyOf(const TChannelUser& user) {
 class PlainList : public NickListUnderTest {
  public:
   void Add(const std::string& nick, const std::string& address, bool voiced, bool op) override {
-    TChannelUser user{nick, address, op, voiced, false};
+    TChannelUser user{nick, address, op, voiced};
     const std::string key = KeyOf(user);
     int at = 0;
     for (int i = static_cast<int>(items_.size()) - 1; i >= 0; --i) {

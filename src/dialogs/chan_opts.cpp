@@ -9,6 +9,7 @@
 #include "irc/irc_event.h"
 #include "irc/irc_form_base.h"
 #include "irc/server_link.h"
+#include "irc/target_list.h"
 #include "irc/window_link.h"
 #include "text/time_texts.h"
 
@@ -79,7 +80,8 @@ void TChanOpts::Open(TIRCFormBase& window) {
   link_ = link;
   linkAlive_ = link->AliveToken();
   channel_ = channel->Target();
-  op_ = channel->HasOwnModes("o");
+  const TChannelState* state = link->Targets().ChannelState(channel_);
+  op_ = state && state->HasOwnModes("o");
   userModeText_ = kWaiting;
   userModeWarning_ = false;
   userModeBold_ = false;

@@ -1,10 +1,13 @@
 #pragma once
-// The channel window's behaviour: its nick list, the channel's modes and the
-// user's own modes in it, the status bar texts and hints, where joins and
-// parts are shown, and the rewriting of what the user types.
+// The channel window's behaviour: what it shows of its channel's state (the
+// nick list's selection and scrolling, the status bar texts and hints, the
+// operator tools panel), where joins and parts are shown, and the rewriting
+// of what the user types. The channel's members and modes are its target's
+// (TChannelState); the window observes them.
 #include <functional>
 #include <string>
 
+#include "irc/channel_state.h"
 #include "irc/chat_form.h"
 #include "irc/irc_user_list.h"
 #include "platform/timers.h"
@@ -26,45 +29,26 @@ struct TChannelOptionsResult {
   std::string key;
 };
 
-class TChannelForm : public TChUserForm {
+class TChannelForm : public TChUserForm, private TChannelObserver {
  public:
-  explicit TChannelForm(TLinkContext& link);
+  // The window shows `state` (its target's) from now until it goes; the
+  // state outlives it.
+  TChannelForm(TLinkContext& link, TChannelState& state);
   ~TChannelForm() override;
 
   bool IsChannelWindow() const override { return true; }
 
-  void AddUser(const std::string& nick, const std::string& address, bool voiced, bool op) override;
-  bool RemoveUser(const std::string& nick) override;
-  void ClearUsers() override;
-  void SetJoined(bool joined) override;
-  bool Joined() const override { return joined_; }
-  void AddUsers(const std::vector<TChannelUser>& users) override;
-  bool SetUserOp(const std::string& nick, bool op) override;
-  bool SetUserVoice(const std::string& nick, bool voice) override;
-  bool IsUserOp(const std::string& nick) const override;
-  bool IsUserVoiced(const std::string& nick) const override;
-  bool HasUser(const std::string& nick) const override;
-  void SetUserAddress(const std::string& nick, const std::string& address) override;
-  std::string UserAddress(const std::string& nick) const override;
-  bool RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) override;
+  // The channel this window shows, for reading.
+  const TChannelState& State() const { return state_; }
 
   TIRCUserList& UserList() { return users_; }
   const TIRCUserList& UserList() const { return users_; }
 
-  // Letters of "psitmnlk" set on the channel, in the order first set.
-  const std::string& ChannelModes() const { return channelModes_; }
-  // Letters of "obv" the user holds here; never both o and v.
-  const std::string& OwnModes() const { return ownModes_; }
-  void ApplyOwnModes(const std::string& modeString) override;
-  void ApplyChannelModes(const std::string& modeString) override;
-  bool HasOwnModes(const std::string& letters) const override;
-  bool HasChannelModes(const std::string& letters) const override;
-
   // Panels 0-3 as the window keeps them; panel 4 holds the hint.
   const std::string& StatusText(int panel) const;
-  // Every member change calls this: it only marks the panels stale and tells
-  // the window, which reads them once when it next refreshes, so a NAMES
-  // burst or a netsplit composes them once, not once a member.
+  // Every member or mode change calls this: it only marks the panels stale
+  // and tells the window, which reads them once when it next refreshes, so a
+  // NAMES burst or a netsplit composes them once, not once a member.
   void UpdateStatusBar();
   void ShowHint(const std::string& text) override { ShowHintFor(text, 5000); }
   void ShowHintFor(const std::string& text, int ms);
@@ -95,8 +79,6 @@ class TChannelForm : public TChUserForm {
 
   using UserAction = std::function<void(const std::string& nick, const std::string& address,
                                         const std::string& argument, bool voiced, bool op)>;
-  void ForEachUser(const std::string& nickMask, const std::string& addressMask, const std::string& argument,
-                   const UserAction& action) const;
   void ForEachSelectedUser(const std::string& nickMask, const std::string& addressMask,
                            const std::string& argument, const UserAction& action) const;
 
@@ -108,14 +90,25 @@ class TChannelForm : public TChUserForm {
   bool CloseAction() override;
 
  private:
+  // What the state tells: rows go to the nick list, and the status bar and
+  // the operator tools follow.
+  void MemberInserted(int row) override;
+  void MemberRemoved(int row, std::uint32_t id) override;
+  void MemberChanged(int row) override;
+  void MemberMoved(int from, int to) override;
+  void MembersMerging() override;
+  void MembersMerged() override;
+  void MembersCleared() override;
+  void OwnModesChanged() override;
+  void ChannelModesChanged() override;
+  void JoinedChanged() override;
+
   bool Matches(const TChannelUser& user, const std::string& nickMask, const std::string& addressMask) const;
 
+  TChannelState& state_;
   TIRCUserList users_;
   TIRCView joinPartView_;
   bool joinPartPanelVisible_ = false;
-  std::string channelModes_;
-  std::string ownModes_;
-  bool joined_ = true;
   bool opToolsManual_;
   bool opToolsVisible_ = false;
   bool opToolsOnTop_;

@@ -12,6 +12,7 @@
 #include "irc/masked_modes.h"
 #include "irc/nick_actions.h"
 #include "irc/server_link.h"
+#include "irc/target_list.h"
 #include "irc/installed_desktop.h"
 #include "irc/window_link.h"
 
@@ -39,7 +40,7 @@ std::unique_ptr<TChannelMenus> TChannelMenus::For(TChannelForm& form) {
 
 std::vector<TPopupItem> TChannelMenus::UsersPopup() {
   const bool selected = form_.UserList().SelCount() > 0;
-  const bool op = selected && form_.HasOwnModes("o");
+  const bool op = selected && OwnOp();
 
   TPopupItem query = PopupItem("USER_Query", "Personale (query)", [this] { Query(); }, selected);
   query.isDefault = true;
@@ -70,7 +71,7 @@ std::vector<TPopupItem> TChannelMenus::ChannelPopup() {
   TPopupItem options = PopupItem("CHN_Options", "Opzioni...", [this] { Options(); });
   options.isDefault = true;
   TPopupItem tools = PopupItem("CHN_OpTools", "Strumenti operatore", [this] { ToggleOpTools(); },
-                                form_.HasOwnModes("o"));
+                                OwnOp());
   tools.checkable = true;
   tools.checked = form_.OpToolsVisible();
   TPopupItem logging = PopupItem("ChnLogging", "Logging", [this] { ToggleLogging(); });
@@ -79,7 +80,7 @@ std::vector<TPopupItem> TChannelMenus::ChannelPopup() {
 
   std::vector<TPopupItem> items;
   // After a kick the window stays: the user rejoins from here.
-  if (!form_.Joined()) items.push_back(PopupItem("CHN_Rejoin", "Rientra nel canale", [this] { Rejoin(); }));
+  if (!Joined()) items.push_back(PopupItem("CHN_Rejoin", "Rientra nel canale", [this] { Rejoin(); }));
   items.push_back(std::move(options));
   items.push_back(PopupItem("CHN_Clear", "Pulisci finestra", [this] { ClearWindow(); }));
   items.push_back(std::move(tools));
@@ -88,6 +89,16 @@ std::vector<TPopupItem> TChannelMenus::ChannelPopup() {
 }
 
 void TChannelMenus::Rejoin() { form_.SendText("/JOIN"); }
+
+bool TChannelMenus::OwnOp() const {
+  const TChannelState* state = link_.Targets().ChannelState(form_.Target());
+  return state && state->HasOwnModes("o");
+}
+
+bool TChannelMenus::Joined() const {
+  const TChannelState* state = link_.Targets().ChannelState(form_.Target());
+  return !state || state->Joined();
+}
 
 std::vector<TOpToolButton> TChannelMenus::OpToolButtons() {
   return {{"CHN_Modes", "Opzioni", [this] { Options(); }},  {"CHN_Op", "Op", [this] { Op(); }},

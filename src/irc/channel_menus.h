@@ -61,6 +61,10 @@ class TChannelMenus {
   // Runs the action for every selected member, in list order.
   void ForEachSelected(const std::function<void(const std::string& nick, const std::string& address)>& action);
   std::vector<std::string> SelectedNicks();
+  // Whether the user is an op of the window's channel, and is in it at all:
+  // the channel's, not the window's, to know.
+  bool OwnOp() const;
+  bool Joined() const;
   void SendEach(const std::string& before, const std::string& after);
 
   TChannelForm& form_;

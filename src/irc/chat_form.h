@@ -80,29 +80,11 @@ class TChatForm : public TIRCFormBase, public TConversationWindow {
   CloseHandler onClose_;
 };
 
-// A conversation window with a member list. Here every member operation does
-// nothing, so that the engine can call them on any conversation window.
+// What channel and query windows have in common beyond the conversation:
+// nothing more today, but the name the rest of the program knows them by.
 class TChUserForm : public TChatForm {
  public:
   using TChatForm::TChatForm;
-  void AddUser(const std::string& nick, const std::string& address, bool voiced, bool op) override {}
-  bool RemoveUser(const std::string& nick) override { return false; }
-  void ClearUsers() override {}
-  void AddUsers(const std::vector<TChannelUser>& users) override {}
-  bool RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) override {
-    return false;
-  }
-  bool HasUser(const std::string& nick) const override { return false; }
-  void SetUserAddress(const std::string& nick, const std::string& address) override {}
-  std::string UserAddress(const std::string& nick) const override { return {}; }
-  bool SetUserOp(const std::string& nick, bool op) override { return false; }
-  bool SetUserVoice(const std::string& nick, bool voice) override { return false; }
-  bool IsUserOp(const std::string& nick) const override { return false; }
-  bool IsUserVoiced(const std::string& nick) const override { return false; }
-  void ApplyOwnModes(const std::string& modeString) override {}
-  void ApplyChannelModes(const std::string& modeString) override {}
-  bool HasOwnModes(const std::string& letters) const override { return false; }
-  bool HasChannelModes(const std::string& letters) const override { return false; }
 };
 
 // Every open conversation window takes the logging switches as they are now.

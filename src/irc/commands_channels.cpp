@@ -3,12 +3,12 @@
 #include "config/global_data.h"
 #include "config/mask.h"
 #include "config/names.h"
-#include "irc/channel_form.h"
 #include "irc/command_call.h"
 #include "irc/irc_texts.h"
 #include "irc/join_performer.h"
 #include "irc/masked_modes.h"
 #include "irc/server_link.h"
+#include "irc/target_list.h"
 #include "text/message_categories.h"
 #include "irc/target_list.h"
 
@@ -120,11 +120,11 @@ void FilterKick(TCommandCall& c) {
   const std::string channel = c.args.Channel();
   const std::string mask = c.args.Next();
   const std::string reason = Trailing(KickReason(c.args.Text()));
-  TChannelForm* window = AsChannelForm(c.link.Targets().ChannelWindow(channel));
-  if (!window || mask.empty()) return;
+  const TChannelState* state = c.link.Targets().OpenChannelState(channel);
+  if (!state || mask.empty()) return;
   const bool whole = mask.find('!') != std::string::npos;
   std::vector<std::string> kicked;
-  const TIRCUserList& users = window->UserList();
+  const TChannelMembers& users = state->Members();
   for (int i = 0; i < users.Count(); ++i) {
     const TChannelUser& user = users.Item(i);
     const std::string text = whole ? user.Nick + "!" + (user.Address.empty() ? "@" : user.Address) : user.Nick;

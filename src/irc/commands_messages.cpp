@@ -2,11 +2,11 @@
 // actions, CTCP requests, the network's services, and the messages to a
 // channel's operators.
 #include "config/names.h"
-#include "irc/channel_form.h"
 #include "irc/command_call.h"
 #include "irc/command_interpreter.h"
 #include "irc/irc_texts.h"
 #include "irc/server_link.h"
+#include "irc/target_list.h"
 #include "text/message_categories.h"
 #include "irc/target_list.h"
 
@@ -107,8 +107,9 @@ void OpMessage(TCommandCall& c) {
   const std::string& command = c.args.Command();
   const bool notice = command == "OPNOTICE" || command == "ONOTICE";
   c.args.ChannelArgument();
-  TChannelForm* window = AsChannelForm(c.link.Targets().ChannelWindow(c.args.Channel()));
-  if (!window || !window->HasOwnModes("o")) {
+  TConversationWindow* window = c.link.Targets().ChannelWindow(c.args.Channel());
+  const TChannelState* state = c.link.Targets().ChannelState(c.args.Channel());
+  if (!window || !state || !state->HasOwnModes("o")) {
     c.Show(mcError, kOnlyOperators);
     return;
   }
@@ -117,7 +118,7 @@ void OpMessage(TCommandCall& c) {
   window->AddLine(mcNormal, Text(notice ? etOpNoticeEcho : etOpMsgEcho, {text}));
   // Operators come first in the list: the walk stops at the first that is not.
   std::vector<std::string> operators;
-  const TIRCUserList& users = window->UserList();
+  const TChannelMembers& users = state->Members();
   for (int i = 0; i < users.Count() && users.Item(i).Op; ++i)
     if (!SameName(users.Item(i).Nick, c.link.CurrentNick())) operators.push_back(users.Item(i).Nick);
   for (const std::string& nick : operators)
@@ -127,12 +128,12 @@ void OpMessage(TCommandCall& c) {
 void Wallops(TCommandCall& c) {
   c.args.ChannelArgument();
   const std::string channel = c.args.Channel();
-  TChannelForm* window = AsChannelForm(c.link.Targets().ChannelWindow(channel));
-  if (!window) {
+  const TChannelState* state = c.link.Targets().OpenChannelState(channel);
+  if (!state) {
     c.result = false;
     return;
   }
-  const TIRCUserList& users = window->UserList();
+  const TChannelMembers& users = state->Members();
   const std::string text =
       Text(etWallops, {std::to_string(users.OpCount()), std::to_string(users.Count()), c.args.Text()});
   c.result = ExecuteCommand(c.link, channel, "/OPNOTICE " + channel + " " + text);

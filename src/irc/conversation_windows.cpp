@@ -6,10 +6,10 @@
 #include "irc/installed_desktop.h"
 #include "irc/query_form.h"
 
-TNewWindow MakeConversationWindow(TLinkContext& link, bool channel) {
+TNewWindow MakeConversationWindow(TLinkContext& link, TChannelState* channel) {
   TNewWindow made;
   std::unique_ptr<TChatForm> form;
-  if (channel) form = std::make_unique<TChannelForm>(link);
+  if (channel) form = std::make_unique<TChannelForm>(link, *channel);
   else form = std::make_unique<TUserForm>(link);
   try {
     made.view = WindowFactory().CreateView(*form);

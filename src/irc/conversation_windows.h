@@ -7,12 +7,14 @@
 #include "irc/desktop_port/form_view.h"
 #include "irc/window_operations.h"
 
+class TChannelState;
 class TLinkContext;
 
 struct TNewWindow {
   std::unique_ptr<TConversationWindow> window;
   std::unique_ptr<TFormView> view;  // may be null
 };
-// A channel or a query window with its view; no window when it could not
-// be made.
-TNewWindow MakeConversationWindow(TLinkContext& link, bool channel);
+// A channel window showing `channel` (which outlives it), or a query window
+// when there is no channel, with its view; no window when it could not be
+// made.
+TNewWindow MakeConversationWindow(TLinkContext& link, TChannelState* channel);

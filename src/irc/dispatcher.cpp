@@ -15,6 +15,7 @@
 #include "irc/irc_texts.h"
 #include "irc/join_performer.h"
 #include "irc/server_link.h"
+#include "irc/window_link.h"
 #include "platform/clock.h"
 #include "text/message_categories.h"
 #include "text/positional_format.h"
@@ -167,9 +168,10 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
   if (auto greeting = rules.Greeting(prefix, channel))
     ExecuteCommand(link_, "", "/SAY " + channel + " " + FormatPositional(*greeting, {nick}));
 
-  TIRCCommChanUser* target = targets.Find(channel);
-  TConversationWindow* window = target ? target->Window() : nullptr;
-  if (window && window->IsChannelWindow() && window->HasOwnModes("o")) {
+  // The user's rules act in a channel the user has open and is an op of.
+  TConversationWindow* window = targets.ChannelWindow(channel);
+  const TChannelState* state = targets.ChannelState(channel);
+  if (window && state && state->HasOwnModes("o")) {
     const bool noEnforce = g.Read(settings::AutoOpNoEnforce);
     if (auto reason = rules.AutoBanReason(prefix, channel)) {
       window->AddLine(mcInfo, Text(etAutoBan, {prefix}));
@@ -181,7 +183,7 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
         window->AddLine(mcInfo, Text(etAutoOp, {prefix}));
         ExecuteCommand(link_, "", "/MODE " + channel + " +o " + nick);
       }
-    } else if (rules.AutoVoice(prefix, channel) && window->HasChannelModes("m")) {
+    } else if (rules.AutoVoice(prefix, channel) && state->HasChannelModes("m")) {
       if (!(noEnforce && targets.IsUserVoicedIn(channel, nick))) {
         window->AddLine(mcInfo, Text(etAutoVoice, {prefix}));
         ExecuteCommand(link_, "", "/MODE " + channel + " +v " + nick);
@@ -209,10 +211,14 @@ void TIRCDispatcher::Quit(TIRCEvent& e) {
   const std::vector<TIRCFormBase*> forms = AllIRCForms();
   for (TIRCFormBase* form : forms) {
     TConversationWindow* chat = form->AsConversation();
-    if (!chat || !chat->HasUser(nick)) continue;
+    TIRCServerLink* link = chat ? ServerLinkOf(*form) : nullptr;
+    TIRCCommChanUser* target = link ? link->Targets().TargetOf(*chat) : nullptr;
+    if (!target || !target->Knows(nick)) continue;
     if (!chat->IsChannelWindow() || showInChannels) chat->AddLine(mcQuit, text);
-    chat->RemoveUser(nick);
+    // Query windows stay; a channel goes on without the member.
+    if (TChannelState* state = target->State()) state->Members().Remove(nick);
   }
+  link_.Targets().RemoveUserFromUnshownChannels(nick);
   link_.Presence().NotifyOffline(nick);
 }
 
@@ -316,9 +322,9 @@ void TIRCDispatcher::MaskModes(TIRCEvent& e) {
 void TIRCDispatcher::ChannelModeEvent(TIRCEvent& e) {
   const std::string channel = std::string(e.Param(1));
   TIRCCommList& targets = link_.Targets();
-  if (e.Is("CLIMIT")) return targets.ApplyChannelModesTo(channel, "+l");
+  if (e.Is("CLIMIT")) return targets.ApplyChannelModesTo(channel, "+l", {std::string(e.Param(2))});
   if (e.Is("CUNLIMIT")) return targets.ApplyChannelModesTo(channel, "-l");
-  if (e.Is("CKEY")) return targets.ApplyChannelModesTo(channel, "+k");
+  if (e.Is("CKEY")) return targets.ApplyChannelModesTo(channel, "+k", {std::string(e.Param(2))});
   if (e.Is("CUNKEY")) return targets.ApplyChannelModesTo(channel, "-k");
   const std::string modes = std::string(e.Param(2));
   targets.ApplyChannelModesTo(channel, modes);

@@ -1,106 +1,38 @@
 #pragma once
-// The channel window's nick list as plain data: its members in display order
-// (ops, then voiced users, then everybody else, each group in IRC
-// case-insensitive order), their flags and addresses, the selection and focus,
-// and the scroll position the Qt view paints from. The view keeps no rule of
-// its own; it reads rows from here and turns clicks, keys and scroll-bar moves
-// into the calls below.
+// A nick list as the view paints it (a channel window's members, the server
+// window's friends online): the rows come from a member store
+// (TChannelMembers), and this keeps what is about showing them: the
+// selection and focus, the scroll position and the repaints they call for. The view keeps no rule of its own; it reads rows
+// from here and turns clicks, keys and scroll-bar moves into the calls below.
 //
-// Big channels (tens of thousands of members, a NAMES burst followed by a
-// steady stream of joins, parts and nick changes) must not stall the window,
-// so the members sit in a sorted array found by binary search, with a hash
-// index by IRC-folded nick for lookups. The order reached is exactly the one a
-// scan from the end of the list and neighbour swaps would give.
+// It hears of member changes row by row (as the store's observer, or from
+// the channel window that observes the channel); a big channel's steady
+// stream of joins and parts then costs a few index adjustments each, never a
+// pass over the list.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "irc/chunked_order.h"
+#include "irc/channel_members.h"
 
-struct TChannelUser {
-  std::string Nick;
-  std::string Address;  // user@host, empty until known
-  bool Op = false;
-  bool Voice = false;
-  bool Selected = false;
-};
-
-// Multi-valued hash index from a nick (under IRC case folding) to entry ids.
-// Open addressing with linear probing over (hash, id) pairs: eight bytes a
-// slot, no node per entry, so a big channel costs a few hundred KiB here.
-// It does not compare nicks itself: ForEachCandidate hands over every id whose
-// stored hash equals the nick's, and the caller checks the nick. A nick may be
-// held by more than one entry (the list keys members by nick and flags).
-class TNickIndex {
- public:
-  static std::uint32_t Hash(std::string_view nick);
-
-  void Insert(std::uint32_t id, std::string_view nick);
-  void Erase(std::uint32_t id, std::string_view nick);
-  void Clear();
-  std::size_t Size() const { return used_; }
-
-  template <typename Visit>
-  void ForEachCandidate(std::string_view nick, Visit visit) const {
-    if (slots_.empty()) return;
-    const std::uint32_t hash = Hash(nick);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask; slots_[i].id != kFree; i = (i + 1) & mask)
-      if (slots_[i].hash == hash) visit(slots_[i].id);
-  }
-
- private:
-  static constexpr std::uint32_t kFree = UINT32_MAX;
-  struct Slot {
-    std::uint32_t hash = 0;
-    std::uint32_t id = kFree;
-  };
-  void Grow();
-  void Place(Slot slot);
-
-  std::vector<Slot> slots_;  // size is zero or a power of two
-  std::size_t used_ = 0;
-};
-
-class TIRCUserList {
+class TIRCUserList : public TMembersObserver {
  public:
   // What the icon cell of a row shows.
   enum class TRowIcon { None, Op, Voice, Normal };
 
-  // --- Members -------------------------------------------------------------
+  explicit TIRCUserList(const TChannelMembers& members);
+  virtual ~TIRCUserList() = default;
+  TIRCUserList(const TIRCUserList&) = delete;
+  TIRCUserList& operator=(const TIRCUserList&) = delete;
 
-  // Adds a member at its place in the order. When a member with an equal sort
-  // key is already there (same nick under IRC case with the same prefix), that
-  // member takes the new address and flags instead and keeps its nick. An
-  // empty nick is ignored.
-  void Add(const std::string& nick, const std::string& address, bool voiced, bool op);
-  // Many members at once (names replies), with the outcome of adding them
-  // one after another. When every key is new to the list and to the batch
-  // (the usual case) they go in with one pass over the list instead of a
-  // search and an insertion each.
-  void AddMany(const std::vector<TChannelUser>& users);
-  bool Remove(const std::string& nick);  // false when absent
-  void Clear();
-  bool Rename(const std::string& nick, const std::string& newNick);  // false when absent
-  bool SetAddress(const std::string& nick, const std::string& address);
-  // Both answer whether a flag changed. Any change of op clears voice, so a
-  // de-op leaves the member unvoiced; voice is refused while op.
-  bool SetOp(const std::string& nick, bool flag);
-  bool SetVoice(const std::string& nick, bool flag);
+  // --- Rows ------------------------------------------------------------------
 
-  // First member in list order whose nick equals in IRC case, or none.
-  // Pointers and references to a member stay valid until it is removed.
-  const TChannelUser* Find(const std::string& nick) const;
-  // Index of that member in list order, -1 when absent.
-  int IndexOf(const std::string& nick) const;
-  bool GetInfo(const std::string& nick, std::string& address, bool& voice, bool& op) const;
-
-  int Count() const { return static_cast<int>(order_.size()); }
-  const TChannelUser& Item(int i) const;  // 0 <= i < Count()
-  int OpCount() const { return opCount_; }
+  int Count() const { return members_.Count(); }
+  const TChannelUser& Item(int i) const { return members_.Item(i); }  // 0 <= i < Count()
+  // Index of the first member of that nick in IRC case, -1 when absent.
+  int IndexOf(const std::string& nick) const { return members_.IndexOf(nick); }
+  bool IsSelected(int i) const { return Selected(members_.IdAt(i)); }
   int SelCount() const { return selCount_; }
   // The n-th selected member (from 0) in list order, or none.
   const TChannelUser* SelectedItem(int n) const;
@@ -110,17 +42,27 @@ class TIRCUserList {
   // Ops and voiced members always carry their icon; the others get the plain
   // icon only on a moderated channel, where having no voice matters.
   TRowIcon RowIcon(const TChannelUser& user) const;
+  // The channel's moderated mode, as the window tells it; repaints the
+  // plain icons when it changes.
+  void SetModerated(bool moderated);
 
-  // A batch (a NAMES reply) holds repaints back: OnChanged fires once when
-  // the outermost EndUpdate closes a batch in which anything changed.
+  // A batch holds repaints back: OnChanged fires once when the outermost
+  // EndUpdate closes a batch in which anything changed.
   void BeginUpdate();
   void EndUpdate();
 
-  // --- View state ----------------------------------------------------------
+  // --- What the members did (handed on by the channel window) ---------------
 
-  // Set from the channel modes; true when "m" is on. The icons it affects are
-  // repainted by whoever sets it.
-  bool ModeratedChn = false;
+  void MemberInserted(int row) override;
+  void MemberRemoved(int row, std::uint32_t id) override;
+  void MemberChanged(int row) override { RowChanged(row); }
+  // The focus and selection go with the member.
+  void MemberMoved(int, int) override { Changed(); }
+  void MembersMerging() override;
+  void MembersMerged() override;
+  void MembersCleared() override;
+
+  // --- Scrolling, selection and focus ---------------------------------------
 
   // Index of the first visible row; -1 while the list is empty.
   int TopIndex() const { return topIndex_; }
@@ -160,29 +102,9 @@ class TIRCUserList {
   std::function<void(int row)> OnRowChanged;  // one row's text or icon changed
 
  private:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::uint32_t kNone = TChannelMembers::kNone;
 
-  const TChannelUser& At(int index) const { return entries_[order_[index]]; }
-  TChannelUser& At(int index) { return entries_[order_[index]]; }
-
-  // Binary searches of the order by sort key.
-  int UpperBound(std::string_view key) const;  // first larger
-  int LowerBound(std::string_view key) const;  // first not smaller
-  int PositionOf(std::uint32_t id) const;
-  std::uint32_t FindId(std::string_view nick) const;  // first in list order, or kNone
-  int FindPosition(std::string_view nick) const;
-
-  std::uint32_t NewEntry(TChannelUser&& user, std::string&& weights);
-  static std::string WeightsOf(const TChannelUser& user);
-  // The member's place in the order: its id with the rank of its key.
-  TChunkedOrder::Entry EntryOf(std::uint32_t id) const;
-  std::string_view WeightsAt(int index) const { return weights_[order_[index]]; }
-  void FreeEntry(std::uint32_t id);
-
-  // Moves the member at index to its place after its key changed; answers the
-  // new index.
-  int Resort(int index);
-  void KeyChanged(int index);
+  bool Selected(std::uint32_t id) const { return id < selected_.size() && selected_[id]; }
   void ClampTopIndex();
   void SetTopIndex(int index);
   void SelectOnly(int index);
@@ -190,19 +112,15 @@ class TIRCUserList {
   void Changed();
   void RowChanged(int row);
 
-  // By id; ids of removed members are reused. A deque grows without moving
-  // members (references stay valid) and without the spare half a doubling
-  // vector keeps.
-  std::deque<TChannelUser> entries_;
-  std::vector<std::uint32_t> freeIds_;
-  TChunkedOrder order_;  // ids in display order
-  // By id: each member's sort key as NameWeights, so that the searches
-  // compare bytes instead of folding and weighing both nicks every time.
-  std::vector<std::string> weights_;
-  TNickIndex index_;
-  int opCount_ = 0;
+  const TChannelMembers& members_;
+  bool moderated_ = false;
+  // By member id: whether the member is selected. Ids are told free by
+  // MemberRemoved before they are reused.
+  std::vector<bool> selected_;
   int selCount_ = 0;
   std::uint32_t focusedId_ = kNone;
+  // The member at the top while a merge runs, when the user works in the list.
+  std::uint32_t mergeTopId_ = kNone;
 
   int topIndex_ = -1;
   int itemsHeight_ = 17;

@@ -29,11 +29,7 @@ void RegisterNamesWaiter(TIRCServerLink& link, const std::string& channel) {
 void TJoinPerformer::FlushNames() {
   if (names_.empty()) return;
   TIRCCommList& targets = link_.Targets();
-  TIRCCommChanUser* target = targets.Find(namesChannel_);
-  if (TConversationWindow* window = target ? target->Window() : nullptr) {
-    window->AddUsers(names_);
-    if (ownOp_) targets.ApplyOwnModesTo(namesChannel_, "+o");
-  }
+  if (targets.AddUsersTo(namesChannel_, names_) && ownOp_) targets.ApplyOwnModesTo(namesChannel_, "+o");
   names_.clear();
   ownOp_ = false;
 }
@@ -64,7 +60,7 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
     for (std::string_view word : SplitWords(event.Param(4))) {
       const bool op = word[0] == '@', voice = word[0] == '+';
       if (op || voice) word.remove_prefix(1);
-      names_.push_back(TChannelUser{std::string(word), {}, op, voice, false});
+      names_.push_back(TChannelUser{std::string(word), {}, op, voice});
       ownOp_ |= op && SameName(word, n);
     }
     if (names_.size() >= 4000) FlushNames();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "irc/waiters.h"
-#include "irc/irc_user_list.h"
+#include "irc/channel_members.h"
 
 // The key under which a JOIN of `channel` waits: for a "!" channel the
 // server's full name carries a prefix, so the key is "!*" + the short name.
@@ -19,8 +19,8 @@ class TJoinPerformer : public TEventPerformer {
   bool Perform(TIRCEvent& event, bool& continueFlag) override;
 
  private:
-  // The names of the replies so far wait here and go into the window's list
-  // together: a big channel's tens of thousands in a few merges instead of a
+  // The names of the replies so far wait here and go into the channel's
+  // members together: a big channel's tens of thousands in a few merges instead of a
   // search and an insertion each. They go in before this waiter (at the head
   // of the list) lets any other event by, and every few thousand names, so
   // nothing ever sees the list without them.

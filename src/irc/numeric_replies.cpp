@@ -233,7 +233,10 @@ void TIRCDispatcher::Numeric(TIRCEvent& e) {
 
 bool TIRCDispatcher::ChannelReplies(TIRCEvent& e) {
   if (e.Is("324")) {
-    link_.Targets().ApplyChannelModesTo(std::string(e.Param(2)), std::string(e.Param(3)));
+    // "324 me #c +tnlk 10 key": the limit and key follow the letters.
+    std::vector<std::string> arguments;
+    for (int i = 4, n = e.ParamCount(); i <= n; ++i) arguments.emplace_back(e.Param(i));
+    link_.Targets().ApplyChannelModesTo(std::string(e.Param(2)), std::string(e.Param(3)), arguments);
     return true;
   }
   if (e.Is("329")) {

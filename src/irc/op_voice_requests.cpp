@@ -2,7 +2,6 @@
 
 #include "config/names.h"
 #include "config/user_rules.h"
-#include "irc/channel_form.h"
 #include "irc/command_interpreter.h"
 #include "irc/command_line.h"
 #include "irc/target_list.h"
@@ -21,8 +20,8 @@ bool HandleOpVoiceRequest(TIRCServerLink& link, const std::string& address, cons
   const std::string channel(words.Word(2));
   const std::string password(words.RestFrom(3));
   const std::string nick = address.substr(0, address.find('!'));
-  TConversationWindow* window = link.Targets().ChannelWindow(channel);
-  const bool canAct = window && window->HasOwnModes("o");
+  const TChannelState* state = link.Targets().OpenChannelState(channel);
+  const bool canAct = state && state->HasOwnModes("o");
 
   const TUserRules& rules = UserRules();
   const bool valid = op ? rules.OpRequest(address, channel, password) : rules.VoiceRequest(address, channel, password);

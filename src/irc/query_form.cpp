@@ -7,15 +7,6 @@
 
 TUserForm::TUserForm(TLinkContext& link) : TChUserForm(link) {}
 
-bool TUserForm::HasUser(const std::string& nick) const { return SameName(StripNickPrefix(nick), Target()); }
-
-bool TUserForm::RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) {
-  if (!HasUser(oldNick)) return false;
-  SetTarget(newNick);
-  AddLine(mcNick, line);
-  return true;
-}
-
 bool TUserForm::AutoLogWanted() const { return GlobalData().Read(settings::AutoPrivate); }
 
 void TUserForm::LineArrived(bool active, bool) {

@@ -9,11 +9,6 @@ class TUserForm : public TChUserForm {
  public:
   explicit TUserForm(TLinkContext& link);
 
-  // The nick, without one leading "@" or "+", is the partner (IRC case).
-  bool HasUser(const std::string& nick) const override;
-  // The partner changed nick: the window follows (caption and log name).
-  bool RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) override;
-
   // The who-is panel. Its waiter holds it weakly: a window closed while a
   // request runs leaves the waiter nothing to fill, and it gives up.
   TWhoisPanel& WhoisPanel() { return *whois_; }

@@ -7,7 +7,7 @@
 #include "irc/link_context.h"
 #include "platform/event_loop.h"
 
-TServerForm::TServerForm(TLinkContext& link) : link_(link) {}
+TServerForm::TServerForm(TLinkContext& link) : link_(link) { notifyMembers_.SetObserver(&notifyList_); }
 
 TServerForm::~TServerForm() = default;
 
@@ -56,12 +56,12 @@ std::vector<TPopupItem> TServerForm::ServerPopupItems() {
 }
 
 bool TServerForm::AddNotifyUser(const std::string& nick, const std::string& address) {
-  if (notifyList_.Find(nick)) return false;
-  notifyList_.Add(nick, address, false, false);
+  if (notifyMembers_.Find(nick)) return false;
+  notifyMembers_.Add(nick, address, false, false);
   return true;
 }
 
-bool TServerForm::RemoveNotifyUser(const std::string& nick) { return notifyList_.Remove(nick); }
+bool TServerForm::RemoveNotifyUser(const std::string& nick) { return notifyMembers_.Remove(nick); }
 
 void TServerForm::PostEvents(std::vector<std::unique_ptr<TIRCEvent>> events) {
   auto shared = std::make_shared<std::vector<std::unique_ptr<TIRCEvent>>>(std::move(events));

@@ -61,7 +61,8 @@ class TServerForm : public TIRCFormBase {
   // whether it was.
   bool AddNotifyUser(const std::string& nick, const std::string& address);
   bool RemoveNotifyUser(const std::string& nick);
-  void ClearNotifyList() { notifyList_.Clear(); }
+  void ClearNotifyList() { notifyMembers_.Clear(); }
+  const TChannelMembers& NotifyMembers() const { return notifyMembers_; }
   const TIRCUserList& NotifyList() const { return notifyList_; }
   TIRCUserList& NotifyList() { return notifyList_; }
 
@@ -76,7 +77,9 @@ class TServerForm : public TIRCFormBase {
   TIRCView view_;
   std::string caption_;
   std::string status_[2];
-  TIRCUserList notifyList_;
+  // The friends as members of a list, and how the window shows them.
+  TChannelMembers notifyMembers_;
+  TIRCUserList notifyList_{notifyMembers_};
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   // Bumped to drop what was posted before.
   std::uint64_t generation_ = 0;

@@ -10,6 +10,7 @@
 #include "irc/installed_desktop.h"
 #include "irc/conversation_windows.h"
 #include "platform/beep.h"
+#include "text/message_categories.h"
 
 bool IsChannelTarget(const std::string& name) {
   return name.size() > 1 && (name[0] == '!' || name[0] == '#' || name[0] == '&');
@@ -27,9 +28,19 @@ bool SameTargetName(const std::string& a, const std::string& b) {
          });
 }
 
+TChannelState* StateOf(TIRCCommChanUser* target) { return target ? target->State() : nullptr; }
+
 }  // namespace
 
-TIRCCommChanUser::TIRCCommChanUser(TIRCCommList& list, const std::string& name) : list_(list), name_(name) {}
+// Whether a target is a channel is settled when it is made: a query target
+// that takes its partner's new nick never turns into one.
+TIRCCommChanUser::TIRCCommChanUser(TIRCCommList& list, const std::string& name)
+    : list_(list), name_(name), state_(IsChannelTarget(name) ? std::make_unique<TChannelState>() : nullptr) {}
+
+void TIRCCommChanUser::SetStoredText(const std::string& text) {
+  if (state_) state_->SetTopic(text);
+  else storedText_ = text;
+}
 
 TIRCCommChanUser::~TIRCCommChanUser() {
   if (window_) window_->SetHandlers(nullptr, nullptr);
@@ -62,18 +73,18 @@ void TIRCCommChanUser::RestoreWindow() {
 }
 
 bool TIRCCommChanUser::CreateWindow(const std::string& subtitle) {
-  TNewWindow made = MakeConversationWindow(list_.Link(), IsChannel());
+  TNewWindow made = MakeConversationWindow(list_.Link(), state_.get());
   if (!made.window) return false;
   window_ = std::move(made.window);
   view_ = std::move(made.view);
   SetTypedTextHandler(nullptr);
   window_->SetTarget(name_);
   window_->SetSubtitle(subtitle);
-  const bool minimized = !IsChannel() && GlobalData().Read(settings::IconizeNews);
+  const bool minimized = !state_ && GlobalData().Read(settings::IconizeNews);
   window_->SetMinimized(minimized);
   // Channel windows come from the user's own joins; a private window may be
   // a stranger's doing, and is activated only when the user opens it.
-  if (view_) view_->ShowWindow(minimized, IsChannel());
+  if (view_) view_->ShowWindow(minimized, state_ != nullptr);
   return true;
 }
 
@@ -92,14 +103,26 @@ void TIRCCommChanUser::WindowClosing(bool keepTarget) {
 
 bool TIRCCommChanUser::NickChanged(const std::string& oldNick, const std::string& newNick,
                                    const std::string& line) {
-  if (!window_) return false;
-  const bool knew = window_->RenameUser(oldNick, newNick, line);
-  if (knew && !IsChannel()) name_ = newNick;
-  return knew;
+  if (state_) {
+    if (!state_->Members().Rename(oldNick, newNick)) return false;
+  } else {
+    if (!window_ || !Knows(oldNick)) return false;
+    // The window follows its partner: caption and log name.
+    name_ = newNick;
+    window_->SetTarget(newNick);
+  }
+  if (window_) window_->AddLine(mcNick, line);
+  return true;
 }
 
-std::string TIRCCommChanUser::LookUpNick(const std::string& nick) {
-  return window_ && window_->IsChannelWindow() ? window_->UserAddress(nick) : std::string();
+bool TIRCCommChanUser::Knows(const std::string& nick) const {
+  if (state_) return state_->Members().Find(nick) != nullptr;
+  return SameName(StripNickPrefix(nick), name_);
+}
+
+std::string TIRCCommChanUser::LookUpNick(const std::string& nick) const {
+  const TChannelUser* member = state_ ? state_->Members().Find(nick) : nullptr;
+  return member ? member->Address : std::string();
 }
 
 TIRCCommList::TIRCCommList(TIRCServerLink& link) : link_(link) {}
@@ -132,6 +155,19 @@ TConversationWindow* TIRCCommList::ExistingWindow(const std::string& name) const
 TConversationWindow* TIRCCommList::ChannelWindow(const std::string& name) const {
   TConversationWindow* w = ExistingWindow(name);
   return w && w->IsChannelWindow() ? w : nullptr;
+}
+
+TChannelState* TIRCCommList::ChannelState(const std::string& name) const { return StateOf(Find(name)); }
+
+TChannelState* TIRCCommList::OpenChannelState(const std::string& name) const {
+  TIRCCommChanUser* t = Find(name);
+  return t && t->Window() ? t->State() : nullptr;
+}
+
+TIRCCommChanUser* TIRCCommList::TargetOf(const TConversationWindow& window) const {
+  for (const auto& t : targets_)
+    if (t->Window() == &window) return t.get();
+  return nullptr;
 }
 
 bool TIRCCommList::EnsureTarget(const std::string& name) {
@@ -202,64 +238,77 @@ void TIRCCommList::SetTargetTextIfEmpty(const std::string& name, const std::stri
 
 bool TIRCCommList::AddUserTo(const std::string& name, const std::string& nick, const std::string& address,
                              bool voiced, bool op) {
-  TIRCCommChanUser* t = TrafficTarget(name);
-  TConversationWindow* w = t ? t->Window() : nullptr;
-  if (!w) return false;
-  w->AddUser(nick, address, voiced, op);
+  TChannelState* state = StateOf(TrafficTarget(name));
+  if (!state) return false;
+  state->Members().Add(nick, address, voiced, op);
+  return true;
+}
+
+bool TIRCCommList::AddUsersTo(const std::string& name, const std::vector<TChannelUser>& users) {
+  TChannelState* state = ChannelState(name);
+  if (!state) return false;
+  state->Members().AddMany(users);
   return true;
 }
 
 void TIRCCommList::SetUserAddressIn(const std::string& name, const std::string& nick, const std::string& address) {
   if (!name.empty()) {
-    TIRCCommChanUser* t = TrafficTarget(name);
-    if (TConversationWindow* w = t ? t->Window() : nullptr) w->SetUserAddress(nick, address);
+    if (TChannelState* state = StateOf(TrafficTarget(name))) state->Members().SetAddress(nick, address);
     return;
   }
   for (auto& t : targets_)
-    if (TConversationWindow* w = t->Window()) w->SetUserAddress(nick, address);
+    if (TChannelState* state = t->State()) state->Members().SetAddress(nick, address);
 }
 
-void TIRCCommList::ApplyChannelModesTo(const std::string& name, const std::string& modes) {
-  if (TConversationWindow* w = ChannelWindow(name)) w->ApplyChannelModes(modes);
+void TIRCCommList::ApplyChannelModesTo(const std::string& name, const std::string& modes,
+                                       const std::vector<std::string>& arguments) {
+  if (TChannelState* state = ChannelState(name)) state->ApplyChannelModes(modes, arguments);
 }
 
 void TIRCCommList::ApplyOwnModesTo(const std::string& name, const std::string& modes) {
-  if (TConversationWindow* w = ChannelWindow(name)) w->ApplyOwnModes(modes);
+  if (TChannelState* state = ChannelState(name)) state->ApplyOwnModes(modes);
 }
 
 bool TIRCCommList::RemoveUserFrom(const std::string& name, const std::string& nick) {
-  TConversationWindow* w = ExistingWindow(name);
-  return w && (w->RemoveUser(nick), true);
+  TChannelState* state = ChannelState(name);
+  return state && (state->Members().Remove(nick), true);
+}
+
+void TIRCCommList::RemoveUserFromUnshownChannels(const std::string& nick) {
+  for (auto& t : targets_)
+    if (t->State() && !t->Window()) t->State()->Members().Remove(nick);
 }
 
 bool TIRCCommList::SetUserOpIn(const std::string& name, const std::string& nick, bool op) {
-  TConversationWindow* w = ExistingWindow(name);
-  return w && w->SetUserOp(nick, op);
+  TChannelState* state = ChannelState(name);
+  return state && state->Members().SetOp(nick, op);
 }
 
 bool TIRCCommList::SetUserVoiceIn(const std::string& name, const std::string& nick, bool voice) {
-  TConversationWindow* w = ExistingWindow(name);
-  return w && w->SetUserVoice(nick, voice);
+  TChannelState* state = ChannelState(name);
+  return state && state->Members().SetVoice(nick, voice);
 }
 
 bool TIRCCommList::ClearUsersOf(const std::string& name) {
-  TConversationWindow* w = ExistingWindow(name);
-  return w && (w->ClearUsers(), true);
+  TChannelState* state = ChannelState(name);
+  return state && (state->Members().Clear(), true);
 }
 
 bool TIRCCommList::SetJoinedIn(const std::string& name, bool joined) {
-  TConversationWindow* w = ExistingWindow(name);
-  return w && (w->SetJoined(joined), true);
+  TChannelState* state = ChannelState(name);
+  return state && (state->SetJoined(joined), true);
 }
 
 bool TIRCCommList::IsUserOpIn(const std::string& name, const std::string& nick) const {
-  TConversationWindow* w = ExistingWindow(name);
-  return w && w->IsUserOp(nick);
+  const TChannelState* state = ChannelState(name);
+  const TChannelUser* member = state ? state->Members().Find(nick) : nullptr;
+  return member && member->Op;
 }
 
 bool TIRCCommList::IsUserVoicedIn(const std::string& name, const std::string& nick) const {
-  TConversationWindow* w = ExistingWindow(name);
-  return w && w->IsUserVoiced(nick);
+  const TChannelState* state = ChannelState(name);
+  const TChannelUser* member = state ? state->Members().Find(nick) : nullptr;
+  return member && member->Voice;
 }
 
 std::string TIRCCommList::LookUpUser(const std::string& name, const std::string& nick) const {

@@ -1,7 +1,10 @@
 #pragma once
 // A link's targets: one per channel the user is in and one per nick with
-// whom a private conversation is open, each with its window. The engine
-// never holds a window: it names a target and the list acts on its window.
+// whom a private conversation is open, each with its window, and a channel's
+// with its state (members, modes, topic), which outlives the window. The
+// engine never holds a window or a state: it names a target and the list
+// acts on them; a channel's window hears of its state's changes from the
+// state itself.
 // A query target is made on first use; a channel target only by the user's
 // own JOIN (EnsureTarget), so a server cannot open windows for channels the
 // user is not in: their traffic goes to the server window. Whatever the
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "irc/channel_state.h"
 #include "irc/desktop_port/form_view.h"
 #include "irc/window_operations.h"
 
@@ -33,10 +37,13 @@ class TIRCCommChanUser {
   const std::string& Name() const { return name_; }
   bool IsChannel() const { return IsChannelTarget(name_); }
   // The channel's topic, or the peer's user@host.
-  const std::string& StoredText() const { return storedText_; }
-  void SetStoredText(const std::string& text) {
-    if (text != storedText_) storedText_ = text;
-  }
+  const std::string& StoredText() const { return state_ ? state_->Topic() : storedText_; }
+  void SetStoredText(const std::string& text);
+
+  // The channel's members and modes; none for a private conversation. It
+  // lives as long as the target, window or not.
+  TChannelState* State() { return state_.get(); }
+  const TChannelState* State() const { return state_.get(); }
 
   // The target's window; none after the user closed it.
   TConversationWindow* Window() { return window_.get(); }
@@ -53,11 +60,15 @@ class TIRCCommChanUser {
   void RestoreWindow();
   bool WindowHidden() const { return hidden_; }
 
-  // A nick changed: the window renames it (and shows the line) when it knew
-  // it; a private target then takes the new nick as its name.
+  // A nick changed: a channel renames its member, a private target whose
+  // partner it is takes the new nick as its name; either shows the line in
+  // its window. Answers whether the target knew the nick.
   bool NickChanged(const std::string& oldNick, const std::string& newNick, const std::string& line);
+  // Whether the nick (one leading "@" or "+" aside for a query) is a member
+  // of the channel or the partner of the private conversation.
+  bool Knows(const std::string& nick) const;
   // The member's user@host in a channel, empty otherwise.
-  std::string LookUpNick(const std::string& nick);
+  std::string LookUpNick(const std::string& nick) const;
 
  private:
   void WindowClosing(bool keepTarget);
@@ -66,6 +77,9 @@ class TIRCCommChanUser {
   std::string name_;
   std::string storedText_;
   bool hidden_ = false;
+  // The window shows the state until its last moment, so the state is
+  // declared first: it goes last.
+  std::unique_ptr<TChannelState> state_;
   // The view paints the window and reads it until its last moment, so it is
   // declared after the window: it always goes first.
   std::unique_ptr<TConversationWindow> window_;
@@ -90,6 +104,15 @@ class TIRCCommList {
   TConversationWindow* TargetWindow(const std::string& name) const;
   // The window of a channel the user is in; none for a query or no window.
   TConversationWindow* ChannelWindow(const std::string& name) const;
+  // What is known of a channel the user is in, with or without its window;
+  // none for a query or an unknown name.
+  TChannelState* ChannelState(const std::string& name) const;
+  // The same while the channel's window is open, none after the user closed
+  // it: what acts for the user in a channel (commands, the user's rules)
+  // needs the user to be there.
+  TChannelState* OpenChannelState(const std::string& name) const;
+  // The target a window shows; none for a window of no target of this list.
+  TIRCCommChanUser* TargetOf(const TConversationWindow& window) const;
 
   // The user's own way to a target (a join, a query): never bounded.
   bool EnsureTarget(const std::string& name);
@@ -103,16 +126,24 @@ class TIRCCommList {
   void SetTargetTextIfEmpty(const std::string& name, const std::string& text);
   bool AddUserTo(const std::string& name, const std::string& nick, const std::string& address, bool voiced,
                  bool op);
+  // The members of names replies, at once.
+  bool AddUsersTo(const std::string& name, const std::vector<TChannelUser>& users);
+  // An empty name: every channel that knows the nick.
   void SetUserAddressIn(const std::string& name, const std::string& nick, const std::string& address);
-  void ApplyChannelModesTo(const std::string& name, const std::string& modes);
+  // `arguments`: the limit and key that go with "l" and "k", in order.
+  void ApplyChannelModesTo(const std::string& name, const std::string& modes,
+                           const std::vector<std::string>& arguments = {});
   void ApplyOwnModesTo(const std::string& name, const std::string& modes);
   bool RemoveUserFrom(const std::string& name, const std::string& nick);
+  // The nick left IRC: the channels with no window to show it go on without
+  // it (those with a window are told as their window shows the quit).
+  void RemoveUserFromUnshownChannels(const std::string& nick);
   // Each answers whether the nick is a member there.
   bool SetUserOpIn(const std::string& name, const std::string& nick, bool op);
   bool SetUserVoiceIn(const std::string& name, const std::string& nick, bool voice);
   bool ClearUsersOf(const std::string& name);
-  // A kick leaves the channel's window open, marked as left; a join marks it
-  // joined again.
+  // A kick leaves the channel (and its window) in place, marked as left and
+  // emptied; a join marks it joined again.
   bool SetJoinedIn(const std::string& name, bool joined);
   bool IsUserOpIn(const std::string& name, const std::string& nick) const;
   bool IsUserVoicedIn(const std::string& name, const std::string& nick) const;

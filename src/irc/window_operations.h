@@ -1,13 +1,11 @@
 #pragma once
 // Everything the engine asks of a channel or query window, on one page: the
 // dispatcher, the waiters and the target list talk to windows only through
-// this, never through the window classes. A query window answers the member
-// operations with nothing (it has no member list).
+// this, never through the window classes. It is all about showing: a
+// channel's members and modes are its target's (TChannelState), and its
+// window learns of their changes from there.
 #include <functional>
 #include <string>
-#include <vector>
-
-struct TChannelUser;
 
 class TConversationWindow {
  public:
@@ -33,35 +31,6 @@ class TConversationWindow {
   virtual void SetNewsLevel(int level) = 0;
   // A hint in the status bar, for a few seconds.
   virtual void ShowHint(const std::string& text) = 0;
-
-  // Members.
-  virtual void AddUser(const std::string& nick, const std::string& address, bool voiced, bool op) = 0;
-  virtual bool RemoveUser(const std::string& nick) = 0;
-  virtual void ClearUsers() = 0;
-  // The members of names replies, at once: the list takes them in one go.
-  virtual void AddUsers(const std::vector<TChannelUser>& users) = 0;
-  // Answers whether the window knew the nick; shows the line when it did.
-  virtual bool RenameUser(const std::string& oldNick, const std::string& newNick, const std::string& line) = 0;
-  virtual bool HasUser(const std::string& nick) const = 0;
-  virtual void SetUserAddress(const std::string& nick, const std::string& address) = 0;
-  // The member's user@host, empty when unknown.
-  virtual std::string UserAddress(const std::string& nick) const = 0;
-  // Each answers whether the nick is a member.
-  virtual bool SetUserOp(const std::string& nick, bool op) = 0;
-  virtual bool SetUserVoice(const std::string& nick, bool voice) = 0;
-  virtual bool IsUserOp(const std::string& nick) const = 0;
-  virtual bool IsUserVoiced(const std::string& nick) const = 0;
-
-  // Whether the user is in the channel: a channel window stays open after a
-  // kick, empty and marked as left, until the user joins again or closes it.
-  virtual void SetJoined(bool joined) {}
-  virtual bool Joined() const { return true; }
-
-  // Modes: the user's own ("obv") and the channel's ("psitmnlk").
-  virtual void ApplyOwnModes(const std::string& modeString) = 0;
-  virtual void ApplyChannelModes(const std::string& modeString) = 0;
-  virtual bool HasOwnModes(const std::string& letters) const = 0;
-  virtual bool HasChannelModes(const std::string& letters) const = 0;
 
   // Where the window sends what the user typed, and tells that it closes.
   virtual void SetHandlers(TypedTextHandler typed, CloseHandler closing) = 0;

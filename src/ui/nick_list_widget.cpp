@@ -148,9 +148,10 @@ void TNickListWidget::paintEvent(QPaintEvent* event) {
       const QRect row(0, y, area.width(), h);
       if (!event->rect().intersects(row)) continue;
       const TChannelUser& user = list_->Item(i);
-      painter.fillRect(row, user.Selected ? pal.color(QPalette::Highlight) : background_);
+      const bool selected = list_->IsSelected(i);
+      painter.fillRect(row, selected ? pal.color(QPalette::Highlight) : background_);
       PaintIcon(painter, QRect(1, y + 1, iconWidth - 1, h - 1), list_->RowIcon(user));
-      painter.setPen(user.Selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+      painter.setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
       const QRect text(iconWidth + 1, y + 1, area.width() - iconWidth - 2, h - 1);
       const TShapedRunCache::TShaped& shaped = shapes_.Get(TIRCUserList::DisplayText(user), font(), false, false);
       const QPointF baseline(text.left(), text.top() + (text.height() - lineHeight) / 2 + metrics.ascent());
@@ -166,7 +167,7 @@ void TNickListWidget::paintEvent(QPaintEvent* event) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
         focus.rect = row;
-        focus.backgroundColor = user.Selected ? pal.color(QPalette::Highlight) : background_;
+        focus.backgroundColor = selected ? pal.color(QPalette::Highlight) : background_;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
       }
     }

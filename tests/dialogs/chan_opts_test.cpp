@@ -200,7 +200,7 @@ TEST_F(ChanOptsTest, ListRepliesFillTheListsAndTheSelectedEntryShowsItsOrigin) {
   TChannelForm* other = JoinChannel("#altro");
   Recv(":srv 324 me #altro +s");
   EXPECT_FALSE(d.Mode('s'));
-  EXPECT_TRUE(other->HasChannelModes("s"));
+  EXPECT_TRUE(other->State().HasChannelModes("s"));
 }
 
 TEST_F(ChanOptsTest, TheListsFollowTheServersModeChanges) {

@@ -71,7 +71,7 @@ TEST(ChanOptsLive, ShowsTheServersListsAndFollowsWhatItAddsAndRemoves) {
     return window && window->UserList().Count() == 2;
   }));
   alfa.Send("MODE #opzioni +o mario");
-  ASSERT_TRUE(WaitFor([&] { return window->HasOwnModes("o"); }));
+  ASSERT_TRUE(WaitFor([&] { return window->State().HasOwnModes("o"); }));
 
   TChanOpts dialog;
   dialog.Open(*window);

@@ -75,7 +75,7 @@ class ChannelScenarios : public LiveServerTest {
     WaitFor([&] {
       TIRCCommChanUser* t = link->Targets().Find(channel);
       w = t ? AsChannelForm(t->Window()) : nullptr;
-      return w && w->UserList().Count() == members && (!withModes || !w->ChannelModes().empty());
+      return w && w->UserList().Count() == members && (!withModes || !w->State().ChannelModes().empty());
     });
     return w && w->UserList().Count() == members ? w : nullptr;
   }
@@ -108,7 +108,7 @@ TEST_P(ChannelScenarios, JoinTopicNamesAndModes) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Names(*w), "@Alfa +bravo Charlie mario");
   EXPECT_EQ(w->Subtitle(), "Benvenuti a tutti");
-  EXPECT_TRUE(w->HasChannelModes("nt"));
+  EXPECT_TRUE(w->State().HasChannelModes("nt"));
   EXPECT_TRUE(Shows(w->View(), "Now talking in"));
   EXPECT_EQ(link->Waiters().Count(), 0u);
 }
@@ -123,30 +123,30 @@ TEST_P(ChannelScenarios, OthersActOnTheChannelAndOnTheUser) {
 
   ASSERT_TRUE(bravo.Connect(server->Port()) && bravo.Register("bravo"));
   bravo.Send("JOIN " + channel);
-  ASSERT_TRUE(WaitFor([&] { return w->HasUser("bravo"); }));
+  ASSERT_TRUE(WaitFor([&] { return w->State().Members().Find("bravo"); }));
   bravo.Send("NICK bruno");
-  ASSERT_TRUE(WaitFor([&] { return w->HasUser("bruno"); }));
-  EXPECT_FALSE(w->HasUser("bravo"));
+  ASSERT_TRUE(WaitFor([&] { return w->State().Members().Find("bruno"); }));
+  EXPECT_FALSE(w->State().Members().Find("bravo"));
   bravo.Send("PART " + channel + " :a dopo");
-  ASSERT_TRUE(WaitFor([&] { return !w->HasUser("bruno"); }));
+  ASSERT_TRUE(WaitFor([&] { return !w->State().Members().Find("bruno"); }));
   EXPECT_TRUE(Shows(w->View(), "(\x03" "2a dopo\x0F)"));
 
   alfa.Send("MODE " + channel + " +o mario");
-  ASSERT_TRUE(WaitFor([&] { return w->HasOwnModes("o"); }));
-  EXPECT_TRUE(w->IsUserOp("mario"));
+  ASSERT_TRUE(WaitFor([&] { return w->State().HasOwnModes("o"); }));
+  EXPECT_TRUE(link->Targets().IsUserOpIn(channel, "mario"));
   alfa.Send("MODE " + channel + " +v mario");
   ASSERT_TRUE(WaitFor([&] { return Shows(w->View(), "da' la parola a"); }));
-  EXPECT_EQ(w->OwnModes(), "o");
+  EXPECT_EQ(w->State().OwnModes(), "o");
   alfa.Send("MODE " + channel + " -o mario");
-  ASSERT_TRUE(WaitFor([&] { return !w->HasOwnModes("o"); }));
+  ASSERT_TRUE(WaitFor([&] { return !w->State().HasOwnModes("o"); }));
   alfa.Send("MODE " + channel + " +b mario!*@*");
-  ASSERT_TRUE(WaitFor([&] { return w->HasOwnModes("b"); }));
+  ASSERT_TRUE(WaitFor([&] { return w->State().HasOwnModes("b"); }));
   EXPECT_EQ(w->StatusText(4), "\x03" "4\x02Sei stato bannato da \x03" "2Alfa");
 
   // Kicked, the user keeps the window with the reason, marked as left, and
   // joins again from it once the ban is lifted.
   alfa.Send("KICK " + channel + " mario :fuori");
-  ASSERT_TRUE(WaitFor([&] { return !w->Joined(); }));
+  ASSERT_TRUE(WaitFor([&] { return !w->State().Joined(); }));
   EXPECT_TRUE(ServerShows(*link, "e' stato espulso da"));
   ASSERT_EQ(link->Targets().TargetWindow(channel), w);
   EXPECT_TRUE(Shows(w->View(), "Sei stato espulso da\x03" "2 Alfa\x0F (fuori\x0F)"));
@@ -154,7 +154,7 @@ TEST_P(ChannelScenarios, OthersActOnTheChannelAndOnTheUser) {
   alfa.Send("MODE " + channel + " -b mario!*@*");
   alfa.WaitFor("MODE " + channel + " -b");
   w->SendText("/join");
-  ASSERT_TRUE(WaitFor([&] { return w->Joined() && w->UserList().Count() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return w->State().Joined() && w->UserList().Count() == 2; }));
   EXPECT_EQ(link->Targets().TargetWindow(channel), w);
 }
 

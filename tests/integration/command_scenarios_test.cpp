@@ -86,7 +86,7 @@ class ScopedFakeClock {
 };
 
 std::string ListedAs(const TChannelForm& window, const std::string& nick) {
-  const TChannelUser* user = window.UserList().Find(nick);
+  const TChannelUser* user = window.State().Members().Find(nick);
   return user ? TIRCUserList::DisplayText(*user) : "(absent)";
 }
 
@@ -125,17 +125,17 @@ class CommandScenarios : public LiveServerTest {
     ASSERT_TRUE(WaitFor([&] {
       TIRCCommChanUser* t = link->Targets().Find(channel);
       window = t ? AsChannelForm(t->Window()) : nullptr;
-      return window && window->HasUser("bravo") && window->HasUser("mario");
+      return window && window->State().Members().Find("bravo") && window->State().Members().Find("mario");
     })) << channel;
     bravo.Send("MODE " + channel + " +o mario");
-    ASSERT_TRUE(WaitFor([&] { return window->HasOwnModes("o"); }));
+    ASSERT_TRUE(WaitFor([&] { return window->State().HasOwnModes("o"); }));
   }
 
   // Another user comes into the channel and the link has seen it.
   void Enter(RawClient& client, const std::string& nick) {
     ASSERT_TRUE(client.Connect(server->Port()) && client.Register(nick));
     client.Send("JOIN " + channel);
-    ASSERT_TRUE(WaitFor([&] { return window->HasUser(nick); }));
+    ASSERT_TRUE(WaitFor([&] { return window->State().Members().Find(nick); }));
   }
 
   // Servers handle one client's lines in order: once `watcher` has a line
@@ -200,7 +200,7 @@ TEST_P(CommandScenarios, OperatorCommandsTypedInTheChannel) {
   window->SendText("/kick charlie");
   const std::string kick = Plain(charlie.WaitFor(" KICK ", 10000, from));
   EXPECT_NE(kick.find("KICK " + channel + " charlie Pedata veloce!"), std::string::npos) << kick;
-  EXPECT_TRUE(WaitFor([&] { return !window->HasUser("charlie"); }));
+  EXPECT_TRUE(WaitFor([&] { return !window->State().Members().Find("charlie"); }));
 }
 
 // Setting a ban on somebody whose address the link does not know yet, lifting
@@ -218,7 +218,7 @@ TEST_P(CommandScenarios, BansExceptionsAndInvitations) {
   // Bravo was there before the user: the names list gave no address, so the
   // link asks the server for it and bans the whole address it gets.
   {
-    ASSERT_EQ(window->UserAddress("bravo"), "");
+    ASSERT_EQ(link->Targets().LookUpUser(channel, "bravo"), "");
     const std::size_t waiters = link->Waiters().Count();
     const std::size_t sent = tap.Sent().size();
     const std::size_t from = Mark(charlie);
@@ -227,7 +227,7 @@ TEST_P(CommandScenarios, BansExceptionsAndInvitations) {
     EXPECT_NE(ban.find("MODE " + channel + " +b bravo!" + bravoHost), std::string::npos) << ban;
     EXPECT_EQ(SentFrom(sent, ""),
               (std::vector<std::string>{"USERHOST bravo", "MODE " + channel + " +b bravo!" + bravoHost}));
-    EXPECT_EQ(window->UserAddress("bravo"), bravoHost);
+    EXPECT_EQ(link->Targets().LookUpUser(channel, "bravo"), bravoHost);
     EXPECT_EQ(link->Waiters().Count(), waiters);
     EXPECT_TRUE(Contains(ListOf(charlie, channel, 'b'), "bravo!" + bravoHost));
   }

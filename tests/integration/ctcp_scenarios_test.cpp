@@ -280,15 +280,15 @@ TEST_F(CtcpScenarios, OpRequestChecksThePassword) {
   ASSERT_TRUE(WaitFor([&] {
     TIRCCommChanUser* t = link->Targets().Find(channel);
     window = t ? AsChannelForm(t->Window()) : nullptr;
-    return window && window->HasUser("bravo") && window->HasUser("mario");
+    return window && window->State().Members().Find("bravo") && window->State().Members().Find("mario");
   }));
   bravo.Send("MODE " + channel + " +o mario");
-  ASSERT_TRUE(WaitFor([&] { return window->HasOwnModes("o"); }));
+  ASSERT_TRUE(WaitFor([&] { return window->State().HasOwnModes("o"); }));
 
   RawClient charlie;
   ASSERT_TRUE(charlie.Connect(server.Port()) && charlie.Register("charlie"));
   charlie.Send("JOIN " + channel);
-  ASSERT_TRUE(WaitFor([&] { return window->HasUser("charlie"); }));
+  ASSERT_TRUE(WaitFor([&] { return window->State().Members().Find("charlie"); }));
 
   TIRCUser friendEntry;
   friendEntry.SetName("Charlie");
@@ -326,7 +326,7 @@ TEST_F(CtcpScenarios, OpRequestChecksThePassword) {
       EXPECT_EQ(modes[0].rfind(":mario!", 0), 0u) << modes[0];
       EXPECT_NE(modes[0].find(" MODE " + channel + " +o charlie"), std::string::npos) << modes[0];
       EXPECT_TRUE(WaitFor([&] {
-        const TChannelUser* user = window->UserList().Find("charlie");
+        const TChannelUser* user = window->State().Members().Find("charlie");
         return user && user->Op;
       }));
     } else {
@@ -358,7 +358,7 @@ TEST_F(CtcpScenarios, NotifyPollFollowsAFriendComingAndGoing) {
   old.NotifyNicks = "charlie";
   InstallUsers({friends, old});
 
-  const TIRCUserList& list = link->ServerWindow().NotifyList();
+  const TChannelMembers& list = link->ServerWindow().NotifyMembers();
   EXPECT_EQ(list.Count(), 0);
   link->Presence().StartTimers();
   ASSERT_TRUE(WaitFor([&] { return list.Find("bravo") != nullptr; }));
@@ -401,7 +401,7 @@ TEST_F(CtcpScenarios, NotifyPollReportsEveryFriendOnline) {
   friends.NotifyNicks = nicks + ",assente";
   InstallUsers({friends});
 
-  const TIRCUserList& list = link->ServerWindow().NotifyList();
+  const TChannelMembers& list = link->ServerWindow().NotifyMembers();
   link->Presence().StartTimers();
   ASSERT_TRUE(WaitFor([&] { return list.Count() == 7; })) << list.Count();
   for (int i = 1; i <= 7; ++i) {

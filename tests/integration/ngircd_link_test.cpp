@@ -198,7 +198,7 @@ TEST_F(NgircdLinkTest, UsersWritingUtf8AndWindows1252ReadAlike) {
   ASSERT_TRUE(WaitFor([&] {
     TIRCCommChanUser* t = link.Targets().Find("#prova");
     channel = t ? AsChannelForm(t->Window()) : nullptr;
-    return channel && channel->HasUser("Vecchio");
+    return channel && channel->State().Members().Find("Vecchio");
   }));
 
   nuovo.Send("PRIVMSG #prova :uno: perch\xC3\xA9 \xC3\xA8 gi\xC3\xA0 \xE2\x82\xAC");

@@ -6,6 +6,7 @@
 #include "config/user_database.h"
 #include "irc/dcc_desk.h"
 #include "irc/channel_menus.h"
+#include "irc/target_list.h"
 #include "support/link_fixture.h"
 
 class ChannelWindowTest : public LinkFixture {
@@ -29,7 +30,7 @@ class ChannelWindowTest : public LinkFixture {
     Recv(":anna!a@anna.example JOIN :#c");
     Recv(":bob!b@bob.example JOIN :#c");
     Recv(":carla!c@carla.example JOIN :#c");
-    EXPECT_TRUE(w->HasUser("carla"));
+    EXPECT_TRUE(w->State().Members().Find("carla"));
     menus = TChannelMenus::For(*w);
     if (select) SelectOnly(*w, "anna");
     return *w;
@@ -118,7 +119,7 @@ TEST_F(ChannelWindowTest, ActionsRunOncePerSelectedMemberInListOrder) {
   SelectOnly(w, "bob");
   // bob stays selected while carla is voiced above him: the popup acts on
   // whoever is selected when it runs, in the list's order.
-  ASSERT_TRUE(w.IsUserVoiced("carla"));
+  ASSERT_TRUE(link.Targets().IsUserVoicedIn("#c", "carla"));
   EXPECT_EQ(Choose("USER_Op"), Lines{"MODE #c +o bob"});
 }
 

@@ -38,10 +38,10 @@ TEST_F(DispatcherTest, OwnJoinFillsTheChannelFromTheNamesReply) {
   Recv(":127.0.0.1 353 me = #chat :zed +Bob @me alice @Carl +al");
   Recv(":127.0.0.1 366 me #chat :End of NAMES list.");
   EXPECT_EQ(Names(*w), "@Carl @me +al +Bob alice zed");
-  EXPECT_TRUE(w->HasOwnModes("o"));
+  EXPECT_TRUE(w->State().HasOwnModes("o"));
   EXPECT_TRUE(Sent("MODE #chat"));
   Recv(":127.0.0.1 324 me #chat +tn");
-  EXPECT_EQ(w->ChannelModes(), "tn");
+  EXPECT_EQ(w->State().ChannelModes(), "tn");
   EXPECT_EQ(w->StatusText(0), "Stato canale: tn");
   EXPECT_EQ(w->StatusText(2), "Persone: 6");
   EXPECT_EQ(w->StatusText(3), "Ops: 2");
@@ -59,7 +59,7 @@ TEST_F(DispatcherTest, NamesRepliesAreListedBeforeTheNextEvent) {
   Recv(":127.0.0.1 353 me = #chat :carla");
   Recv(":127.0.0.1 366 me #chat :End of NAMES list.");
   EXPECT_EQ(Names(*w), "@me anna carla");
-  EXPECT_TRUE(w->HasOwnModes("o"));
+  EXPECT_TRUE(w->State().HasOwnModes("o"));
 }
 
 TEST_F(DispatcherTest, JoinWithServerOpMark) {
@@ -67,7 +67,7 @@ TEST_F(DispatcherTest, JoinWithServerOpMark) {
   Recv(":bob!b@host JOIN :#x\x07o");
   TChannelForm* w = Channel("#x");
   ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(w->IsUserOp("bob"));
+  EXPECT_TRUE(link.Targets().IsUserOpIn("#x", "bob"));
   EXPECT_TRUE(Shows(w->View(), "127.0.0.1\x0F rende operatore\x03" "2 bob"));
   EXPECT_EQ(link.Targets().Find("#x\x07o"), nullptr);
 }
@@ -76,18 +76,18 @@ TEST_F(DispatcherTest, OthersJoinPartQuitAndNick) {
   TChannelForm* w = JoinChannel("#x");
   Recv(":bob!b@host JOIN :#x");
   EXPECT_TRUE(Shows(w->View(), "***\x03" "2 bob\x0F (b@host) e' entrato su\x03" "2 #x"));
-  EXPECT_EQ(w->UserList().Find("bob")->Address, "b@host");
+  EXPECT_EQ(w->State().Members().Find("bob")->Address, "b@host");
   const std::string renamed = "***^C2 bob^O ha cambiato pseudonimo in^C2 robert";
   EXPECT_EQ(RecvShown(":bob!b@host NICK :robert"),
             (std::vector<TShownLine>{{kServerWindowName, mcNick, renamed}, {"#x", mcNick, renamed}}));
-  EXPECT_TRUE(w->HasUser("robert"));
-  EXPECT_FALSE(w->HasUser("bob"));
+  EXPECT_TRUE(w->State().Members().Find("robert"));
+  EXPECT_FALSE(w->State().Members().Find("bob"));
   Recv(":robert!b@host PART #x :ciao");
-  EXPECT_FALSE(w->HasUser("robert"));
+  EXPECT_FALSE(w->State().Members().Find("robert"));
   EXPECT_TRUE(Shows(w->View(), "ha lasciato\x03" "2 #x\x0F (\x03" "2ciao\x0F)"));
   Recv(":carl!c@host JOIN :#x");
   Recv(":carl!c@host QUIT :Ping timeout");
-  EXPECT_FALSE(w->HasUser("carl"));
+  EXPECT_FALSE(w->State().Members().Find("carl"));
   EXPECT_TRUE(Shows(w->View(), "ha lasciato IRC (\x03" "5Ping timeout"));
 }
 
@@ -155,22 +155,22 @@ TEST_F(DispatcherTest, ModesOnTheUserInAChannel) {
   TChannelForm* w = JoinChannel("#x", false);
   Recv(":bob!b@host JOIN :#x");
   Recv(":op!o@host MODE #x +o me");
-  EXPECT_TRUE(w->HasOwnModes("o"));
+  EXPECT_TRUE(w->State().HasOwnModes("o"));
   EXPECT_EQ(w->StatusText(4), "\x02Sei stato oppato da \x03" "2op");
   Recv(":op!o@host MODE #x +v me");
-  EXPECT_EQ(w->OwnModes(), "o");  // op and voice never together
+  EXPECT_EQ(w->State().OwnModes(), "o");  // op and voice never together
   Recv(":op!o@host MODE #x -o+v me me");
-  EXPECT_EQ(w->OwnModes(), "v");
+  EXPECT_EQ(w->State().OwnModes(), "v");
   Recv(":op!o@host MODE #x +o-v bob bob");
-  EXPECT_TRUE(w->IsUserOp("bob"));
-  EXPECT_FALSE(w->IsUserVoiced("bob"));
+  EXPECT_TRUE(link.Targets().IsUserOpIn("#x", "bob"));
+  EXPECT_FALSE(link.Targets().IsUserVoicedIn("#x", "bob"));
   EXPECT_TRUE(Shows(w->View(), "rende operatore\x03" "2 bob"));
   Recv(":op!o@host MODE #x +b me!*@*");
-  EXPECT_TRUE(w->HasOwnModes("b"));
+  EXPECT_TRUE(w->State().HasOwnModes("b"));
   EXPECT_EQ(w->StatusText(4), "\x03" "4\x02Sei stato bannato da \x03" "2op");
   Recv(":op!o@host MODE #x +nt");
   EXPECT_TRUE(Shows(w->View(), "*** \x03" "2op\x0F changes mode [\x02+nt\x0F] on \x03" "2#x"));
-  EXPECT_EQ(w->ChannelModes(), "nt");
+  EXPECT_EQ(w->State().ChannelModes(), "nt");
 }
 
 TEST_F(DispatcherTest, OpToolsFollowTheOpStatusUnlessTheUserKeepsThemHidden) {
@@ -228,7 +228,7 @@ TEST_F(DispatcherTest, KickOfTheUser) {
       continue;
     }
     EXPECT_FALSE(SentNow("JOIN #k", beforeKick));
-    EXPECT_FALSE(window->Joined());
+    EXPECT_FALSE(window->State().Joined());
     EXPECT_EQ(window->UserList().Count(), 0);
     EXPECT_EQ(window->StatusText(0), "Non sei nel canale");
     ASSERT_NE(FindPopupItem(TChannelMenus(*window, link).ChannelPopup(), "CHN_Rejoin"), nullptr);
@@ -240,7 +240,7 @@ TEST_F(DispatcherTest, KickOfTheUser) {
     Recv(":127.0.0.1 353 me = #k :me @op");
     Recv(":127.0.0.1 366 me #k :End of NAMES list");
     EXPECT_EQ(Channel("#k"), window);
-    EXPECT_TRUE(window->Joined());
+    EXPECT_TRUE(window->State().Joined());
     EXPECT_EQ(window->UserList().Count(), 2);
     EXPECT_EQ(FindPopupItem(TChannelMenus(*window, link).ChannelPopup(), "CHN_Rejoin"), nullptr);
     link.Targets().RemoveTarget("#k");
@@ -374,7 +374,7 @@ TEST_F(DispatcherTest, ThePipelinesOwnWordsFromTheServerAreUnknownCommands) {
       {":x CTCPREPLY me VERSION x 1", "[^C4RUD:^C2CTCPREPLY^O] VERSION x 1", ":bob!b@h NOTICE me :\x01VERSION x 1\x01", kShown},
   };
   auto state = [&] {
-    return std::vector<std::string>{w->OwnModes(), w->ChannelModes(), Names(*w), w->StatusText(4), link.UserModes(),
+    return std::vector<std::string>{w->State().OwnModes(), w->State().ChannelModes(), Names(*w), w->StatusText(4), link.UserModes(),
                                     link.ServerWindow().Caption()};
   };
   // Anything beyond the server window's plain information lines.

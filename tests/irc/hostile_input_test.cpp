@@ -50,7 +50,7 @@ TEST_F(HostileInputTest, AModeLineLongerThanTheHistoryIsTranslatedWhole) {
   std::string args;
   for (std::size_t i = 0; i < letters; ++i) args += " k" + std::to_string(i);
   Recv(":op!u@h MODE #x +" + Repeat('k', letters) + args);
-  EXPECT_TRUE(w->HasChannelModes("k"));
+  EXPECT_TRUE(w->State().HasChannelModes("k"));
   EXPECT_LE(link.Events().History().size(), TIRCEvents::kHistorySize);
   // The last synthetic event carries the last argument: the whole line was read.
   EXPECT_EQ(link.Events().History().back()->Line(),

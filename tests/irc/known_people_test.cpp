@@ -173,10 +173,10 @@ TEST_F(KnownPeopleTest, TheNotifyPollAsksTwentyOneNicksALine) {
   Recv(":127.0.0.1 303 me :amico43");
   EXPECT_TRUE(Sent("USERHOST amico43"));
   Recv(":127.0.0.1 302 me :amico43=+a@casa.example");
-  EXPECT_NE(link.ServerWindow().NotifyList().Find("amico43"), nullptr);
+  EXPECT_GE(link.ServerWindow().NotifyList().IndexOf("amico43"), 0);
   link.Presence().PollNotifyList();
   Recv(":127.0.0.1 303 me :");
   Recv(":127.0.0.1 303 me :");
   Recv(":127.0.0.1 303 me :");
-  EXPECT_EQ(link.ServerWindow().NotifyList().Find("amico43"), nullptr);
+  EXPECT_EQ(link.ServerWindow().NotifyList().IndexOf("amico43"), -1);
 }

@@ -151,7 +151,7 @@ TEST_F(NumericRepliesTest, RepliesAboutAnOpenChannel) {
       {":127.0.0.1 404 me #x :Cannot send to channel", {{kServer, mcErrorReply, "^B^C2#x^O: Cannot send to channel"}}},
   };
   for (const ReplyCase& c : cases) EXPECT_EQ(RecvShown(c.line), c.shown) << c.line;
-  EXPECT_EQ(w->ChannelModes(), "tnl");
+  EXPECT_EQ(w->State().ChannelModes(), "tnl");
   EXPECT_EQ(Names(*w), "@me");
   EXPECT_EQ(w->StatusText(4), "\x03" "4Errore! \x02\x03" "2#x\x0F: Cannot send to channel");
 }

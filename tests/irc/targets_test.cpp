@@ -43,7 +43,7 @@ TEST_F(TargetsTest, RenameEverywhereStripsPrefixes) {
   TChannelForm* w = JoinChannel("#x");
   Recv(":bob!b@h JOIN :#x");
   link.Targets().RenameUserEverywhere("@bob", "+robert", "rinominato");
-  EXPECT_TRUE(w->HasUser("robert"));
+  EXPECT_TRUE(w->State().Members().Find("robert"));
   EXPECT_TRUE(Shows(w->View(), "rinominato"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(TargetsTest, ChannelStatusBarAndFilterKick) {
   EXPECT_EQ(w->StatusText(1), "me : o");
   EXPECT_EQ(w->StatusText(2), "Persone: 3");
   EXPECT_EQ(w->StatusText(3), "Ops: 1");
-  w->SetUserAddress("bob", "b@bad.host");
+  link.Targets().SetUserAddressIn("#x", "bob", "b@bad.host");
   EXPECT_TRUE(ExecuteCommand(link, "#x", "/FILTERKICK # *!*@bad.host"));
   EXPECT_TRUE(Sent("KICK #x bob :Pedata veloce!"));
   EXPECT_FALSE(SentNow("KICK #x carl"));

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "config/global_data.h"
+#include "irc/target_list.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"
 #include "ui/channel_window_view.h"
@@ -30,7 +31,7 @@ class ChannelWindowViewTest : public LinkFixture {
     Recv(":bob!b@bob.example JOIN :#c");
     Recv(":carla!c@carla.example JOIN :#c");
     Recv(":127.0.0.1 MODE #c +v bob");
-    EXPECT_TRUE(w->IsUserVoiced("bob"));
+    EXPECT_TRUE(link.Targets().IsUserVoicedIn("#c", "bob"));
     channel = w;
     TChannelWindowView* window = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())

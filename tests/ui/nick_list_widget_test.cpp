@@ -5,15 +5,16 @@
 #include <QImage>
 #include <QPainter>
 
-#include "irc/irc_user_list.h"
+#include "support/listed_members.h"
 #include "ui/nick_list_widget.h"
 
 TEST(NickListWidgetTest, RowTextsAreDrawnAsQtDrawsThem) {
-  TIRCUserList list;
+  Listed listed;
+  TIRCUserList& list = listed.list;
   for (const char* nick : {"anna", "Bruno_", "carla[x]", "unnicknamemoltolungochenoncinstanellacolonna", "zé"})
-    list.Add(nick, "", false, false);
-  list.Add("dario", "", false, true);
-  list.Add("elena", "", true, false);
+    listed.members.Add(nick, "", false, false);
+  listed.members.Add("dario", "", false, true);
+  listed.members.Add("elena", "", true, false);
   TNickListWidget widget(list);
   widget.resize(140, 200);
   widget.show();
@@ -26,12 +27,13 @@ TEST(NickListWidgetTest, RowTextsAreDrawnAsQtDrawsThem) {
   for (int i = 0; i < list.Count(); ++i) {
     SCOPED_TRACE(list.Item(i).Nick);
     const TChannelUser& user = list.Item(i);
+    const bool selected = list.IsSelected(i);
     const QRect text(iconWidth + 1, i * h + 1, widget.viewport()->width() - iconWidth - 2, h - 1);
     QImage expected(painted.size(), QImage::Format_RGB32);
     QPainter painter(&expected);
-    painter.fillRect(expected.rect(), user.Selected ? pal.color(QPalette::Highlight) : QColor(Qt::white));
+    painter.fillRect(expected.rect(), selected ? pal.color(QPalette::Highlight) : QColor(Qt::white));
     painter.setFont(widget.font());
-    painter.setPen(user.Selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+    painter.setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      QString::fromUtf8(TIRCUserList::DisplayText(user)));
     painter.end();
