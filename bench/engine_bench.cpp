@@ -39,11 +39,11 @@
 
 #include "config/global_data.h"
 #include "config/home.h"
-#include "irc/channel_form.h"
-#include "irc/target_list.h"
-#include "irc/server_link.h"
-#include "platform/event_loop.h"
+#include "irc/protocol/server_link.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/channel_form.h"
 #include "loopback_listener.h"
+#include "platform/event_loop.h"
 
 // Heap use, counted at every allocation of the process: resident sizes hide
 // what the allocator keeps for reuse, so the engine's memory is measured here.

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "config/names.h"
-#include "irc/channel_state.h"
-#include "irc/irc_user_list.h"
+#include "irc/state/channel_state.h"
+#include "irc/windows/irc_user_list.h"
 
 // ---------------------------------------------------------------------------
 // Heap accounting

@@ -34,20 +34,20 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "irc/channel_form.h"
-#include "irc/target_list.h"
-#include "irc/command_interpreter.h"
-#include "irc/irc_form_base.h"
-#include "irc/main_form.h"
-#include "irc/server_form.h"
-#include "irc/server_link.h"
-#include "irc/text_playback.h"
-#include "irc/installed_desktop.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/commands/text_playback.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/protocol/server_link.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/channel_form.h"
+#include "irc/windows/irc_form_base.h"
+#include "irc/windows/main_form.h"
+#include "irc/windows/server_form.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "platform/idle_queue.h"
 #include "support/fake_irc_server.h"
 #include "support/test_app.h"
-#include "platform/idle_queue.h"
 
 namespace {
 

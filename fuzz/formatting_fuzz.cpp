@@ -12,8 +12,8 @@
 
 #include "fuzz_check.h"
 #include "support/test_app.h"
-#include "text/irc_edit_model.h"
 #include "text/formatting.h"
+#include "text/irc_edit_model.h"
 #include "text/irc_view.h"
 #include "text/line_layout.h"
 #include "text/message_categories.h"

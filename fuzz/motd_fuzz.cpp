@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_check.h"
 #include "encoding/utf8.h"
+#include "fuzz_check.h"
 #include "web/provider_motd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "fuzz_check.h"
 #include "encoding/utf8.h"
+#include "fuzz_check.h"
 #include "web/rich_text_guard.h"
 
 namespace {

@@ -19,16 +19,16 @@
 #include "config/global_data.h"
 #include "dialogs/chan_opts.h"
 #include "dialogs/whois_form.h"
-#include "irc/channel_form.h"
-#include "irc/command_interpreter.h"
-#include "irc/target_list.h"
-#include "irc/irc_form_base.h"
-#include "irc/server_link.h"
-#include "irc/installed_desktop.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/protocol/server_link.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/channel_form.h"
+#include "irc/windows/irc_form_base.h"
 #include "platform/event_loop.h"
+#include "platform/idle_queue.h"
 #include "support/fake_irc_server.h"
 #include "support/test_app.h"
-#include "platform/idle_queue.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "config/users_file.h"
 #include "config/users_list.h"
+#include "encoding/utf8.h"
 #include "fuzz_check.h"
 #include "fuzz_files.h"
-#include "encoding/utf8.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "dcc/conference_controller.h"
 
-#include "irc/installed_desktop.h"
+#include "irc/desktop_port/installed_desktop.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include "config/names.h"
 #include "dcc/dcc_offer_text.h"
 #include "dcc/dcc_texts.h"
-#include "irc/irc_event.h"
-#include "irc/server_link.h"
+#include "encoding/utf8.h"
+#include "irc/protocol/irc_event.h"
+#include "irc/protocol/server_link.h"
 #include "platform/beep.h"
 #include "text/highlight.h"
 #include "text/message_categories.h"
-#include "encoding/utf8.h"
 #include "text/positional_format.h"
 
 TDccLinkContext::TDccLinkContext(TIRCServerLink& link)

@@ -11,8 +11,8 @@
 
 #include "dcc/chat_line_splitter.h"
 #include "dcc/dcc_window.h"
-#include "irc/chat_form.h"
-#include "irc/link_context.h"
+#include "irc/protocol/link_context.h"
+#include "irc/windows/chat_form.h"
 #include "net/sockets.h"
 
 class TIRCServerLink;

@@ -11,9 +11,9 @@
 #include "dcc/dcc_offer_text.h"
 #include "dcc/dcc_receive_form.h"
 #include "dcc/dcc_send_form.h"
-#include "irc/irc_texts.h"
-#include "irc/installed_desktop.h"
-#include "irc/server_link.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/protocol/irc_texts.h"
+#include "irc/protocol/server_link.h"
 #include "text/message_categories.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "dcc/conference_component.h"
 #include "irc/desktop_port/dcc_dialogs.h"
-#include "irc/dcc_desk.h"
+#include "irc/protocol/dcc_desk.h"
 
 class TDccNegotiation : public TDccDesk {
  public:

@@ -7,7 +7,7 @@
 #include "dcc/dcc_texts.h"
 #include "dcc/dcc_transfer_text.h"
 #include "dcc/transfer_thread.h"
-#include "irc/installed_desktop.h"
+#include "irc/desktop_port/installed_desktop.h"
 #include "platform/event_loop.h"
 #include "text/positional_format.h"
 

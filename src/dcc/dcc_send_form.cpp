@@ -8,7 +8,7 @@
 #include "config/global_data.h"
 #include "dcc/dcc_texts.h"
 #include "dcc/transfer_thread.h"
-#include "irc/installed_desktop.h"
+#include "irc/desktop_port/installed_desktop.h"
 #include "platform/event_loop.h"
 #include "text/positional_format.h"
 

@@ -5,12 +5,12 @@
 #include "config/mask.h"
 #include "config/names.h"
 #include "dialogs/dialog_texts.h"
-#include "irc/waiters.h"
-#include "irc/irc_event.h"
-#include "irc/irc_form_base.h"
-#include "irc/server_link.h"
-#include "irc/target_list.h"
-#include "irc/window_link.h"
+#include "irc/protocol/irc_event.h"
+#include "irc/protocol/server_link.h"
+#include "irc/protocol/waiters.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/irc_form_base.h"
+#include "irc/windows/window_link.h"
 #include "text/time_texts.h"
 
 namespace {

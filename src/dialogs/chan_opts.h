@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "irc/channel_form.h"
+#include "irc/windows/channel_form.h"
 
 class TIRCEvent;
 class TIRCFormBase;

@@ -6,7 +6,7 @@
 #include "config/names.h"
 #include "config/server_networks.h"
 #include "dialogs/dialog_texts.h"
-#include "irc/server_link.h"
+#include "irc/protocol/server_link.h"
 
 namespace {
 

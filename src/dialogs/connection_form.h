@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "irc/main_form.h"
+#include "irc/windows/main_form.h"
 
 class TServerNetworks;
 

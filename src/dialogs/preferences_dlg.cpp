@@ -8,10 +8,10 @@
 #include "config/mask.h"
 #include "config/names.h"
 #include "dialogs/address_mask_choice.h"
+#include "encoding/utf8.h"
 #include "text/formatting.h"
 #include "text/irc_view.h"
 #include "text/message_categories.h"
-#include "encoding/utf8.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
 #include "dialogs/whois_form.h"
 
 #include "dialogs/dialog_texts.h"
-#include "irc/waiters.h"
-#include "irc/irc_event.h"
-#include "irc/server_link.h"
-#include "irc/whois_reply.h"
+#include "irc/protocol/irc_event.h"
+#include "irc/protocol/server_link.h"
+#include "irc/protocol/waiters.h"
+#include "irc/protocol/whois_reply.h"
 #include "platform/idle_queue.h"
 #include "text/positional_format.h"
 

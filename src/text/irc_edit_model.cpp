@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/beep.h"
 #include "encoding/utf8.h"
+#include "platform/beep.h"
 
 void TIRCEditModel::AddToHistory(std::string_view text) {
   history_.emplace_back(text);

@@ -1,8 +1,8 @@
 #include "text/irc_string.h"
 
+#include "encoding/utf8.h"
 #include "platform/clock.h"
 #include "text/message_categories.h"
-#include "encoding/utf8.h"
 
 TIRCString::TIRCString() : created_(platform::NowUnix()) {}
 

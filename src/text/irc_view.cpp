@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "config/names.h"
+#include "encoding/utf8.h"
 #include "platform/beep.h"
 #include "text/line_layout.h"
 #include "text/time_texts.h"
-#include "encoding/utf8.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "config/names.h"
-#include "text/formatting.h"
 #include "encoding/utf8.h"
+#include "text/formatting.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <QVBoxLayout>
 
 #include "config/global_data.h"
-#include "irc/channel_form.h"
-#include "irc/channel_menus.h"
+#include "irc/windows/channel_form.h"
+#include "irc/windows/channel_menus.h"
+#include "ui/banner_view.h"
 #include "ui/formatted_label.h"
 #include "ui/irc_view_widget.h"
 #include "ui/nick_list_widget.h"
 #include "ui/op_tools_panel.h"
 #include "ui/popup_menu.h"
 #include "ui/qt_text.h"
-#include "ui/banner_view.h"
 #include "ui/repaint_pacer.h"
 #include "ui/window_fonts.h"
 

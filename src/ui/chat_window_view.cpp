@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "config/global_data.h"
-#include "irc/chat_form.h"
+#include "irc/windows/chat_form.h"
 #include "ui/color_chooser_dialog.h"
 #include "ui/irc_edit.h"
 #include "ui/irc_view_widget.h"

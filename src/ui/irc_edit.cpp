@@ -9,9 +9,9 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "encoding/utf8.h"
 #include "text/formatting.h"
 #include "ui/char_map_dialog.h"
-#include "encoding/utf8.h"
 #include "ui/qt_text.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "text/line_layout.h"
 #include "encoding/utf8.h"
+#include "text/line_layout.h"
 #include "ui/qt_text.h"
 #include "ui/repaint_pacer.h"
 

@@ -20,9 +20,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "irc/irc_form_base.h"
-#include "irc/main_form.h"
-#include "irc/window_list.h"
+#include "irc/windows/irc_form_base.h"
+#include "irc/windows/main_form.h"
+#include "irc/windows/window_list.h"
 #include "ui/qt_text.h"
 #include "ui/window_placement.h"
 #include "ui/window_registry.h"

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "irc/main_menu.h"
+#include "irc/windows/main_menu.h"
 
 class QAction;
 class QLineEdit;

@@ -10,7 +10,7 @@
 #include <QColor>
 #include <functional>
 
-#include "irc/irc_user_list.h"
+#include "irc/windows/irc_user_list.h"
 #include "ui/shaped_run_cache.h"
 
 class TRepaintPacer;

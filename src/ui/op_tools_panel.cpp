@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "irc/channel_menus.h"
+#include "irc/windows/channel_menus.h"
 #include "ui/qt_text.h"
 
 TOpToolsPanel::TOpToolsPanel(const std::vector<TOpToolButton>& buttons, QWidget* parent) : QFrame(parent) {

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "irc/chat_form.h"
+#include "irc/windows/chat_form.h"
 #include "ui/chat_window_view.h"
 #include "ui/server_window_view.h"
 

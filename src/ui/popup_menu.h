@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "irc/popup_items.h"
+#include "irc/windows/popup_items.h"
 
 // The menu belongs to `parent`; the caller shows it (exec or popup).
 // `alive` answers whether what the actions act on is still there: the

@@ -12,7 +12,7 @@
 #include "dcc/dcc_negotiation.h"
 #include "dialogs/server_links_form.h"
 #include "irc/desktop_port/desktop_port.h"
-#include "irc/main_form.h"
+#include "irc/windows/main_form.h"
 #include "ui/main_window_view.h"
 #include "ui/qt_dcc_dialogs.h"
 #include "ui/qt_dcc_window_factory.h"

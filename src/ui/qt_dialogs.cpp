@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "irc/channel_form.h"
-#include "irc/irc_form_base.h"
-#include "irc/main_form.h"
+#include "irc/windows/channel_form.h"
+#include "irc/windows/irc_form_base.h"
+#include "irc/windows/main_form.h"
 #include "ui/about_box.h"
 #include "ui/chan_opts_dialog.h"
 #include "ui/channel_list_dialog.h"

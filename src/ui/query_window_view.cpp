@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "irc/query_menus.h"
-#include "irc/query_form.h"
-#include "irc/window_link.h"
+#include "irc/windows/query_form.h"
+#include "irc/windows/query_menus.h"
+#include "irc/windows/window_link.h"
 #include "ui/irc_view_widget.h"
 #include "ui/popup_menu.h"
 #include "ui/whois_panel_view.h"

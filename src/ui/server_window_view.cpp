@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "config/global_data.h"
-#include "irc/server_form.h"
-#include "irc/server_link.h"
-#include "irc/server_menus.h"
+#include "irc/protocol/server_link.h"
+#include "irc/windows/server_form.h"
+#include "irc/windows/server_menus.h"
 #include "text/formatting.h"
 #include "ui/irc_edit.h"
 #include "ui/irc_view_widget.h"

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "irc/whois_panel.h"
+#include "irc/windows/whois_panel.h"
 #include "ui/qt_text.h"
 
 namespace {

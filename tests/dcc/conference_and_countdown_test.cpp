@@ -8,7 +8,7 @@
 
 #include "dcc/conference_controller.h"
 #include "dcc/decline_countdown.h"
-#include "irc/installed_desktop.h"
+#include "irc/desktop_port/installed_desktop.h"
 #include "support/dcc_test_windows.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "dcc/dcc_receive_form.h"
 #include "dcc/dcc_send_form.h"
 #include "dcc/dcc_transfer_text.h"
-#include "irc/installed_desktop.h"
+#include "irc/desktop_port/installed_desktop.h"
 #include "platform/event_loop.h"
 #include "support/byte_peer.h"
 #include "support/test_app.h"

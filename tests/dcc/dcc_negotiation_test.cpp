@@ -11,14 +11,14 @@
 #include "dcc/dcc_negotiation.h"
 #include "dcc/dcc_receive_form.h"
 #include "dcc/dcc_send_form.h"
-#include "irc/command_interpreter.h"
+#include "irc/commands/command_interpreter.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "platform/idle_queue.h"
 #include "support/byte_peer.h"
 #include "support/dcc_test_windows.h"
 #include "support/link_fixture.h"
 #include "support/scripted_dcc_dialogs.h"
-#include "platform/idle_queue.h"
 #include "text/message_categories.h"
 
 namespace {

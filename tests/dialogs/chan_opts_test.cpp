@@ -3,8 +3,8 @@
 // enabling, the mask lists following the server's mode changes.
 #include "dialogs/chan_opts.h"
 
-#include "support/link_fixture.h"
 #include "platform/clock.h"
+#include "support/link_fixture.h"
 #include "text/time_texts.h"
 
 class ChanOptsTest : public LinkFixture {

@@ -6,7 +6,7 @@
 
 #include "config/global_data.h"
 #include "config/server_networks.h"
-#include "irc/main_form.h"
+#include "irc/windows/main_form.h"
 #include "support/test_app.h"
 
 namespace {

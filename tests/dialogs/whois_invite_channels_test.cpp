@@ -9,8 +9,8 @@
 #include "dialogs/channel_list.h"
 #include "dialogs/invite_notice.h"
 #include "dialogs/whois_form.h"
-#include "support/link_fixture.h"
 #include "platform/idle_queue.h"
+#include "support/link_fixture.h"
 
 namespace {
 

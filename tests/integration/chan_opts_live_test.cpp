@@ -7,16 +7,16 @@
 #include <memory>
 
 #include "dialogs/chan_opts.h"
-#include "irc/channel_form.h"
-#include "irc/target_list.h"
-#include "irc/command_interpreter.h"
-#include "irc/server_link.h"
-#include "irc/installed_desktop.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/protocol/server_link.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/channel_form.h"
 #include "platform/event_loop.h"
+#include "platform/idle_queue.h"
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"
 #include "support/test_app.h"
-#include "platform/idle_queue.h"
 
 namespace {
 

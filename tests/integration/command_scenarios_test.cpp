@@ -10,23 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "irc/channel_form.h"
-#include "irc/target_list.h"
-#include "irc/command_interpreter.h"
-#include "irc/server_link.h"
-#include "irc/installed_desktop.h"
+#include "encoding/utf8.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/protocol/server_link.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/channel_form.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "platform/idle_queue.h"
 #include "support/irc2_server.h"
-#include "support/live_server_fixture.h"
 #include "support/line_tap.h"
+#include "support/live_server_fixture.h"
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"
 #include "support/running_server.h"
 #include "support/test_app.h"
 #include "support/view_text.h"
-#include "platform/idle_queue.h"
-#include "encoding/utf8.h"
 
 namespace {
 

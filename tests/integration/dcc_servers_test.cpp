@@ -10,17 +10,17 @@
 #include "dcc/dcc_negotiation.h"
 #include "dcc/dcc_receive_form.h"
 #include "dcc/dcc_send_form.h"
-#include "irc/command_interpreter.h"
-#include "irc/server_link.h"
-#include "irc/installed_desktop.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/protocol/server_link.h"
 #include "platform/event_loop.h"
+#include "platform/idle_queue.h"
 #include "support/dcc_test_windows.h"
+#include "support/live_server_fixture.h"
 #include "support/running_server.h"
 #include "support/scripted_dcc_dialogs.h"
-#include "support/live_server_fixture.h"
 #include "support/test_app.h"
 #include "support/view_text.h"
-#include "platform/idle_queue.h"
 
 namespace {
 

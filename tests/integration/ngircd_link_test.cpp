@@ -1,12 +1,12 @@
 // The server link against a real ngircd on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include "irc/channel_form.h"
-#include "irc/target_list.h"
-#include "irc/command_interpreter.h"
-#include "irc/server_form.h"
-#include "irc/server_link.h"
-#include "irc/installed_desktop.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/protocol/server_link.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/channel_form.h"
+#include "irc/windows/server_form.h"
 #include "platform/event_loop.h"
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"

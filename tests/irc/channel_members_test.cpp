@@ -2,7 +2,7 @@
 // nick and flags, the flags' rules, finding by nick, and names replies taken
 // at once; each change is also checked through the nick list that shows the
 // members, as a channel window shows them.
-#include "irc/channel_members.h"
+#include "irc/state/channel_members.h"
 
 #include <gtest/gtest.h>
 

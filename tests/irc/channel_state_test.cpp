@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "irc/command_interpreter.h"
-#include "irc/target_list.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/state/target_list.h"
 #include "support/link_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "config/global_data.h"
 #include "config/user_database.h"
-#include "irc/dcc_desk.h"
-#include "irc/channel_menus.h"
-#include "irc/target_list.h"
+#include "irc/protocol/dcc_desk.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/channel_menus.h"
 #include "support/link_fixture.h"
 
 class ChannelWindowTest : public LinkFixture {

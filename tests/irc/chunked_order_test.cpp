@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "irc/chunked_order.h"
+#include "irc/state/chunked_order.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "config/global_data.h"
-#include "irc/dcc_desk.h"
-#include "irc/command_interpreter.h"
-#include "irc/command_line.h"
-#include "irc/target_list.h"
-#include "irc/main_form.h"
-#include "irc/query_form.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/commands/command_line.h"
+#include "irc/protocol/dcc_desk.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/main_form.h"
+#include "irc/windows/query_form.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "irc/command_interpreter.h"
-#include "irc/irc_texts.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/protocol/irc_texts.h"
+#include "irc/state/target_list.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
-#include "irc/target_list.h"
 
 namespace {
 

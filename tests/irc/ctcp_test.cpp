@@ -2,15 +2,15 @@
 // how often, and what becomes of DCC offers.
 #include <gtest/gtest.h>
 
-#include "irc/command_interpreter.h"
-#include "irc/dcc_desk.h"
-#include "irc/ctcp_flood_gate.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/protocol/ctcp_flood_gate.h"
+#include "irc/protocol/dcc_desk.h"
+#include "irc/state/target_list.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
-#include "support/link_fixture.h"
 #include "platform/idle_queue.h"
+#include "support/link_fixture.h"
 #include "text/time_texts.h"
-#include "irc/target_list.h"
 
 namespace {
 

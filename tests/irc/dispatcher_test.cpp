@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "config/global_data.h"
-#include "irc/channel_menus.h"
-#include "irc/presence.h"
-#include "irc/target_list.h"
-#include "irc/command_interpreter.h"
-#include "irc/query_form.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/protocol/presence.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/channel_menus.h"
+#include "irc/windows/query_form.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
+#include "platform/idle_queue.h"
 #include "support/link_fixture.h"
 #include "text/message_categories.h"
-#include "platform/idle_queue.h"
 
 using DispatcherTest = LinkFixture;
 

@@ -12,13 +12,13 @@
 #include <ctime>
 
 #include "config/global_data.h"
-#include "irc/target_list.h"
-#include "irc/irc_texts.h"
+#include "irc/protocol/irc_texts.h"
+#include "irc/state/target_list.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "platform/idle_queue.h"
 #include "support/link_fixture.h"
 #include "support/test_app.h"
-#include "platform/idle_queue.h"
 #include "text/message_categories.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "irc/irc_event.h"
+#include "irc/protocol/irc_event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The nick list as the view paints it: icons, repaints, scrolling, selection
 // and focus, and the typed-character search, over members that come and go.
-#include "irc/irc_user_list.h"
+#include "irc/windows/irc_user_list.h"
 
 #include <gtest/gtest.h>
 

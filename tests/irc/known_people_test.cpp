@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "config/user_database.h"
-#include "irc/command_interpreter.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/protocol/presence.h"
 #include "platform/clock.h"
 #include "support/link_fixture.h"
 #include "text/message_categories.h"
-#include "irc/presence.h"
 
 class KnownPeopleTest : public LinkFixture {
  protected:

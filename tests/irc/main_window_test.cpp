@@ -6,16 +6,16 @@
 #include <filesystem>
 
 #include "config/global_data.h"
-#include "irc/chat_form.h"
-#include "irc/command_interpreter.h"
-#include "irc/main_form.h"
-#include "irc/server_link.h"
-#include "irc/target_list.h"
-#include "irc/window_list.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/protocol/server_link.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/chat_form.h"
+#include "irc/windows/main_form.h"
+#include "irc/windows/window_list.h"
 #include "platform/event_loop.h"
-#include "text/message_categories.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"
+#include "text/message_categories.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // that follow, the timers that lift them, and lifting by the channel's list.
 #include <gtest/gtest.h>
 
-#include "irc/command_interpreter.h"
+#include "irc/commands/command_interpreter.h"
 #include "platform/clock.h"
 #include "support/link_fixture.h"
 

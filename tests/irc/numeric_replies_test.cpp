@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "irc/presence.h"
-#include "irc/target_list.h"
-#include "irc/command_interpreter.h"
 #include "config/global_data.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/protocol/presence.h"
+#include "irc/state/target_list.h"
 #include "net/sockets.h"
+#include "platform/idle_queue.h"
 #include "support//link_fixture.h"
 #include "support/test_app.h"
-#include "platform/idle_queue.h"
 #include "text/message_categories.h"
 
 using NumericRepliesTest = LinkFixture;

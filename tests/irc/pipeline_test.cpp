@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "irc/irc_events.h"
+#include "irc/protocol/irc_events.h"
 #include "support/link_fixture.h"
 
 // The pipeline's translation, seen through the events it hands on.

@@ -1,10 +1,10 @@
 #include <algorithm>
-#include "irc/server_link.h"
+#include "irc/protocol/server_link.h"
 
 #include <gtest/gtest.h>
 
-#include "irc/server_form.h"
-#include "irc/installed_desktop.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/windows/server_form.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/fake_irc_server.h"

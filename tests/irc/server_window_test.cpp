@@ -1,9 +1,9 @@
 // The server window: what typed lines do, the popup of its notify list and
 // the away items of its view's popup.
 #include "config/global_data.h"
-#include "irc/dcc_desk.h"
-#include "irc/server_menus.h"
-#include "irc/query_form.h"
+#include "irc/protocol/dcc_desk.h"
+#include "irc/windows/query_form.h"
+#include "irc/windows/server_menus.h"
 #include "support/link_fixture.h"
 
 class ServerWindowTest : public LinkFixture {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "irc/command_interpreter.h"
-#include "irc/target_list.h"
-#include "irc/query_form.h"
+#include "irc/commands/command_interpreter.h"
 #include "irc/desktop_port/window_factory.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/query_form.h"
 #include "platform/beep.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"

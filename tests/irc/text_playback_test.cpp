@@ -3,8 +3,8 @@
 // be played.
 #include <gtest/gtest.h>
 
-#include "irc/command_interpreter.h"
-#include "irc/text_playback.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/commands/text_playback.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"

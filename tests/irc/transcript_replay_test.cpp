@@ -16,19 +16,19 @@
 #include <string>
 #include <vector>
 
-#include "irc/channel_form.h"
-#include "irc/target_list.h"
-#include "irc/command_interpreter.h"
-#include "irc/irc_texts.h"
-#include "irc/server_link.h"
-#include "irc/installed_desktop.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/protocol/irc_texts.h"
+#include "irc/protocol/server_link.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/channel_form.h"
 #include "net/sockets.h"
 #include "platform/event_loop.h"
+#include "platform/idle_queue.h"
 #include "support/fake_irc_server.h"
 #include "support/golden.h"
 #include "support/shown_lines.h"
 #include "support/test_app.h"
-#include "platform/idle_queue.h"
 
 namespace {
 

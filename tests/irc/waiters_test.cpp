@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "irc/command_interpreter.h"
-#include "irc/join_performer.h"
-#include "irc/masked_mode_performers.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/commands/masked_mode_performers.h"
+#include "irc/protocol/join_performer.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "irc/command_interpreter.h"
-#include "irc/server_form.h"
-#include "irc/wire_text.h"
-#include "support/link_fixture.h"
 #include "encoding/utf8.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/protocol/wire_text.h"
+#include "irc/windows/server_form.h"
+#include "support/link_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/event_loop.h"
-#include "support/test_app.h"
 #include "platform/idle_queue.h"
+#include "support/test_app.h"
 
 namespace {
 

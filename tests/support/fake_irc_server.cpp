@@ -1,6 +1,6 @@
 #include "support/fake_irc_server.h"
 
-#include "irc/server_link.h"
+#include "irc/protocol/server_link.h"
 #include "platform/event_loop.h"
 #include "support/test_app.h"
 

@@ -1,12 +1,12 @@
 #include "support/link_fixture.h"
 
-#include "irc/target_list.h"
-#include "irc/command_interpreter.h"
-#include "irc/dcc_desk.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/protocol/dcc_desk.h"
+#include "irc/state/target_list.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
-#include "support/view_text.h"
 #include "platform/idle_queue.h"
+#include "support/view_text.h"
 
 void LinkFixture::SetUp() {
   RecordedUIServices().Reset();

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "irc/channel_form.h"
-#include "irc/server_form.h"
-#include "irc/server_link.h"
-#include "irc/installed_desktop.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/protocol/server_link.h"
+#include "irc/windows/channel_form.h"
+#include "irc/windows/server_form.h"
 #include "support/fake_irc_server.h"
 #include "support/shown_lines.h"
 #include "support/test_app.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "irc/channel_members.h"
-#include "irc/irc_user_list.h"
+#include "irc/state/channel_members.h"
+#include "irc/windows/irc_user_list.h"
 
 struct Listed {
   Listed() { members.SetObserver(&list); }

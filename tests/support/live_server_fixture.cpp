@@ -1,7 +1,7 @@
 #include "support/live_server_fixture.h"
 
-#include "irc/server_link.h"
-#include "irc/installed_desktop.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/protocol/server_link.h"
 #include "platform/event_loop.h"
 #include "platform/idle_queue.h"
 

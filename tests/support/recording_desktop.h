@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "irc/chat_form.h"
-#include "irc/installed_desktop.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/windows/chat_form.h"
 #include "support/scripted_dcc_dialogs.h"
 
 class TRecordingDesktop : public TDesktopPort,

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "irc/channel_form.h"
-#include "irc/target_list.h"
-#include "irc/server_form.h"
-#include "irc/server_link.h"
+#include "irc/protocol/server_link.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/channel_form.h"
+#include "irc/windows/server_form.h"
 #include "text/irc_view.h"
 
 std::string VisibleCodes(std::string_view text) {

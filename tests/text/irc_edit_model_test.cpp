@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/beep.h"
 #include "encoding/utf8.h"
+#include "platform/beep.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "encoding/utf8.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "text/line_layout.h"
 #include "text/message_categories.h"
 #include "text/time_texts.h"
-#include "encoding/utf8.h"
 #include "text_test_home.h"
 
 namespace {

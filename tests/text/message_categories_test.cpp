@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/beep.h"
 #include "text/formatting.h"
 #include "text/highlight.h"
 #include "text/positional_format.h"
 #include "text_test_home.h"
-#include "platform/beep.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "config/global_data.h"
-#include "irc/target_list.h"
+#include "irc/state/target_list.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"
 #include "ui/channel_window_view.h"

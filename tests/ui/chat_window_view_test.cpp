@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "irc/target_list.h"
-#include "irc/command_interpreter.h"
-#include "irc/query_form.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/query_form.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"

@@ -15,8 +15,8 @@
 
 #include "config/global_data.h"
 #include "config/server_networks.h"
-#include "irc/main_form.h"
-#include "irc/server_link.h"
+#include "irc/protocol/server_link.h"
+#include "irc/windows/main_form.h"
 #include "support/fake_irc_server.h"
 #include "support/recording_desktop.h"
 #include "support/test_app.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "irc/main_form.h"
+#include "irc/windows/main_form.h"
 #include "support/recording_desktop.h"
 #include "ui/main_window_view.h"
 #include "ui/window_placement.h"

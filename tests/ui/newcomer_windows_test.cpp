@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "irc/desktop_port/dcc_dialogs.h"
-#include "irc/main_form.h"
+#include "irc/windows/main_form.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"

@@ -26,7 +26,7 @@
 
 #include "config/global_data.h"
 #include "config/mask.h"
-#include "irc/channel_form.h"
+#include "irc/windows/channel_form.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"
 #include "support/view/mouse_click.h"

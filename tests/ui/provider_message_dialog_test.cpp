@@ -8,10 +8,10 @@
 
 #include "config/global_data.h"
 #include "platform/event_loop.h"
+#include "platform/idle_queue.h"
 #include "support/http_server.h"
 #include "support/test_app.h"
 #include "support/view/dialog_driving.h"
-#include "platform/idle_queue.h"
 #include "ui/provider_message_dialog.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "irc/command_interpreter.h"
-#include "irc/query_form.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/windows/query_form.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"
 #include "support/view/mouse_click.h"

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QMenu>
 
-#include "irc/server_form.h"
+#include "irc/windows/server_form.h"
 #include "support/link_fixture.h"
 #include "ui/irc_edit.h"
 #include "ui/irc_view_widget.h"

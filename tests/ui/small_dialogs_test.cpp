@@ -10,9 +10,9 @@
 #include <QTreeWidget>
 
 #include "config/global_data.h"
+#include "platform/idle_queue.h"
 #include "support/link_fixture.h"
 #include "support/view/dialog_driving.h"
-#include "platform/idle_queue.h"
 #include "ui/channel_list_dialog.h"
 #include "ui/invite_notice_dialog.h"
 #include "ui/whois_dialog.h"

@@ -1,0 +1,6 @@
+#include "irc/desktop_port/recording_ui_services.h"
+
+TRecordingUIServices& RecordedUIServices() {
+  static TRecordingUIServices recorder;
+  return recorder;
+}

@@ -1,0 +1,124 @@
+#include "irc/protocol/irc_events.h"
+
+#include <string>
+#include <vector>
+
+void TIRCEvents::Post(std::unique_ptr<TIRCEvent> owned) {
+  TIRCEvent& event = *owned;
+  event.SetPipeline(this);
+  history_.push_back(std::move(owned));
+  event.SetSequence(++sequence_);
+  // Posting nests: translating one MODE posts an event per letter, and a
+  // handler may post echoes. Every event of the nest is still being read
+  // by someone below, so the history is trimmed only when the outermost
+  // post returns.
+  ++posting_;
+  struct TrimOnReturn {
+    TIRCEvents& events;
+    ~TrimOnReturn() {
+      if (--events.posting_ > 0) return;
+      while (events.history_.size() > kHistorySize) events.history_.pop_front();
+    }
+  } trim{*this};
+  if (translate && TranslateEvent(event)) return;
+  if (handler) handler(event);
+}
+
+void TIRCEvents::PostSynthetic(const TIRCEvent& from, const std::string& keywordAndArguments) {
+  auto derived = std::make_unique<TIRCEvent>(":" + std::string(from.Prefix()) + " " + keywordAndArguments,
+                                             from.SelfGenerated());
+  derived->derived_ = true;
+  Post(std::move(derived));
+}
+
+namespace {
+
+bool CtcpQuoted(std::string_view text) {
+  return text.size() >= 2 && text.front() == '\x01' && text.back() == '\x01';
+}
+
+}  // namespace
+
+bool TIRCEvents::TranslateEvent(const TIRCEvent& event) {
+  if (event.Is("MODE")) {
+    if (event.Matches("MODE", "#* *") || event.Matches("MODE", "&* *") || event.Matches("MODE", "!* *"))
+      return TranslateChannelMode(event);
+    PostSynthetic(event, "UMODE " + std::string(event.ParamsFrom(1)));
+    return true;
+  }
+  const bool privmsg = event.Is("PRIVMSG");
+  if (!privmsg && !event.Is("NOTICE")) return false;
+  // Cheapest test first: nearly every message is plain text.
+  const std::string_view quoted = event.Param(2);
+  if (!CtcpQuoted(quoted)) return false;
+  if (privmsg) {
+    if (!event.Matches("PRIVMSG", "* :*")) return false;
+    PostSynthetic(event, "CTCP " + std::string(event.Param(1)) + " " +
+                             std::string(quoted.substr(1, quoted.size() - 2)));
+    return true;
+  }
+  PostSynthetic(event, "CTCPREPLY " + std::string(event.Param(1)) + " " +
+                           std::string(quoted.substr(1, quoted.size() - 2)));
+  return true;
+}
+
+// "+ov-b ann bob x!*@*" on #x becomes OP #x ann, VOICE #x bob, UNBAN #x x!*@*.
+bool TIRCEvents::TranslateChannelMode(const TIRCEvent& event) {
+  const std::string channel(event.Param(1));
+  const std::string modes(event.Param(2));
+  int nextArgument = 3;
+  auto takeArgument = [&] { return std::string(event.Param(nextArgument++)); };
+
+  enum List { kOp, kDeop, kVoice, kDevoice, kBan, kUnban, kExcept, kUnexcept, kInvite, kUninvite, kLists };
+  static const char* const kKeywords[kLists] = {"OP",        "DEOP",        "VOICE",     "DEVOICE",
+                                                "BAN",       "UNBAN",       "EXCEPTBAN", "UNEXCEPTBAN",
+                                                "PERMINVITE", "UNPERMINVITE"};
+  std::vector<std::string> lists[kLists];
+  std::string plainModes;
+  char plainSign = 0;
+  char sign = '+';
+  bool posted = false;
+
+  for (char c : modes) {
+    if (c == '+' || c == '-') {
+      sign = c;
+      continue;
+    }
+    const bool adding = sign == '+';
+    switch (c) {
+      case 'o':
+      case 'O': lists[adding ? kOp : kDeop].push_back(takeArgument()); break;
+      case 'v': lists[adding ? kVoice : kDevoice].push_back(takeArgument()); break;
+      case 'b': lists[adding ? kBan : kUnban].push_back(takeArgument()); break;
+      case 'e': lists[adding ? kExcept : kUnexcept].push_back(takeArgument()); break;
+      case 'I': lists[adding ? kInvite : kUninvite].push_back(takeArgument()); break;
+      case 'k':
+        PostSynthetic(event, (adding ? "CKEY " : "CUNKEY ") + channel + " " + takeArgument());
+        posted = true;
+        break;
+      case 'l':
+        if (adding) PostSynthetic(event, "CLIMIT " + channel + " " + takeArgument());
+        else PostSynthetic(event, "CUNLIMIT " + channel);
+        posted = true;
+        break;
+      case 'a': case 'i': case 'm': case 'n': case 'p': case 'r': case 's': case 't':
+        if (plainSign != sign) plainModes += sign;
+        plainSign = sign;
+        plainModes += c;
+        break;
+      default: break;  // unknown letters take no argument
+    }
+  }
+  if (!plainModes.empty()) {
+    PostSynthetic(event, "CMODE " + channel + " " + plainModes);
+    posted = true;
+  }
+  for (int l = 0; l < kLists; ++l) {
+    if (lists[l].empty()) continue;
+    std::string line = std::string(kKeywords[l]) + " " + channel;
+    for (const std::string& item : lists[l]) line += " " + item;
+    PostSynthetic(event, line);
+    posted = true;
+  }
+  return posted;
+}

@@ -1,0 +1,80 @@
+#include "irc/protocol/join_performer.h"
+
+#include "config/names.h"
+#include "irc/commands/command_interpreter.h"
+#include "irc/protocol/irc_event.h"
+#include "irc/protocol/irc_texts.h"
+#include "irc/protocol/server_link.h"
+#include "irc/state/target_list.h"
+#include "text/message_categories.h"
+
+std::string JoinWaiterKey(const std::string& channel) {
+  if (channel.empty() || channel[0] != '!') return channel;
+  std::string rest = channel.substr(1);
+  if (!rest.empty() && rest[0] == '!') rest.erase(0, 1);
+  return "!*" + rest;
+}
+
+TJoinPerformer::TJoinPerformer(TIRCServerLink& link, const std::string& channel, bool joined)
+    : TEventPerformer(link, nullptr, joined ? channel : JoinWaiterKey(channel)) {}
+
+void RegisterJoinWaiter(TIRCServerLink& link, const std::string& channel) {
+  link.Waiters().Add(std::make_unique<TJoinPerformer>(link, channel), true);
+}
+
+void RegisterNamesWaiter(TIRCServerLink& link, const std::string& channel) {
+  link.Waiters().Add(std::make_unique<TJoinPerformer>(link, channel, true), true);
+}
+
+void TJoinPerformer::FlushNames() {
+  if (names_.empty()) return;
+  TIRCCommList& targets = link_.Targets();
+  if (targets.AddUsersTo(namesChannel_, names_) && ownOp_) targets.ApplyOwnModesTo(namesChannel_, "+o");
+  names_.clear();
+  ownOp_ = false;
+}
+
+bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
+  continueFlag = true;
+  const std::string& n = link_.CurrentNick();
+  const std::string& k = Key();
+  TIRCCommList& targets = link_.Targets();
+
+  const bool names = event.Matches("353", n + " ? " + k + " *");
+  if (!names) FlushNames();
+
+  if (event.Matches("332", n + " " + k + " *")) {
+    targets.SetTargetText(std::string(event.Param(2)), std::string(event.Param(3)));
+  } else if (event.MatchesLine(":" + n + "* JOIN :" + k)) {
+    const std::string channel(event.Param(1));
+    targets.EnsureTarget(channel);
+    // A window kept after a kick is the channel's window again.
+    targets.SetJoinedIn(channel, true);
+    targets.ClearUsersOf(channel);
+    targets.ShowInTarget(channel, mcNormal, irc_texts::Text(irc_texts::etNowTalkingIn, {channel}));
+    continueFlag = false;
+  } else if (names) {
+    const std::string channel(event.Param(3));
+    if (channel != namesChannel_) FlushNames();
+    namesChannel_ = channel;
+    for (std::string_view word : SplitWords(event.Param(4))) {
+      const bool op = word[0] == '@', voice = word[0] == '+';
+      if (op || voice) word.remove_prefix(1);
+      names_.push_back(TChannelUser{std::string(word), {}, op, voice});
+      ownOp_ |= op && SameName(word, n);
+    }
+    if (names_.size() >= 4000) FlushNames();
+  } else if (event.Matches("366", n + " " + k + " *")) {
+    ExecuteCommand(link_, "", "/MODE " + std::string(event.Param(2)));
+    Destroy();
+  } else {
+    static const char* const kFailures[] = {"403", "474", "471", "473", "475", "407"};
+    for (const char* numeric : kFailures) {
+      if (!event.Matches(numeric, n + " " + k + " *")) continue;
+      targets.RemoveTarget(std::string(event.Param(2)));
+      Destroy();
+      break;
+    }
+  }
+  return true;
+}

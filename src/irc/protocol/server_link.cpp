@@ -1,0 +1,412 @@
+#include "irc/protocol/server_link.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "config/global_data.h"
+#include "config/names.h"
+#include "encoding/utf8.h"
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/protocol/irc_texts.h"
+#include "irc/windows/server_form.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "text/message_categories.h"
+
+using namespace irc_texts;
+
+// One receive step at a time in the whole program: a data event that comes
+// while another is being handled (say, while the box of a refused nick is
+// open) waits and is served as soon as the running step is over.
+class ReceiveGuard {
+ public:
+  static bool Busy() { return busy_; }
+  static void Defer(TIRCServerLink* link) {
+    if (std::find(waiting_.begin(), waiting_.end(), link) == waiting_.end()) waiting_.push_back(link);
+  }
+  static void Forget(TIRCServerLink* link) { waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), link), waiting_.end()); }
+  static void Enter() { busy_ = true; }
+  static void Leave() {
+    busy_ = false;
+    std::vector<TIRCServerLink*> waiting;
+    waiting.swap(waiting_);
+    for (TIRCServerLink* link : waiting) {
+      std::weak_ptr<int> alive = link->alive_;
+      platform::PostToLoop([link, alive] {
+        if (!alive.expired()) link->Receive();
+      });
+    }
+  }
+
+ private:
+  static inline bool busy_ = false;
+  static inline std::vector<TIRCServerLink*> waiting_;
+};
+
+void TIRCServerLink::ForgetDeferredReceive() { ReceiveGuard::Forget(this); }
+
+std::optional<TWireCharset> ParseWireCharset(std::string_view value) {
+  const std::string upper = IRCUpperCase(Trim(std::string(value)));
+  if (upper == "UTF-8" || upper == "UTF8") return TWireCharset::Utf8;
+  if (upper == "WINDOWS-1252" || upper == "CP1252") return TWireCharset::Windows1252;
+  return std::nullopt;
+}
+
+void TIRCServerLink::SetServerPort(const std::string& v) {
+  int port = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
+  SetServerPort(ec == std::errc() && end == v.data() + v.size() ? port : provider::kDefaultServerPort);
+}
+
+void TIRCServerLink::Connect() {
+  if (connected_) return;
+  if (userName_.empty()) userName_ = "qzIRC";
+  // An absent or unknown setting is UTF-8, so tables written before the
+  // setting existed give UTF-8. What a server announces in CHARSET= of its
+  // 005 reply is not consulted: servers announce what they themselves
+  // accept (ngircd says UTF-8 whatever its users send), not what the other
+  // users read, and received lines need no hint anyway, being taken as
+  // UTF-8 when valid and as Windows-1252 otherwise.
+  charset_ = chosenCharset_.value_or(
+      ParseWireCharset(GlobalData().NetworkCharset(networkName_)).value_or(TWireCharset::Utf8));
+  socket_.IPAddr = serverAddress_;
+  socket_.Port = std::to_string(serverPort_);
+  routing_.ShowInServerWindow(mcInfo, Text(etConnectingTo, {serverAddress_, std::to_string(serverPort_)}));
+  socket_.SConnect();
+  routing_.ShowInServerWindow(mcInfo, Text(etHostName, {TSockets::GetLocalHostName()}));
+  routing_.ShowInServerWindow(mcInfo, Text(etLocalIp, {TSockets::GetLocalHostAddress()}));
+}
+
+void TIRCServerLink::RegistrationStart() {
+  registering_ = true;
+  localAddress_ = socket_.GetLocalAddress(socket_.ConnectedSocket());
+  ownUserHost_.clear();
+  welcomingServer_.clear();
+  currentNick_ = firstNick_;
+  UpdateCaption();
+  // USER goes out before NICK.
+  SendLine("USER " + userName_ + " " + localAddress_ + " " + serverAddress_ + " :" + realName_);
+  SendLine("NICK " + currentNick_);
+  // A server that accepts and never welcomes would leave the link waiting
+  // for ever: after a bounded wait the attempt counts as a failed connection.
+  StopRegistrationDeadline();
+  registrationDeadline_ = &timers_.NewEveryTimer();
+  registrationDeadline_->SetInterval(kRegistrationTimeoutMs);
+  registrationDeadline_->OnTimer = [this](TBaseTimer&, std::int64_t, int) {
+    registrationDeadline_ = nullptr;  // the group destroys it on our answer
+    if (registering_) ConnectionError(Text(etRegistrationTimedOut, {std::to_string(kRegistrationTimeoutMs / 1000)}));
+    return true;
+  };
+  registrationDeadline_->SetEnabled(true);
+}
+
+void TIRCServerLink::StopRegistrationDeadline() {
+  if (registrationDeadline_) timers_.Destroy(registrationDeadline_);
+  registrationDeadline_ = nullptr;
+}
+
+void TIRCServerLink::Receive() {
+  TakeBytes([this](std::string& into) { socket_.ReadAppend(into); });
+}
+
+void TIRCServerLink::ReceiveBytes(std::string_view bytes) {
+  TakeBytes([bytes](std::string& into) { into.append(bytes); });
+}
+
+void TIRCServerLink::TakeBytes(const std::function<void(std::string&)>& read) {
+  if (ReceiveGuard::Busy()) {
+    ReceiveGuard::Defer(this);
+    return;
+  }
+  ReceiveGuard::Enter();
+  std::weak_ptr<int> alive = alive_;
+  const std::size_t old = remainder_.size();
+  read(remainder_);
+  // A zero byte never belongs to a line; dropping it keeps what follows.
+  remainder_.erase(std::remove(remainder_.begin() + static_cast<std::ptrdiff_t>(old), remainder_.end(), '\0'),
+                   remainder_.end());
+  std::vector<std::unique_ptr<TIRCEvent>> events;
+  CutLines(events);
+  if (!alive.expired() && !events.empty()) serverWindow_->PostEvents(std::move(events));
+  ReceiveGuard::Leave();
+}
+
+// A line ends at LF, with or without the CR before it: some servers and
+// bouncers send bare LF, and every other client understands them.
+void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
+  std::weak_ptr<int> alive = alive_;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t lf = remainder_.find('\n', start);
+    if (lf == std::string::npos) break;
+    std::size_t end = lf;
+    if (end > start && remainder_[end - 1] == '\r') --end;
+    const std::string_view bytes = std::string_view(remainder_).substr(start, end - start);
+    start = lf + 1;
+    if (discardingLongLine_) {  // the tail of a line already dropped
+      discardingLongLine_ = false;
+      continue;
+    }
+    if (bytes.empty()) continue;
+    // Valid UTF-8 as it is, anything else as Windows-1252: a channel where
+    // some users still send Windows-1252 reads right either way.
+    std::string line = utf8::FromBytes(bytes);
+    auto event = std::make_unique<TIRCEvent>(std::move(line), false);
+    if (registering_) {
+      InspectWhileRegistering(*event);
+      if (alive.expired()) return;  // the link went away while a box was open
+    }
+    events.push_back(std::move(event));
+  }
+  remainder_.erase(0, start);
+  // A server that never ends its line must not make the remainder grow
+  // without bound: the line is dropped up to its end, the link stays.
+  if (remainder_.size() > kMaxLineLength) {
+    remainder_.clear();
+    if (!discardingLongLine_) routing_.ShowInServerWindow(mcError, kLineTooLong);
+    discardingLongLine_ = true;
+  }
+}
+
+namespace {
+
+// The replies that open a session: 001 to 005 of the welcome, and the
+// numbers of what follows it (the user counts, the message of the day or its
+// absence), in case a server leaves the welcome out.
+bool IsWelcomeNumeric(std::string_view command) {
+  static constexpr std::string_view kWelcome[] = {"001", "002", "003", "004", "005", "251", "252", "253",
+                                                  "254", "255", "265", "266", "375", "372", "376", "422"};
+  return std::find(std::begin(kWelcome), std::end(kWelcome), command) != std::end(kWelcome);
+}
+
+}  // namespace
+
+// Answers true when the event was a nick refusal.
+bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
+  static const struct {
+    const char* numeric;
+    const char* text;
+  } kRefusals[] = {{"431", kNickEmpty}, {"433", kNickInUse}, {"432", kNickInvalid},
+                   {"436", kNickCollision}, {"437", kNickUnavailable}};
+  for (const auto& refusal : kRefusals) {
+    if (event.Command() != refusal.numeric) continue;
+    if (currentNick_ == firstNick_) {
+      currentNick_ = secondNick_;
+      SendLine("NICK " + secondNick_);
+      UpdateCaption();
+    } else {
+      socket_.Disconnect(true);
+      registering_ = false;
+      UpdateCaption();
+      UIServices().ErrorBox(refusal.text);
+    }
+    return true;
+  }
+  // Only the welcome says the server took the nick. Everything before it
+  // (the "*** Looking up your hostname" notices, a PING, the "Please wait
+  // while we process your connection" of 2.11 servers) comes before the
+  // nick is even looked at: taking any of them for the end of the
+  // registration would leave a refused nick without its fallback.
+  if (IsWelcomeNumeric(event.Command())) {
+    // The name the server gives itself, for telling its replies from other
+    // servers' without looking any name up.
+    welcomingServer_ = std::string(event.Prefix());
+    CompleteRegistration();
+  }
+  return false;
+}
+
+void TIRCServerLink::CompleteRegistration() {
+  StopRegistrationDeadline();
+  registering_ = false;
+  connected_ = true;
+  UpdateCaption();
+  onRegistered_();
+}
+
+bool TIRCServerLink::SendLine(const std::string& text) { return SendRaw(TIRCEvent(text, true)); }
+
+bool TIRCServerLink::SendRaw(const TIRCEvent& event) {
+  const std::string upper = IRCUpperCase(event.Line());
+  if (upper.find("+++ATH") != std::string::npos || upper.find("+++ ATH") != std::string::npos) return false;
+  // A line break inside would make the server read a second line nobody
+  // meant to send (a nick or a reason from the network can carry one).
+  if (event.Line().find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+    routing_.ShowInActiveWindow(mcError, kLineBreakRefused, false);
+    return false;
+  }
+  // With no connection there is nothing to write to: say so instead of
+  // pretending the line went out.
+  if (socket_.ConnectedSocket() < 0 || closingForBacklog_) return false;
+  std::string wire = charset_ == TWireCharset::Windows1252 ? utf8::ToCp1252(event.Line()) : event.Line();
+  // A server closes the link of a client that sends a longer line ("Request
+  // too long"). Messages are cut into lines that fit before they get here;
+  // anything else too long (a topic, a reason, a raw line) loses its end
+  // rather than the connection, never inside a character.
+  constexpr std::size_t kMaxText = kMaxLineBytes - 2;
+  if (wire.size() > kMaxText) {
+    wire.resize(charset_ == TWireCharset::Utf8 ? utf8::Floor(wire, kMaxText) : kMaxText);
+    routing_.ShowInActiveWindow(mcError, kLineShortened, false);
+  }
+  socket_.Text(wire + "\r\n");
+  if (socket_.PendingOutput() > kMaxPendingOutput) CloseForBacklog();
+  return true;
+}
+
+// A server that stops reading would make the queue of what we send grow
+// without end (every PING it sends still gets its PONG). Past the bound the
+// link is closed; not at once, since the caller may be in the middle of
+// handling an event that uses the link's windows.
+void TIRCServerLink::CloseForBacklog() {
+  closingForBacklog_ = true;
+  std::weak_ptr<int> alive = alive_;
+  platform::PostToLoop([this, alive] {
+    if (alive.expired()) return;
+    // What the deaf server still has queued here would only ask for more.
+    serverWindow_->DiscardPendingEvents();
+    Reset();
+    routing_.ShowInServerWindow(mcError, kOutputBacklog);
+  });
+}
+
+bool TIRCServerLink::SendCtcp(const std::string& target, const std::string& keyword, const std::string& arguments) {
+  std::string body = keyword;
+  if (!arguments.empty()) body += " " + arguments;
+  return SendMessageText("PRIVMSG", target, "\x01" + body + "\x01");
+}
+
+std::size_t TIRCServerLink::MessageRoom(std::string_view command, std::string_view target) const {
+  // What the others receive: ":nick!user@host COMMAND target :text" CR LF.
+  std::size_t userHost = WireBytes(ownUserHost_, charset_);
+  if (ownUserHost_.empty()) userHost = 1 + WireBytes(userName_, charset_) + 1 + kMaxHostBytes;
+  const std::size_t prefix = 1 + WireBytes(currentNick_, charset_) + 1 + userHost + 1;
+  const std::size_t head = WireBytes(command, charset_) + 1 + WireBytes(target, charset_) + 2;
+  const std::size_t used = prefix + head + 2;
+  // However long the names, some text still goes in each line: the line
+  // that results is shortened by the send rather than never ending.
+  constexpr std::size_t kLeast = 32;
+  return used + kLeast >= kMaxLineBytes ? kLeast : kMaxLineBytes - used;
+}
+
+bool TIRCServerLink::SendMessageText(std::string_view command, const std::string& target, std::string_view text,
+                                     const std::function<void(const std::string& part)>& sent) {
+  // A CTCP request keeps its quoting and keyword on every part.
+  std::string head, tail;
+  if (text.size() >= 2 && text.front() == '\x01' && text.back() == '\x01') {
+    const std::string_view inner = text.substr(1, text.size() - 2);
+    const std::size_t space = inner.find(' ');
+    head = "\x01" + std::string(inner.substr(0, space == std::string_view::npos ? inner.size() : space + 1));
+    tail = "\x01";
+    text = space == std::string_view::npos ? std::string_view() : inner.substr(space + 1);
+  }
+  const std::size_t room = MessageRoom(command, target);
+  const std::size_t quoting = WireBytes(head + tail, charset_);
+  const std::size_t left = room > quoting + 8 ? room - quoting : 8;
+  const std::string line = std::string(command) + " " + target + " :";
+  for (const std::string& part : SplitForWire(text, left, charset_)) {
+    const std::string body = head + part + tail;
+    if (!SendLine(line + body)) return false;
+    if (sent) sent(body);
+  }
+  return true;
+}
+
+std::string TIRCServerLink::OwnEcho(std::string_view command, const std::string& target, std::string_view text) const {
+  const std::string tail = std::string(command) + " " + target + " :" + std::string(text);
+  if (command != "PRIVMSG") return ":" + currentNick_ + " " + tail;
+  if (!IsChannelName(target)) return ":" + target + " " + tail;
+  return ":" + currentNick_ + "!" + userName_ + "@" + localAddress_ + " " + tail;
+}
+
+void TIRCServerLink::LearnOwnAddress(const TIRCEvent& event) {
+  // "nick!user@host" naming the user's current nick; a host longer than any
+  // server gives is no address of ours.
+  auto take = [this](std::string_view address) {
+    const std::size_t n = currentNick_.size();
+    if (n == 0 || address.size() <= n + 1 || address[n] != '!' || address.size() > n + 1 + 256) return;
+    if (!SameName(address.substr(0, n), currentNick_)) return;
+    const std::string_view userHost = address.substr(n + 1);
+    const std::size_t at = userHost.find('@');
+    if (at == 0 || at == std::string_view::npos || at + 1 == userHost.size()) return;
+    ownUserHost_ = std::string(userHost);
+  };
+  const std::string_view command = event.Command();
+  if (command == "001") {
+    // "Welcome to the Internet Relay Network nick!user@host"
+    const std::string_view text = event.Param(2);
+    const std::size_t space = text.rfind(' ');
+    take(space == std::string_view::npos ? text : text.substr(space + 1));
+  } else if (command == "396") {
+    // "396 nick host :is now your displayed host": the ident stays.
+    const std::size_t at = ownUserHost_.find('@');
+    const std::string_view host = event.Param(2);
+    if (at != std::string::npos && !host.empty() && host.size() <= 256 && SameName(event.Param(1), currentNick_))
+      ownUserHost_ = ownUserHost_.substr(0, at + 1) + std::string(host);
+  } else {
+    take(event.Prefix());
+  }
+}
+
+bool TIRCServerLink::SendCtcpPing(const std::string& target) {
+  return SendCtcp(target, "PING", std::to_string(platform::NowUnix()));
+}
+
+void TIRCServerLink::Quit(const std::string& message) {
+  if (!connected_) return;
+  SendLine(message.empty() ? std::string("QUIT") : "QUIT :" + message);
+  connected_ = false;
+  socket_.Disconnect(false);
+}
+
+void TIRCServerLink::Reset() {
+  // A connection still being opened is closed too: otherwise a reset during
+  // the attempt would let it complete and register afterwards.
+  if (connected_ || registering_ || socket_.ConnectedSocket() >= 0) socket_.Disconnect(true);
+  connected_ = false;
+  registering_ = false;
+  StopRegistrationDeadline();
+  remainder_.clear();
+  discardingLongLine_ = false;
+  closingForBacklog_ = false;
+  onSessionEnded_();
+  UpdateCaption();
+}
+
+void TIRCServerLink::ConnectionError(const std::string& msg) {
+  Reset();
+  routing_.ShowInServerWindow(mcError, Text(etDisconnectedFrom, {networkName_, serverAddress_, msg}));
+}
+
+void TIRCServerLink::Whois(const std::string& nick, bool quiet) {
+  if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) Desktop().Dialogs().OpenWhoisDialog(*this, nick);
+  SendLine("WHOIS " + nick);
+}
+
+void TIRCServerLink::Whowas(const std::string& nick, bool quiet) {
+  if (!quiet && GlobalData().Read(settings::WhoIsInDialogWnd)) Desktop().Dialogs().OpenWhoisDialog(*this, nick);
+  SendLine("WHOWAS " + nick);
+}
+
+void TIRCServerLink::UpdateCaption() {
+  std::string caption, panel;
+  if (connected_) {
+    const std::string nick = userModes_.empty() ? currentNick_ : Text(etNickWithModes, {currentNick_, userModes_});
+    caption = Text(etCaptionConnected, {nick, networkName_, serverAddress_});
+    panel = Text(etPanelConnected, {currentNick_, networkName_, serverAddress_, std::to_string(serverPort_)});
+  } else {
+    caption = Text(etCaptionOffline, {networkName_, serverAddress_});
+    panel = Text(registering_ ? etPanelConnecting : etPanelOffline, {networkName_, serverAddress_});
+  }
+  serverWindow_->SetCaption(caption);
+  serverWindow_->SetStatusText(0, panel);
+}
+
+void TIRCServerLink::OwnNickChanged(const std::string& newNick) {
+  if (!connected_) return;
+  if (SameName(firstNick_, currentNick_)) firstNick_ = newNick;
+  else if (SameName(secondNick_, currentNick_)) secondNick_ = newNick;
+  else return;
+  currentNick_ = newNick;
+  UpdateCaption();
+}

@@ -1,6 +1,0 @@
-#include "irc/recording_ui_services.h"
-
-TRecordingUIServices& RecordedUIServices() {
-  static TRecordingUIServices recorder;
-  return recorder;
-}

@@ -1,0 +1,146 @@
+#include "irc/windows/main_form.h"
+
+#include <algorithm>
+
+#include "config/global_data.h"
+#include "irc/protocol/presence.h"
+#include "irc/protocol/server_link.h"
+#include "irc/windows/irc_form_base.h"
+#include "platform/event_loop.h"
+#include "platform/idle_queue.h"
+#include "text/irc_view.h"
+
+namespace {
+TMainForm* theMainForm = nullptr;
+// Idle commands run per idle turn; the rest wait for the next one.
+constexpr int kIdleCommandsPerTurn = 16;
+}  // namespace
+
+TMainForm* MainForm() { return theMainForm; }
+
+TMainForm::TMainForm(TDesktopPort& desktop) : desktop_(desktop) {
+  theMainForm = this;
+  // The link of the window the user turned to is the one the main bar's
+  // commands act on.
+  TIRCFormBase::ActivationListener() = [this](TIRCFormBase& form) {
+    if (TLinkContext* link = form.GetLink()) MakeCurrent(*link);
+  };
+  TIRCView::SetShowTimeStamps(GlobalData().Read(settings::ShowTimeStamps));
+}
+
+TMainForm::~TMainForm() {
+  if (theMainForm != this) return;
+  theMainForm = nullptr;
+  TIRCFormBase::ActivationListener() = nullptr;
+}
+
+TIRCServerLink& TMainForm::AddLink(std::unique_ptr<TIRCServerLink> link) {
+  links_.push_back(std::move(link));
+  TIRCServerLink& added = *links_.back();
+  desktop_.MainWindow().LinkCreated(added);
+  NameNetworksInCaptions();
+  return added;
+}
+
+void TMainForm::MakeCurrent(const TLinkContext& link) {
+  auto it = std::find_if(links_.begin(), links_.end(),
+                         [&](const auto& l) { return static_cast<const TLinkContext*>(l.get()) == &link; });
+  if (it == links_.end() || it == links_.begin()) return;
+  std::rotate(links_.begin(), it, it + 1);
+}
+
+void TMainForm::CloseLink(TIRCServerLink& link) {
+  auto it = std::find_if(links_.begin(), links_.end(), [&](const auto& l) { return l.get() == &link; });
+  if (it == links_.end()) return;
+  std::shared_ptr<TIRCServerLink> closing(std::move(*it));
+  links_.erase(it);
+  NameNetworksInCaptions();
+  // The desktop drops the link's window in the same later turn, before the
+  // link goes.
+  platform::PostToLoop([closing] {
+    if (TMainForm* main = MainForm()) main->desktop_.MainWindow().LinkClosing(*closing);
+  });
+}
+
+void TMainForm::NameNetworksInCaptions() {
+  for (const auto& l : links_) l->SetNetworkInCaptions(links_.size() > 1);
+}
+
+void TMainForm::RecheckNotifyLists() {
+  for (const auto& l : links_)
+    if (l->Connected()) l->Presence().PollNotifyList();
+}
+
+void TMainForm::RunOnAllLinks(const std::string& command) {
+  // A command may close a link: walk a copy and skip the ones gone.
+  std::vector<std::pair<TIRCServerLink*, std::weak_ptr<int>>> links;
+  for (const auto& link : links_) links.emplace_back(link.get(), link->AliveToken());
+  for (auto& [link, alive] : links)
+    if (!alive.expired()) link->RunCommand("", command);
+}
+
+void TMainForm::NewConnection() {
+  TIRCServerLink* current = CurrentLink();
+  if (current && !current->Connected()) {
+    current->Connect();
+    return;
+  }
+  auto link = std::make_unique<TIRCServerLink>();
+  const TGlobalData& g = GlobalData();
+  const TServerDefaults d = g.ConnectionServer();
+  link->SetNetworkName(d.net);
+  link->SetServerName(d.name);
+  link->SetServerAddress(d.address);
+  link->SetServerPort(d.port);
+  link->SetFirstNick(g.Read(settings::FirstNick));
+  link->SetSecondNick(g.Read(settings::SecondNick));
+  link->SetUserName(d.userName);
+  link->SetRealName(g.Read(settings::RealName));
+  link->UpdateCaption();
+  TIRCServerLink& added = AddLink(std::move(link));
+  // A further connection is the one the user turns to now.
+  MakeCurrent(added);
+  startupStep_ = 1;
+  platform::WakeForIdle();
+}
+
+void TMainForm::IdleTurn() {
+  if (startupStep_ == 2) {
+    startupStep_ = 1;
+    NewConnection();
+  } else if (startupStep_ == 1) {
+    startupStep_ = 0;
+    if (TIRCServerLink* link = CurrentLink()) {
+      // The check for a configured nick reads it with an empty default.
+      const bool noNick = GlobalData().IniPrefs.ReadString("Server", "FirstNick", "").empty();
+      // Before any server was chosen the question shows the server fields
+      // too: the factory server may well not be the user's.
+      if (noNick) OpenConnectionDialog(GlobalData().ServerChosen());
+      else link->Connect();
+    }
+  }
+  RebuildFavouritesIfNeeded();
+  TCommandList& commands = IdleCommands();
+  commands.ExecutePending(kIdleCommandsPerTurn);
+  // The rest waits for the next idle turn, which must come even if nothing
+  // else happens meanwhile.
+  if (commands.HasPending() || startupStep_ != 0) platform::WakeForIdle();
+}
+
+void TMainForm::CloseAll() {
+  const std::string message = GlobalData().FastQuitMsg();
+  for (auto& link : links_) link->Quit(message);
+}
+
+void TMainForm::StartFlashing() {
+  if (applicationActive_ || flashing_) return;
+  flashing_ = true;
+  desktop_.MainWindow().FlashChanged(true);
+}
+
+void TMainForm::ApplicationActivated(bool active) {
+  applicationActive_ = active;
+  if (!active || !flashing_) return;
+  flashing_ = false;
+  desktop_.MainWindow().FlashChanged(false);
+}
