@@ -213,3 +213,38 @@ TEST_F(NgircdLinkTest, UsersWritingUtf8AndWindows1252ReadAlike) {
   ASSERT_NE(got.find("tre: "), std::string::npos);
   EXPECT_EQ(got.substr(got.find("tre: ")), "tre: perch\xC3\xA9 \xC3\xA8 gi\xC3\xA0") << got;
 }
+
+// The server goes down under a joined user: the channel windows stay, and
+// the next connection (to the server started again) joins them again into
+// the same windows (the keys that go with the JOINs are the target list's
+// test's).
+TEST_F(NgircdLinkTest, ChannelWindowsOutliveAServerRestartAndAreJoinedAgain) {
+  TIRCServerLink link;
+  Configure(link, "Tornante", "Tornante_");
+  link.Connect();
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  ASSERT_TRUE(link.RunCommand("", "/join #uno"));
+  ASSERT_TRUE(link.RunCommand("", "/join #due"));
+  TIRCCommList& targets = link.Targets();
+  auto joined = [&](const char* name) {
+    const TIRCCommChanUser* target = targets.Find(name);
+    return target && target->State()->Joined() && target->State()->Members().Count() == 1;
+  };
+  ASSERT_TRUE(WaitFor([&] { return joined("#uno") && joined("#due"); }));
+  ASSERT_TRUE(link.RunCommand("#due", "/mode #due +k chiave"));
+  ASSERT_TRUE(WaitFor([&] { return targets.Find("#due")->State()->Key() == "chiave"; }));
+  TConversationWindow* uno = targets.TargetWindow("#uno");
+  TConversationWindow* due = targets.TargetWindow("#due");
+
+  server.Stop();
+  ASSERT_TRUE(WaitFor([&] { return !link.Connected() && !link.Registering(); }));
+  EXPECT_EQ(targets.TargetWindow("#uno"), uno);
+  EXPECT_FALSE(targets.Find("#uno")->State()->Joined());
+
+  ASSERT_TRUE(server.Start()) << "ngircd did not start again";
+  link.SetServerPort(server.Port());
+  link.Connect();
+  ASSERT_TRUE(WaitFor([&] { return link.Connected() && joined("#uno") && joined("#due"); }));
+  EXPECT_EQ(targets.TargetWindow("#uno"), uno);
+  EXPECT_EQ(targets.TargetWindow("#due"), due);
+}

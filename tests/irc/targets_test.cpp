@@ -2,6 +2,7 @@
 
 #include "irc/commands/command_interpreter.h"
 #include "irc/desktop_port/window_factory.h"
+#include "irc/protocol/irc_texts.h"
 #include "irc/state/target_list.h"
 #include "irc/windows/query_form.h"
 #include "platform/beep.h"
@@ -80,12 +81,14 @@ TEST_F(TargetsTest, ClosingAQueryRemovesItsTarget) {
   EXPECT_FALSE(link.Targets().HasTarget("anna"));
 }
 
-TEST_F(TargetsTest, ADisconnectClosesChannelsButNotQueries) {
+// The server closing the connection is a drop like any other.
+TEST_F(TargetsTest, AServerThatClosesLeavesChannelAndQueryWindowsOpen) {
   JoinChannel("#x");
   link.Targets().EnsureTarget("anna");
   server.Close();
   ASSERT_TRUE(platform::RunLoopUntil([&] { return !link.Connected(); }, 5000));
-  EXPECT_FALSE(link.Targets().HasTarget("#x"));
+  ASSERT_TRUE(link.Targets().HasTarget("#x"));
+  EXPECT_TRUE(link.Targets().Find("#x")->RejoinPending());
   EXPECT_TRUE(link.Targets().HasTarget("anna"));
 }
 
@@ -207,4 +210,40 @@ TEST_F(TargetsTest, OnlyWindowsTheUserAskedForAreActivated) {
                                                        {"bruno", false, true},
                                                        {"stranger", false, true}}));
   link.Targets().RemoveAll();  // the views go before the factory that made them
+}
+
+// A dropped connection leaves every window with its conversation: the
+// channels the user was in are emptied, say so and wait to be joined again
+// with their keys; a window the user was kicked from waits for the user, and
+// a channel the user was leaving goes.
+TEST_F(TargetsTest, WindowsOutliveADroppedConnection) {
+  TChannelForm* uno = JoinChannel("#uno");
+  const std::string me = link.CurrentNick();
+  Recv(":" + me + "!u@h MODE #uno +k segreto");
+  Recv(":anna!a@h JOIN #uno");
+  TChannelForm* calci = JoinChannel("#calci");
+  Recv(":anna!a@h KICK #calci " + me + " :basta");
+  JoinChannel("#via");
+  link.Targets().Find("#via")->HideWindow();
+  Recv(":anna!a@h PRIVMSG " + me + " :ciao");
+  ASSERT_NE(Window("anna"), nullptr);
+  ASSERT_EQ(link.Targets().Find("#uno")->State()->Key(), "segreto");
+
+  link.Reset();
+
+  TIRCCommList& targets = link.Targets();
+  ASSERT_EQ(Channel("#uno"), uno);
+  EXPECT_FALSE(targets.Find("#uno")->State()->Joined());
+  EXPECT_EQ(targets.Find("#uno")->State()->Members().Count(), 0);
+  EXPECT_TRUE(Shows(uno->View(), irc_texts::kConnectionLostChannel));
+  EXPECT_EQ(uno->StatusText(0), irc_texts::kNotConnected);
+  ASSERT_EQ(Channel("#calci"), calci);
+  EXPECT_FALSE(Shows(calci->View(), irc_texts::kConnectionLostChannel));
+  EXPECT_EQ(targets.Find("#via"), nullptr);
+  ASSERT_NE(Window("anna"), nullptr);
+  EXPECT_TRUE(Shows(Window("anna")->View(), irc_texts::kConnectionLost));
+
+  using Rejoins = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(targets.TakeChannelsToRejoin(), (Rejoins{{"#uno", "segreto"}}));
+  EXPECT_TRUE(targets.TakeChannelsToRejoin().empty());
 }

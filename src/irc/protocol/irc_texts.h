@@ -76,6 +76,12 @@ inline const std::string kMembers = "Persone: ";
 inline const std::string kOps = "Ops: ";
 // The first panel of a channel window the user was kicked from.
 inline constexpr const char* kNotInChannel = "Non sei nel canale";
+// ... and of one whose connection dropped.
+inline constexpr const char* kNotConnected = "Non connesso al server";
+// The line every window keeps when its connection drops.
+inline constexpr const char* kConnectionLostChannel =
+    "*** Connessione con il server chiusa: alla prossima connessione si rientra nel canale";
+inline constexpr const char* kConnectionLost = "*** Connessione con il server chiusa";
 
 // Why a file cannot be played back (after "etPlayCannotRead").
 inline constexpr const char* kFileMissing = "il file non esiste";

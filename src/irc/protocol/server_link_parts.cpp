@@ -36,12 +36,16 @@ TIRCServerLink::TIRCServerLink()
     if (g.Read(settings::UserModeWallops)) modes += 'w';
     if (g.Read(settings::UserModeServerMsg)) modes += 's';
     if (!modes.empty()) ExecuteCommand(*this, "", "/MODE " + currentNick_ + " +" + modes);
+    // The channels whose windows outlived the last connection, into the
+    // same windows.
+    for (const auto& [channel, key] : targets_->TakeChannelsToRejoin())
+      ExecuteCommand(*this, "", "/JOIN " + channel + (key.empty() ? "" : " " + key));
   };
   // What the parts forget when a session ends.
   onSessionEnded_ = [this] {
     limits_.NewSession();
     dispatcher_->NewSession();
-    targets_->RemoveChannelTargets();
+    targets_->KeepWindowsAfterDrop(irc_texts::kConnectionLostChannel, irc_texts::kConnectionLost);
     presence_->StopTimers();
     serverWindow_->ClearNotifyList();
   };

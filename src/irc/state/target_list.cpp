@@ -11,6 +11,7 @@
 #include "irc/windows/conversation_windows.h"
 #include "platform/beep.h"
 #include "text/message_categories.h"
+#include "text/message_categories.h"
 
 bool IsChannelTarget(const std::string& name) {
   return name.size() > 1 && (name[0] == '!' || name[0] == '#' || name[0] == '&');
@@ -344,6 +345,40 @@ void TIRCCommList::RemoveChannelTargets() {
     std::unique_ptr<TIRCCommChanUser> gone = std::move(targets_[static_cast<std::size_t>(i)]);
     targets_.erase(targets_.begin() + i);
   }
+}
+
+void TIRCCommList::KeepWindowsAfterDrop(const std::string& channelLine, const std::string& queryLine) {
+  for (int i = Count() - 1; i >= 0; --i) {
+    TIRCCommChanUser& target = *targets_[static_cast<std::size_t>(i)];
+    TConversationWindow* window = target.Window();
+    if (!target.IsChannel()) {
+      if (window) window->AddLine(mcError, queryLine);
+      continue;
+    }
+    if (!window || target.WindowHidden()) {
+      std::unique_ptr<TIRCCommChanUser> gone = std::move(targets_[static_cast<std::size_t>(i)]);
+      targets_.erase(targets_.begin() + i);
+      continue;
+    }
+    TChannelState& state = *target.State();
+    // A window the user was kicked from waits for the user, not for the
+    // next connection.
+    if (state.Joined() || target.RejoinPending()) {
+      target.SetRejoinPending(true, state.Joined() ? state.Key() : target.RejoinKey());
+      window->AddLine(mcError, channelLine);
+    }
+    state.SetJoined(false);
+  }
+}
+
+std::vector<std::pair<std::string, std::string>> TIRCCommList::TakeChannelsToRejoin() {
+  std::vector<std::pair<std::string, std::string>> channels;
+  for (auto& target : targets_) {
+    if (!target->RejoinPending()) continue;
+    channels.emplace_back(target->Name(), target->RejoinKey());
+    target->SetRejoinPending(false);
+  }
+  return channels;
 }
 
 void TIRCCommList::RestoreTargetWindow(const std::string& name) {

@@ -60,6 +60,15 @@ class TIRCCommChanUser {
   void RestoreWindow();
   bool WindowHidden() const { return hidden_; }
 
+  // A channel whose window outlived a dropped connection is joined again,
+  // with the key it had, when the link next registers.
+  bool RejoinPending() const { return rejoinPending_; }
+  const std::string& RejoinKey() const { return rejoinKey_; }
+  void SetRejoinPending(bool pending, const std::string& key = "") {
+    rejoinPending_ = pending;
+    rejoinKey_ = pending ? key : std::string();
+  }
+
   // A nick changed: a channel renames its member, a private target whose
   // partner it is takes the new nick as its name; either shows the line in
   // its window. Answers whether the target knew the nick.
@@ -77,6 +86,8 @@ class TIRCCommChanUser {
   std::string name_;
   std::string storedText_;
   bool hidden_ = false;
+  bool rejoinPending_ = false;
+  std::string rejoinKey_;
   // The window shows the state until its last moment, so the state is
   // declared first: it goes last.
   std::unique_ptr<TChannelState> state_;
@@ -152,6 +163,14 @@ class TIRCCommList {
   bool RemoveTarget(const std::string& name);
   void RemoveAll();
   void RemoveChannelTargets();
+  // The connection dropped: every window stays with its conversation and a
+  // line that says so; a channel window is emptied and marked as left, to
+  // be joined again at the next registration. A channel the user was
+  // leaving (its window closed or hidden) goes.
+  void KeepWindowsAfterDrop(const std::string& channelLine, const std::string& queryLine);
+  // The channels (with their keys) waiting to be joined again; each is
+  // taken off the waiting list as it is returned.
+  std::vector<std::pair<std::string, std::string>> TakeChannelsToRejoin();
   // Brings the target's window back from the taskbar (a QUERY of a
   // conversation that is already open).
   void RestoreTargetWindow(const std::string& name);

@@ -93,7 +93,9 @@ void TChannelForm::UpdateStatusBar() {
 const std::string& TChannelForm::StatusText(int panel) const {
   if (statusStale_ && panel < 4) {
     using namespace irc_texts;
-    status_[0] = state_.Joined() ? kChannelModes + state_.ChannelModes() : std::string(kNotInChannel);
+    status_[0] = state_.Joined()     ? kChannelModes + state_.ChannelModes()
+                 : Link().Connected() ? std::string(kNotInChannel)
+                                      : std::string(kNotConnected);
     status_[1] = Link().CurrentNick() + kOwnModesSeparator + state_.OwnModes();
     status_[2] = kMembers + std::to_string(state_.Members().Count());
     status_[3] = kOps + std::to_string(state_.Members().OpCount());
