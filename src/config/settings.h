@@ -45,6 +45,8 @@ MURMEL_STRING(UserEMail, "Server", "utente@example.org");
 MURMEL_BOOL(UserModeInvisible, "Server", false);
 MURMEL_BOOL(UserModeWallops, "Server", false);
 MURMEL_BOOL(UserModeServerMsg, "Server", false);
+// A connection that drops without the user asking is opened again.
+MURMEL_BOOL(AutoReconnect, "Server", true);
 
 // Logging (Drive and Path have computed defaults: see TGlobalData).
 MURMEL_BOOL(StripCodes, "Logging", false);

@@ -74,6 +74,7 @@ std::vector<TPrefControl> MakeControls() {
   c.push_back(Check("ShowTimeStamps", ppPreferences, "Visualizza l'orario prima di ogni messaggio", s::ShowTimeStamps));
   c.push_back(Check("AutoOpNoEnforce", ppPreferences, "Op automatico sul JOIN: non oppare se già op", s::AutoOpNoEnforce));
   c.push_back(Check("IconizeNewQueries", ppPreferences, "Riduci a icona le nuove query", s::IconizeNews));
+  c.push_back(Check("AutoReconnect", ppPreferences, "Riconnetti se la connessione cade", s::AutoReconnect));
   // Messaggi
   c.push_back(Text("FastKickMessage", ppMessages, "Messaggio di KICK veloce", s::FastKickMsg));
   c.push_back(Text("FastPartMessage", ppMessages, "Messaggio di uscita dal canale", s::FastPartMsg));

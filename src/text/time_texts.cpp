@@ -76,3 +76,10 @@ std::string TimeStampText(std::int64_t unixSeconds) {
   std::snprintf(buffer, sizeof buffer, "%02d:%02d", tm.tm_hour, tm.tm_min);
   return buffer;
 }
+
+std::string ClockText(std::int64_t unixSeconds) {
+  std::tm tm = LocalTime(unixSeconds);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buffer;
+}

@@ -16,3 +16,5 @@ std::string DateTimeText(std::int64_t unixSeconds);
 std::string ShortDateTimeText(std::int64_t unixSeconds);
 // hours and minutes, "14:03" (line time stamps).
 std::string TimeStampText(std::int64_t unixSeconds);
+// hours, minutes and seconds, "14:03:07".
+std::string ClockText(std::int64_t unixSeconds);

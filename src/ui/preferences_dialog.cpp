@@ -305,7 +305,7 @@ QWidget* TPreferencesDialog::MakePreferencesPage() {
   }
   auto* various = new QGroupBox(ToQString("Varie"), page);
   auto* column = new QVBoxLayout(various);
-  for (const char* name : {"ShowTimeStamps", "AutoOpNoEnforce", "IconizeNewQueries"})
+  for (const char* name : {"ShowTimeStamps", "AutoOpNoEnforce", "IconizeNewQueries", "AutoReconnect"})
     column->addWidget(Bind(name, various));
   grid->addWidget(various, 2, 0, 1, 2);
   grid->setRowStretch(3, 1);

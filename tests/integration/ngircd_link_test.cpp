@@ -248,3 +248,28 @@ TEST_F(NgircdLinkTest, ChannelWindowsOutliveAServerRestartAndAreJoinedAgain) {
   EXPECT_EQ(targets.TargetWindow("#uno"), uno);
   EXPECT_EQ(targets.TargetWindow("#due"), due);
 }
+
+// Killed and started again where it was, the server gets the link back by
+// itself, with the channel joined again into its window.
+TEST_F(NgircdLinkTest, ALinkTheServerDroppedComesBackByItself) {
+  TIRCServerLink link;
+  Configure(link, "Ritorno", "Ritorno_");
+  link.Connect();
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  ASSERT_TRUE(link.RunCommand("", "/join #casa"));
+  TIRCCommList& targets = link.Targets();
+  auto joined = [&] {
+    const TIRCCommChanUser* target = targets.Find("#casa");
+    return target && target->State()->Joined() && target->State()->Members().Count() == 1;
+  };
+  ASSERT_TRUE(WaitFor(joined));
+  TConversationWindow* casa = targets.TargetWindow("#casa");
+
+  const int port = server.Port();
+  server.Stop();
+  ASSERT_TRUE(WaitFor([&] { return !link.Connected() && link.ReconnectPending(); }));
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "Nuovo tentativo di connessione fra"));
+  ASSERT_TRUE(server.Start(port)) << "ngircd did not start again on its port";
+  ASSERT_TRUE(WaitFor([&] { return link.Connected() && joined(); }, 30000));
+  EXPECT_EQ(targets.TargetWindow("#casa"), casa);
+}

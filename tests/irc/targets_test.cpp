@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "config/global_data.h"
 #include "irc/commands/command_interpreter.h"
 #include "irc/desktop_port/window_factory.h"
 #include "irc/protocol/irc_texts.h"
@@ -246,4 +247,31 @@ TEST_F(TargetsTest, WindowsOutliveADroppedConnection) {
   using Rejoins = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(targets.TakeChannelsToRejoin(), (Rejoins{{"#uno", "segreto"}}));
   EXPECT_TRUE(targets.TakeChannelsToRejoin().empty());
+}
+
+// The waits between tries: five seconds, doubling, never past five minutes.
+TEST(ReconnectDelays, DoubleUpToFiveMinutes) {
+  const struct {
+    int failures, ms;
+  } cases[] = {{0, 5000}, {1, 10000}, {2, 20000}, {5, 160000}, {6, 300000}, {40, 300000}};
+  for (const auto& c : cases) EXPECT_EQ(TIRCServerLink::RetryDelayMs(c.failures), c.ms) << c.failures;
+}
+
+// A connection the server ends is tried again unless the setting is off;
+// one the user ended is not.
+TEST_F(TargetsTest, OnlyAConnectionTheUserDidNotEndIsTriedAgain) {
+  EXPECT_FALSE(link.ReconnectPending());
+  server.Close();
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return !link.Connected(); }, 5000));
+  EXPECT_TRUE(link.ReconnectPending());
+  EXPECT_TRUE(ServerShows("Nuovo tentativo di connessione fra 5 secondi"));
+  link.Quit("");
+  EXPECT_FALSE(link.ReconnectPending());
+}
+
+TEST_F(TargetsTest, NoNewTryWhenTheSettingIsOff) {
+  GlobalData().Write(settings::AutoReconnect, false);
+  server.Close();
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return !link.Connected(); }, 5000));
+  EXPECT_FALSE(link.ReconnectPending());
 }

@@ -29,9 +29,9 @@ NgircdServer::~NgircdServer() {
   std::filesystem::remove_all(folder_, ec);
 }
 
-bool NgircdServer::Start() {
+bool NgircdServer::Start(int port) {
   if (!Available()) return false;
-  port_ = FreeLoopbackPort();
+  port_ = port ? port : FreeLoopbackPort();
   const std::string conf = folder_ + "/ngircd.conf";
   std::ofstream(conf) << "[Global]\n"
                          "Name = irc.murmel.test\n"

@@ -12,8 +12,9 @@ class NgircdServer {
   NgircdServer(const NgircdServer&) = delete;
   NgircdServer& operator=(const NgircdServer&) = delete;
 
-  // Starts the server and waits until it accepts connections.
-  bool Start();
+  // Starts the server and waits until it accepts connections, on `port`
+  // (a server started again where clients expect it) or a free one.
+  bool Start(int port = 0);
   void Stop();
   bool Running() const { return process_.Running(); }
   int Port() const { return port_; }

@@ -144,6 +144,7 @@ enum TEngineText : int {
   etKickedBy,           // nick, reason
   etKickedOut,          // nick, reason: the line that stays in the window
   etRegistrationTimedOut,  // seconds
+  etReconnecting,       // the wait in words, the time of the try
   etLogPaused,          // log file, why
   etErrorHint,          // error line
   etStrongErrorHint,    // error line

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <random>
 
 #include "config/global_data.h"
 #include "config/names.h"
@@ -13,8 +14,19 @@
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "text/message_categories.h"
+#include "text/time_texts.h"
 
 using namespace irc_texts;
+
+namespace {
+
+// The random part of the waits between tries.
+std::mt19937& RetryRandom() {
+  static std::mt19937 random{std::random_device{}()};
+  return random;
+}
+
+}  // namespace
 
 // One receive step at a time in the whole program: a data event that comes
 // while another is being handled (say, while the box of a refused nick is
@@ -61,6 +73,8 @@ void TIRCServerLink::SetServerPort(const std::string& v) {
 
 void TIRCServerLink::Connect() {
   if (connected_) return;
+  CancelReconnect();
+  userEnded_ = false;
   if (userName_.empty()) userName_ = "qzIRC";
   // An absent or unknown setting is UTF-8, so tables written before the
   // setting existed give UTF-8. What a server announces in CHARSET= of its
@@ -219,6 +233,7 @@ bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
 
 void TIRCServerLink::CompleteRegistration() {
   StopRegistrationDeadline();
+  failedTries_ = 0;
   registering_ = false;
   connected_ = true;
   UpdateCaption();
@@ -353,6 +368,8 @@ bool TIRCServerLink::SendCtcpPing(const std::string& target) {
 }
 
 void TIRCServerLink::Quit(const std::string& message) {
+  userEnded_ = true;
+  CancelReconnect();
   if (!connected_) return;
   SendLine(message.empty() ? std::string("QUIT") : "QUIT :" + message);
   connected_ = false;
@@ -362,7 +379,8 @@ void TIRCServerLink::Quit(const std::string& message) {
 void TIRCServerLink::Reset() {
   // A connection still being opened is closed too: otherwise a reset during
   // the attempt would let it complete and register afterwards.
-  if (connected_ || registering_ || socket_.ConnectedSocket() >= 0) socket_.Disconnect(true);
+  const bool wasOpen = connected_ || registering_ || socket_.ConnectedSocket() >= 0;
+  if (wasOpen) socket_.Disconnect(true);
   connected_ = false;
   registering_ = false;
   StopRegistrationDeadline();
@@ -371,6 +389,38 @@ void TIRCServerLink::Reset() {
   closingForBacklog_ = false;
   onSessionEnded_();
   UpdateCaption();
+  if (wasOpen && !userEnded_) ScheduleReconnect();
+}
+
+int TIRCServerLink::RetryDelayMs(int failures) {
+  int delay = kFirstRetryMs;
+  for (int i = 0; i < failures && delay < kLastRetryMs; ++i) delay *= 2;
+  return std::min(delay, kLastRetryMs);
+}
+
+void TIRCServerLink::ScheduleReconnect() {
+  if (reconnectTimer_ || !GlobalData().Read(settings::AutoReconnect)) return;
+  const int base = RetryDelayMs(failedTries_++);
+  const int delay = base + static_cast<int>(std::uniform_int_distribution<int>(0, base / 5)(RetryRandom()));
+  reconnectTimer_ = &timers_.NewEveryTimer();
+  reconnectTimer_->SetInterval(delay);
+  reconnectTimer_->OnTimer = [this](TBaseTimer&, std::int64_t, int) {
+    reconnectTimer_ = nullptr;  // the group destroys it on our answer
+    // Not from inside the timer: Connect shows lines and opens a socket.
+    std::weak_ptr<int> alive = alive_;
+    platform::PostToLoop([this, alive] {
+      if (!alive.expired() && !connected_ && !registering_ && !userEnded_) Connect();
+    });
+    return true;
+  };
+  reconnectTimer_->SetEnabled(true);
+  const std::int64_t at = platform::NowUnix() + (delay + 999) / 1000;
+  routing_.ShowInServerWindow(mcInfo, Text(etReconnecting, {DurationText(delay, false), ClockText(at)}));
+}
+
+void TIRCServerLink::CancelReconnect() {
+  if (reconnectTimer_) timers_.Destroy(reconnectTimer_);
+  reconnectTimer_ = nullptr;
 }
 
 void TIRCServerLink::ConnectionError(const std::string& msg) {

@@ -157,6 +157,17 @@ class TIRCServerLink final : public TLinkContext {
   // the same path as a read (used by tests and the fuzzer).
   void ReceiveBytes(std::string_view bytes);
 
+  // After a connection that dropped without the user asking, the next try
+  // waits kFirstRetryMs, twice as long after each failed one, at most
+  // kLastRetryMs, with up to a fifth more at random so that many clients
+  // dropped together do not come back together; a welcome starts again
+  // from the first wait.
+  static constexpr int kFirstRetryMs = 5000;
+  static constexpr int kLastRetryMs = 300000;
+  bool ReconnectPending() const { return reconnectTimer_ != nullptr; }
+  // The wait before the try after `failures` failed ones, without the random part.
+  static int RetryDelayMs(int failures);
+
   // How long a server may take from the connection to its welcome.
   static constexpr int kRegistrationTimeoutMs = 60000;
 
@@ -177,6 +188,9 @@ class TIRCServerLink final : public TLinkContext {
   void CompleteRegistration();
 
   void CloseForBacklog();
+  // A connection the user did not end: the next try is timed.
+  void ScheduleReconnect();
+  void CancelReconnect();
   // A link that goes takes itself out of the receive step's waiting line.
   void ForgetDeferredReceive();
 
@@ -191,6 +205,10 @@ class TIRCServerLink final : public TLinkContext {
   TLinkLimits limits_;
   TTimers timers_{100};
   TEveryTimer* registrationDeadline_ = nullptr;
+  TEveryTimer* reconnectTimer_ = nullptr;
+  int failedTries_ = 0;
+  // The user ended the connection (a quit, a disconnect): no new try.
+  bool userEnded_ = false;
   std::unique_ptr<TPresence> presence_;
   // What the parts above the link do when the server welcomed the user and
   // when a session ends; set where the parts are built, so that the link's
