@@ -7,6 +7,7 @@
 #include "config/file_text.h"
 #include "config/ini_file.h"
 #include "config/names.h"
+#include "config/server_address.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ bool UsableNetworkName(const std::string& name) {
 }
 
 bool ValidServerAddress(const std::string& address) {
-  return !address.empty() && address.find_first_of(" \t\r\n|") == std::string::npos;
+  return !address.empty() && address.find_first_of(" \t\r\n|") == std::string::npos &&
+         ParseServerAddress(address).has_value();
 }
 
 bool ValidServerPort(const std::string& port) {
@@ -205,7 +207,13 @@ TServerChoice SplitServerChoice(const std::string& text) {
   return choice;
 }
 
+std::string ServerWhere(const std::string& address, const std::string& port) {
+  const std::optional<TServerAddress> parsed = ParseServerAddress(address);
+  if (!parsed) return address + ":" + port;
+  return HostPortText(parsed->host, parsed->port.empty() ? port : parsed->port);
+}
+
 std::string ServerChoiceCaption(const std::string& text) {
   const TServerChoice c = SplitServerChoice(text);
-  return c.network + " - " + c.name + " [" + c.address + ":" + c.port + "]";
+  return c.network + " - " + c.name + " [" + ServerWhere(c.address, c.port) + "]";
 }

@@ -84,8 +84,10 @@ class TServerNetworks {
 // must not be the list itself, nor have brackets in its header.
 bool UsableNetworkName(const std::string& name);
 
-// What a server entry can hold: an address with no blanks and no "|" (the
-// entry's separator), and a port from 1 to 65535.
+// What a server entry can hold: an address as ParseServerAddress reads it
+// (a host name, an IPv4 address, an IPv6 literal with or without brackets,
+// each perhaps with ":" and a port; no blanks and no "|", the entry's
+// separator), and a port from 1 to 65535.
 bool ValidServerAddress(const std::string& address);
 bool ValidServerPort(const std::string& port);
 
@@ -98,5 +100,9 @@ struct TServerChoice {
   std::string port;
 };
 TServerChoice SplitServerChoice(const std::string& text);
-// network " - " name " [" address ":" port "]": how a choice is shown.
+// Address and port of a server as the user reads them: "host:port", an
+// IPv6 address in brackets ("[::1]:6667"); a port written with the
+// address is shown in place of the entry's, since it is the one used.
+std::string ServerWhere(const std::string& address, const std::string& port);
+// network " - " name " [" ServerWhere "]": how a choice is shown.
 std::string ServerChoiceCaption(const std::string& text);

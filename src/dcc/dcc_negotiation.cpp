@@ -11,6 +11,7 @@
 #include "dcc/dcc_offer_text.h"
 #include "dcc/dcc_receive_form.h"
 #include "dcc/dcc_send_form.h"
+#include "dcc/dcc_texts.h"
 #include "irc/desktop_port/installed_desktop.h"
 #include "irc/protocol/irc_texts.h"
 #include "irc/protocol/server_link.h"
@@ -72,23 +73,39 @@ void TDccNegotiation::Offer(TIRCServerLink& link, const std::string& kind, const
   OfferDccChat(link, nick, kind);
 }
 
+std::optional<std::string> TDccNegotiation::OfferAddress(TIRCServerLink& link) {
+  const std::vector<std::string> machine =
+      link.LocalAddress().find(':') == std::string::npos ? std::vector<std::string>()
+      : machineAddresses_                                ? machineAddresses_()
+                                                         : TSockets::LocalIPv4Addresses();
+  std::optional<std::string> address = DccOfferAddress(link.LocalAddress(), machine);
+  // In the server window, and in the window the user typed in when that is
+  // another one.
+  if (!address) link.Routing().ShowRouted(mcError, dcc_texts::kNoIPv4ForOffer, true, true);
+  return address;
+}
+
 void TDccNegotiation::OfferDccChat(TIRCServerLink& link, const std::string& nick, const std::string& kind) {
   if (nick.empty()) return;
+  const auto own = OfferAddress(link);
+  if (!own) return;
   auto window = std::make_unique<TDCCChatForm>(link);
   window->SetTarget(nick);
   TDCCChatForm& chat = Keep(std::move(window));
   if (!chat.Listen()) return;
-  chat.SetAddressText(link.LocalAddress() + ":" + chat.Port());
-  link.SendCtcp(nick, DccChatOffer(kind, link.LocalAddress(), static_cast<std::uint16_t>(std::stoi(chat.Port()))));
+  chat.SetAddressText(*own + ":" + chat.Port());
+  link.SendCtcp(nick, DccChatOffer(kind, *own, static_cast<std::uint16_t>(std::stoi(chat.Port()))));
 }
 
 void TDccNegotiation::OfferDccConference(TIRCServerLink& link, const std::string& nick) {
   if (nick.empty()) return;
+  const auto own = OfferAddress(link);
+  if (!own) return;
   auto window = std::make_unique<TDCCConferenceForm>(conferencing_());
   window->SetTarget(nick);
-  window->SetAddressText(link.LocalAddress() + ":Conference");
+  window->SetAddressText(*own + ":Conference");
   Keep(std::move(window));
-  link.SendCtcp(nick, DccConferenceOffer(link.LocalAddress()));
+  link.SendCtcp(nick, DccConferenceOffer(*own));
 }
 
 void TDccNegotiation::OfferDccSend(TIRCServerLink& link, const std::string& nick, const std::string& file) {
@@ -100,6 +117,8 @@ void TDccNegotiation::OfferDccSend(TIRCServerLink& link, const std::string& nick
     RememberNick(choice.nick);
   }
   if (choice.nick.empty() || choice.file.empty() || NamesADevice(DccOfferedName(choice.file))) return;
+  const auto own = OfferAddress(link);
+  if (!own) return;
   auto window = std::make_unique<TDCCSendForm>();
   if (!window->SetFile(choice.file)) return;  // the window told the user why
   window->SetNick(choice.nick);
@@ -107,7 +126,7 @@ void TDccNegotiation::OfferDccSend(TIRCServerLink& link, const std::string& nick
   const auto port = static_cast<std::uint16_t>(std::stoi(window->Port()));
   const std::uint64_t size = window->Size();
   TDCCSendForm& sender = Keep(std::move(window));
-  link.SendCtcp(choice.nick, DccSendOffer(sender.FileName(), link.LocalAddress(), port, size));
+  link.SendCtcp(choice.nick, DccSendOffer(sender.FileName(), *own, port, size));
 }
 
 void TDccNegotiation::RememberNick(const std::string& nick) {

@@ -4,6 +4,7 @@
 // then a window that connects). Installed once by the program.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,22 @@ class TDccNegotiation : public TDccDesk {
   // No file: the dialog asks for file and nick.
   void OfferDccSend(TIRCServerLink& link, const std::string& nick, const std::string& file);
 
+  // Where the machine's IPv4 addresses come from for offers over an IPv6
+  // link (TSockets::LocalIPv4Addresses unless set).
+  using AddressSource = std::function<std::vector<std::string>()>;
+  void SetMachineAddresses(AddressSource source) { machineAddresses_ = std::move(source); }
+
   // The nicks files were sent to since the program started.
   const std::vector<std::string>& RecentNicks() const { return recentNicks_; }
 
  private:
   void RememberNick(const std::string& nick);
+  // The address our offer carries over the link; nothing, after telling
+  // the user, when there is none to give.
+  std::optional<std::string> OfferAddress(TIRCServerLink& link);
 
   TDccDialogs& dialogs_;
   ComponentMaker conferencing_;
   std::vector<std::string> recentNicks_;
+  AddressSource machineAddresses_;
 };

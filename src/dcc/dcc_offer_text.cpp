@@ -79,6 +79,16 @@ std::string DccSendOffer(std::string_view path, std::string_view dottedAddress, 
          " " + std::to_string(size);
 }
 
+std::optional<std::string> DccOfferAddress(std::string_view linkAddress, const std::vector<std::string>& machineIPv4) {
+  if (linkAddress.find(':') == std::string_view::npos) return std::string(linkAddress);
+  const bool overLoopback = linkAddress == "::1";
+  for (const std::string& address : machineIPv4) {
+    if (address.empty() || (!overLoopback && address.rfind("127.", 0) == 0)) continue;
+    return address;
+  }
+  return std::nullopt;
+}
+
 std::string DccChatOffer(std::string_view kind, std::string_view dottedAddress, std::uint16_t port) {
   return "DCC CHAT " + std::string(kind) + " " + EncodeDccAddress(dottedAddress) + " " + std::to_string(port);
 }

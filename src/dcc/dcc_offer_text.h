@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // «a.b.c.d» as a·16777216 + b·65536 + c·256 + d, in full (never negative);
 // a part that is not a decimal number counts as 0.
@@ -20,6 +21,15 @@ std::uint32_t DecodeDccAddress(std::string_view text);
 
 // «a.b.c.d»; empty for 0.
 std::string DottedDccAddress(std::uint32_t address);
+
+// The address an offer of ours carries. An offer holds an IPv4 address
+// only, so over a link whose own address is IPv6 it names the machine's
+// IPv4 address instead: the first of `machineIPv4` (the interfaces'
+// addresses, loopback last) that the other side can reach, where a
+// loopback address counts only when the link itself runs over the
+// loopback. Nothing when the machine has no such address. An IPv4 link
+// address (or none yet) is taken as it is.
+std::optional<std::string> DccOfferAddress(std::string_view linkAddress, const std::vector<std::string>& machineIPv4);
 
 // A port of an offer: 1024..65535, or nothing (a privileged or malformed
 // port opens no dialog).

@@ -17,6 +17,12 @@ inline constexpr const char* kNoFreePort = "Errore: nessuna porta libera";
 inline constexpr const char* kChatAction = "* \x03" "2%0:s \x0F%1:s";
 inline constexpr const char* kChatLine = "<\x03" "2%0:s\x0F> %1:s";
 
+// An offer over a link that runs on IPv6 from a machine without an IPv4
+// address: the offer's format can carry nothing else.
+inline constexpr const char* kNoIPv4ForOffer =
+    "Impossibile offrire la DCC: la connessione al server usa IPv6 e questo computer non ha un indirizzo IPv4 "
+    "(le offerte DCC portano solo indirizzi IPv4)";
+
 // The audio/video conference window's status.
 inline constexpr const char* kCallStarted = "Chiamata in corso";
 inline constexpr const char* kConferenceStarted = "Conferenza in corso";

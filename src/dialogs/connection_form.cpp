@@ -1,9 +1,11 @@
 #include "dialogs/connection_form.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "config/global_data.h"
 #include "config/names.h"
+#include "config/server_address.h"
 #include "config/server_networks.h"
 #include "dialogs/dialog_texts.h"
 #include "irc/protocol/server_link.h"
@@ -16,8 +18,15 @@ std::string NetworkAndName(const std::string& entry) {
 }
 
 // Host names are not case-sensitive; addresses are compared as the user
-// would read them.
-bool SameAddress(const std::string& a, const std::string& b) {
+// would read them, an IPv6 address with or without its brackets.
+std::string_view WithoutBrackets(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '[' && text.back() == ']') return text.substr(1, text.size() - 2);
+  return text;
+}
+
+bool SameAddress(std::string_view a, std::string_view b) {
+  a = WithoutBrackets(a);
+  b = WithoutBrackets(b);
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
@@ -195,6 +204,9 @@ std::string TConnectionForm::Problem() const {
   if (address.empty()) return dialog_texts::kAddressMissing;
   if (!ValidServerAddress(address))
     return dialog_texts::kAddressInvalid;
-  if (!ValidServerPort(Trim(values.port))) return dialog_texts::kPortInvalid;
+  // A port written with the address ("irc.example.org:6667", "[::1]:6667")
+  // is the one used; the port field then does not matter.
+  if (ParseServerAddress(address)->port.empty() && !ValidServerPort(Trim(values.port)))
+    return dialog_texts::kPortInvalid;
   return "";
 }

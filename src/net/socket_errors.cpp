@@ -1,5 +1,7 @@
 #include "net/socket_errors.h"
 
+#include <netdb.h>
+
 #include <cerrno>
 #include <unordered_map>
 
@@ -87,6 +89,28 @@ int WinSockCode(int posixErrno) {
   for (const Entry& e : kPosixToWinSock)
     if (e.posix == posixErrno) return e.code;
   return posixErrno;
+}
+
+int WinSockLookupCode(int gaiError, int posixErrno) {
+  switch (gaiError) {
+    case EAI_NONAME:
+      return 11001;
+    case EAI_AGAIN:
+      return 11002;
+#ifdef EAI_NODATA
+    case EAI_NODATA:
+#endif
+#ifdef EAI_ADDRFAMILY
+    case EAI_ADDRFAMILY:
+#endif
+      return 11004;
+    case EAI_MEMORY:
+      return 10055;
+    case EAI_SYSTEM:
+      return posixErrno != 0 ? WinSockCode(posixErrno) : 11003;
+    default:
+      return 11003;
+  }
 }
 
 std::string WinSockDescription(int code) {

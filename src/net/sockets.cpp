@@ -1,21 +1,26 @@
 #include "net/sockets.h"
 
-#include <atomic>
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "net/socket_errors.h"
+#include "platform/background_work.h"
 #include "platform/event_loop.h"
 #include "platform/fd_watcher.h"
+#include "platform/platform_timer.h"
 
 namespace {
 
@@ -32,32 +37,6 @@ bool SetNonBlocking(int fd) {
 int ResolvePort(const std::string& port) {
   if (const servent* service = ::getservbyname(port.c_str(), "tcp")) return ntohs(service->s_port);
   return static_cast<int>(std::strtol(port.c_str(), nullptr, 10));
-}
-
-// Dotted text, or the numbers-and-dots forms that include one decimal 32-bit
-// number (DCC offers carry addresses that way).
-bool ParseNumericAddress(const std::string& text, in_addr& out) {
-  return !text.empty() && ::inet_aton(text.c_str(), &out) != 0;
-}
-
-std::atomic<int> lookups{0};
-
-bool LookUpHost(const std::string& host, in_addr& out) {
-  ++lookups;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* result = nullptr;
-  if (::getaddrinfo(host.c_str(), nullptr, &hints, &result) != 0 || !result) return false;
-  out = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr;
-  ::freeaddrinfo(result);
-  return true;
-}
-
-std::string Dotted(in_addr address) {
-  char text[INET_ADDRSTRLEN] = {};
-  ::inet_ntop(AF_INET, &address, text, sizeof text);
-  return text;
 }
 
 void SetLinger(int fd, bool on) {
@@ -99,37 +78,141 @@ void TSockets::SConnect() {
   if (Port.empty()) return Report(0, 0, "No Port Specified");
   if (IPAddr.empty()) return Report(0, 0, "No IP Address Specified");
   const int port = ResolvePort(Port);
-  in_addr address{};
-  if (!ParseNumericAddress(IPAddr, address) && !LookUpHost(IPAddr, address))
-    return Report(0, 0, "Cannot convert host address");
+  const std::optional<TResolvedAddress> numeric = NumericAddress(IPAddr);
+  const std::string host(WithoutBrackets(IPAddr));
+  // A text no name server could know is refused without asking one.
+  if (!numeric && !PlausibleHostName(host)) return Report(0, 0, "Cannot convert host address");
 
-  CloseConnection(true);
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return ReportErrno(0, errno);
-  if (!SetNonBlocking(fd)) {
-    int err = errno;
-    ::close(fd);
-    return ReportErrno(0, err);
-  }
-  conn_ = fd;
+  CloseConnection(true);  // also ends an earlier attempt still under way
   output_.clear();
+  connecting_ = true;
+  deadlineSet_ = Timeout > 0;
+  if (deadlineSet_) deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(Timeout);
+  if (numeric) return StartAttempts({*numeric}, port);
 
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(static_cast<uint16_t>(port));
-  peer.sin_addr = address;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0 || errno == EINPROGRESS) {
-    WatchConnection(true);
-    return;
+  // The name server may take its time: the lookup runs on a worker, and the
+  // answer is taken up on this thread only if this very attempt still waits
+  // for it (the socket may be gone, closed or connecting elsewhere by then).
+  lookingUp_ = true;
+  ArmAttemptTimer();  // the deadline counts the lookup too
+  const unsigned long round = connectRound_;
+  auto answer = std::make_shared<TNameAnswer>();
+  const TNameResolver resolver = CurrentNameResolver();
+  CountNameLookup();
+  std::weak_ptr<int> alive = alive_;
+  const bool started = platform::RunInBackground([answer, resolver, host] { *answer = resolver(host); },
+                                                 [this, alive, round, answer, port] {
+                                                   if (alive.expired() || round != connectRound_ || !lookingUp_) return;
+                                                   NameAnswered(std::move(*answer), port);
+                                                 });
+  if (!started) FailLater(WinSockCode(EAGAIN));
+}
+
+void TSockets::NameAnswered(TNameAnswer answer, int port) {
+  lookingUp_ = false;
+  if (answer.addresses.empty()) {
+    StopConnecting();
+    const int code = answer.error != 0 ? answer.error : 11001;
+    return Report(0, code, SocketErrorMessage(code));
   }
+  StartAttempts(std::move(answer.addresses), port);
+}
+
+void TSockets::StartAttempts(std::vector<TResolvedAddress> addresses, int port) {
+  candidates_ = std::move(addresses);
+  for (TResolvedAddress& address : candidates_) address.SetPort(port);
+  nextCandidate_ = 0;
+  int lastError = 0;
+  if (TryNextAddress(lastError)) return;
   // A connection that fails at once is still reported later, as an event, the
   // way a refused connection always arrives.
-  const int err = errno;
+  FailLater(WinSockCode(lastError));
+}
+
+bool TSockets::TryNextAddress(int& lastError) {
+  while (nextCandidate_ < candidates_.size()) {
+    const TResolvedAddress& address = candidates_[nextCandidate_++];
+    const int fd = ::socket(address.Family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+      lastError = errno;  // say, IPv6 switched off on this machine: the next address may do
+      continue;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.address), address.length) == 0 ||
+        errno == EINPROGRESS) {
+      conn_ = fd;
+      WatchConnection(true);
+      ArmAttemptTimer();
+      return true;
+    }
+    lastError = errno;  // an unreachable network fails at once
+    ::close(fd);
+  }
+  return false;
+}
+
+void TSockets::FailLater(int code) {
+  const unsigned long round = connectRound_;
   std::weak_ptr<int> alive = alive_;
-  platform::PostToLoop([this, alive, fd, err] {
-    if (alive.expired() || conn_ != fd) return;
-    ReportErrno(fd, err);
+  platform::PostToLoop([this, alive, round, code] {
+    if (alive.expired() || round != connectRound_ || !connecting_) return;
+    StopConnecting();
+    Report(0, code, SocketErrorMessage(code));
   });
+}
+
+bool TSockets::PastDeadline() const { return deadlineSet_ && std::chrono::steady_clock::now() >= deadline_; }
+
+// One timer serves the whole attempt: it fires at the overall deadline, or
+// earlier when the address being tried has had its share and others wait.
+void TSockets::ArmAttemptTimer() {
+  using namespace std::chrono;
+  long long wait = -1;
+  if (deadlineSet_) wait = std::max<long long>(0, duration_cast<milliseconds>(deadline_ - steady_clock::now()).count());
+  if (!lookingUp_ && nextCandidate_ < candidates_.size())
+    wait = wait < 0 ? kPerAddressWaitMs : std::min<long long>(wait, kPerAddressWaitMs);
+  if (wait < 0) {
+    if (attemptTimer_) attemptTimer_->Stop();
+    return;
+  }
+  if (!attemptTimer_) {
+    attemptTimer_ = std::make_unique<platform::PlatformTimer>();
+    attemptTimer_->OnTimeout = [this] { AttemptTimedOut(); };
+  }
+  attemptTimer_->Start(static_cast<int>(std::min<long long>(wait, 24LL * 3600 * 1000)));
+}
+
+void TSockets::AttemptTimedOut() {
+  attemptTimer_->Stop();
+  if (!connecting_) return;
+  if (!lookingUp_ && !PastDeadline() && nextCandidate_ < candidates_.size()) {
+    DropAttempt();
+    int lastError = ETIMEDOUT;
+    if (TryNextAddress(lastError)) return;
+    StopConnecting();
+    return ReportErrno(0, lastError);
+  }
+  DropAttempt();
+  StopConnecting();
+  Report(0, 10060, SocketErrorMessage(10060));
+}
+
+// Closes the address being tried, keeping what waits to be sent and the
+// addresses left.
+void TSockets::DropAttempt() {
+  if (conn_ < 0) return;
+  connWatch_.reset();
+  SetLinger(conn_, true);
+  ::close(conn_);
+  conn_ = -1;
+}
+
+void TSockets::StopConnecting() {
+  ++connectRound_;
+  connecting_ = false;
+  lookingUp_ = false;
+  candidates_.clear();
+  nextCandidate_ = 0;
+  if (attemptTimer_) attemptTimer_->Stop();
 }
 
 void TSockets::WatchConnection(bool connecting) {
@@ -176,7 +259,15 @@ void TSockets::OnConnectionWritable() {
     int err = 0;
     socklen_t len = sizeof err;
     ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
-    connecting_ = false;
+    if (err != 0 && nextCandidate_ < candidates_.size() && !PastDeadline()) {
+      // Refused or unreachable there: the host's next address may answer.
+      DropAttempt();
+      int lastError = err;
+      if (TryNextAddress(lastError)) return;
+      StopConnecting();
+      return ReportErrno(0, lastError);
+    }
+    StopConnecting();
     if (err != 0) {
       connWatch_->SetWriteEnabled(false);
       connWatch_->SetReadEnabled(false);
@@ -241,7 +332,9 @@ std::string TSockets::Text() {
 }
 
 void TSockets::Text(const std::string& data) {
-  if (conn_ < 0) return ReportErrno(-1, ENOTSOCK);
+  // While the name is looked up there is no socket yet, but the text is
+  // kept for the connection as it would be during the connect itself.
+  if (conn_ < 0 && !connecting_) return ReportErrno(-1, ENOTSOCK);
   if (data.empty()) return;
   const bool idle = output_.empty();
   output_ += data;
@@ -380,11 +473,16 @@ void TSockets::CancelListen() {
 }
 
 void TSockets::CloseConnection(bool abortive) {
-  if (conn_ < 0) return;
+  const bool wasConnecting = connecting_;
+  StopConnecting();
+  if (conn_ < 0) {
+    output_.clear();
+    return;
+  }
   connWatch_.reset();
-  if (!abortive && !output_.empty()) FlushOutput();  // a QUIT still waiting goes out first
+  // A QUIT still waiting goes out first (not before the connection exists).
+  if (!abortive && !wasConnecting && !output_.empty()) FlushOutput();
   output_.clear();
-  connecting_ = false;
   ::shutdown(conn_, SHUT_RDWR);
   SetLinger(conn_, abortive);
   int fd = conn_;
@@ -404,17 +502,17 @@ int TSockets::ReleaseConnection() {
 }
 
 std::string TSockets::GetLocalAddress(int socket) const {
-  sockaddr_in local{};
+  sockaddr_storage local{};
   socklen_t len = sizeof local;
   if (::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &len) != 0) return "0.0.0.0";
-  return Dotted(local.sin_addr);
+  return AddressText(reinterpret_cast<sockaddr*>(&local), len);
 }
 
 std::string TSockets::GetPeerAddress(int socket) const {
-  sockaddr_in peer{};
+  sockaddr_storage peer{};
   socklen_t len = sizeof peer;
   if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return "0.0.0.0";
-  return Dotted(peer.sin_addr);
+  return AddressText(reinterpret_cast<sockaddr*>(&peer), len);
 }
 
 std::string TSockets::GetLocalHostName() {
@@ -425,10 +523,30 @@ std::string TSockets::GetLocalHostName() {
 
 std::string TSockets::GetLocalHostAddress() { return ResolveAddress(GetLocalHostName()); }
 
-int TSockets::NameLookups() { return lookups.load(); }
+std::vector<std::string> TSockets::LocalIPv4Addresses() {
+  std::vector<std::string> found, loopback;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return found;
+  for (const ifaddrs* i = list; i; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP)) continue;
+    const std::string text = AddressText(i->ifa_addr, sizeof(sockaddr_in));
+    (i->ifa_flags & IFF_LOOPBACK ? loopback : found).push_back(text);
+  }
+  ::freeifaddrs(list);
+  found.insert(found.end(), loopback.begin(), loopback.end());
+  return found;
+}
 
+int TSockets::NameLookups() { return NameLookupCount(); }
+
+// The dotted address when the name has one: the callers compare it with
+// dotted texts.
 std::string TSockets::ResolveAddress(const std::string& host) {
-  in_addr address{};
-  if (ParseNumericAddress(host, address) || LookUpHost(host, address)) return Dotted(address);
-  return "0.0.0.0";
+  if (const auto numeric = NumericAddress(host)) return AddressText(*numeric);
+  if (!PlausibleHostName(host)) return "0.0.0.0";
+  CountNameLookup();
+  const TNameAnswer answer = CurrentNameResolver()(host);
+  for (const TResolvedAddress& address : answer.addresses)
+    if (address.Family() == AF_INET) return AddressText(address);
+  return answer.addresses.empty() ? "0.0.0.0" : AddressText(answer.addresses.front());
 }

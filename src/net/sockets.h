@@ -1,15 +1,21 @@
 #pragma once
 // The TCP stream socket of the program: server links, DCC chats and file
-// transfers all go through it. It never blocks the user interface (except for
-// host-name lookups) and reports everything as events on the UI thread, one
-// at a time.
+// transfers all go through it. It never blocks the user interface (host
+// names are looked up on a worker thread) and reports everything as events
+// on the UI thread, one at a time.
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "net/name_lookup.h"
 
 namespace platform {
 class FdWatcher;
+class PlatformTimer;
 }
 
 // Raised for a failure when no OnErrorOccurred handler is set.
@@ -28,11 +34,20 @@ class TSockets {
   TSockets(const TSockets&) = delete;
   TSockets& operator=(const TSockets&) = delete;
 
-  std::string IPAddr;  // dotted address, host name, or one decimal 32-bit number
+  // Dotted address, IPv6 literal (with or without square brackets), host
+  // name, or one decimal 32-bit number.
+  std::string IPAddr;
   std::string Port;    // service name or decimal number
   int MaximumReceiveLength = 8192;
   bool NonBlocking = true;
+  // Seconds an outgoing connection may take, the name lookup included;
+  // past them it fails with 10060. 0: no bound beyond the system's.
   int Timeout = 30;
+  // A host name may have several addresses (IPv6 and IPv4, or several
+  // servers behind one name): they are tried in turn, each for at most this
+  // long while others are left, so that one address that swallows the
+  // connection attempt does not hold up the others.
+  static constexpr int kPerAddressWaitMs = 4000;
   // Small writes leave at once instead of waiting for the peer's TCP
   // acknowledgement: the DCC protocols answer every block with four bytes,
   // and Nagle's rule would hold each answer for the peer's delayed ACK.
@@ -45,6 +60,12 @@ class TSockets {
   Event OnSessionConnected;
   ErrorEvent OnErrorOccurred;
 
+  // Opens an outgoing connection to IPAddr:Port. A numeric address starts
+  // the connection at once; a host name is looked up on a worker thread and
+  // the connection starts when the answer comes back to the UI thread. The
+  // outcome arrives as OnSessionConnected or OnErrorOccurred either way: a
+  // name that cannot be found as 11001 "Host not found" (or 11002..11004),
+  // with Socket 0.
   void SConnect();
   void Listen();
   bool ListenOnFreePort();
@@ -71,17 +92,28 @@ class TSockets {
   int SReceive(int socket, char* buffer, int& size);
   int SSend(int socket, const char* buffer, int& size);
 
+  // Numeric addresses of either family ("192.0.2.1", "2001:db8::1"); an
+  // IPv4 address mapped into IPv6 is written dotted. "0.0.0.0" when the
+  // socket has none.
   std::string GetLocalAddress(int socket) const;
   std::string GetPeerAddress(int socket) const;
   static std::string GetLocalHostName();
+  // These two wait for the system's resolver, which may ask the network:
+  // never on the UI thread.
   static std::string GetLocalHostAddress();
   static std::string ResolveAddress(const std::string& host);
+  // The IPv4 addresses of the machine's interfaces that are up, those of
+  // the loopback interface last; read from the system, no lookup.
+  static std::vector<std::string> LocalIPv4Addresses();
   // How many host names were looked up so far (each one may wait on the
-  // network): tests check that reply handling never does.
+  // network), on whatever thread: tests check that reply handling never
+  // does.
   static int NameLookups();
 
   int ConnectedSocket() const { return conn_; }
   int ListeningSocket() const { return listen_; }
+  // From SConnect until the connection is made or fails, the name lookup
+  // included (ConnectedSocket is -1 while the name is looked up).
   bool Connecting() const { return connecting_; }
 
   // The free-port search continues from here, process-wide.
@@ -93,6 +125,19 @@ class TSockets {
   void ReportErrno(int socket, int posixErrno);
   bool ListenOn(const std::string& port);
   void WatchConnection(bool connecting);
+  void NameAnswered(TNameAnswer answer, int port);
+  // Starts a connection to the next address left; addresses that fail at
+  // once are passed over. Answers false when none was left to start.
+  bool TryNextAddress(int& lastError);
+  void StartAttempts(std::vector<TResolvedAddress> addresses, int port);
+  void ArmAttemptTimer();
+  void AttemptTimedOut();
+  void DropAttempt();
+  // Reports the failure of this attempt from the event loop, unless the
+  // attempt was closed or replaced by then.
+  void FailLater(int code);
+  void StopConnecting();
+  bool PastDeadline() const;
   void OnConnectionReadable();
   void OnConnectionWritable();
   void OnListenerReadable();
@@ -102,6 +147,15 @@ class TSockets {
   int conn_ = -1;
   int listen_ = -1;
   bool connecting_ = false;
+  bool lookingUp_ = false;
+  // Tells the answer of a lookup from an outdated one (the connection was
+  // closed or opened anew meanwhile).
+  unsigned long connectRound_ = 0;
+  std::vector<TResolvedAddress> candidates_;
+  std::size_t nextCandidate_ = 0;
+  bool deadlineSet_ = false;
+  std::chrono::steady_clock::time_point deadline_;
+  std::unique_ptr<platform::PlatformTimer> attemptTimer_;
   bool quiet_ = false;         // the free-port search: failures only end an attempt
   bool failedQuietly_ = false;
   unsigned long reads_ = 0;    // receive calls made; a read event nobody served pauses reading

@@ -305,7 +305,7 @@ void TServerLinksDialog::Rebuild() {
       QTreeWidgetItem* server = Item({TNodeKind::Server, network, static_cast<int>(i)}, nets[n].servers[i].name);
       server->setFlags(server->flags() | Qt::ItemIsEditable);
       server->setIcon(0, style()->standardIcon(QStyle::SP_DriveNetIcon));
-      server->setToolTip(0, ToQString(nets[n].servers[i].address + ":" + nets[n].servers[i].port));
+      server->setToolTip(0, ToQString(ServerWhere(nets[n].servers[i].address, nets[n].servers[i].port)));
       root->addChild(server);
     }
     for (std::size_t i = 0; i < nets[n].links.size(); ++i) {

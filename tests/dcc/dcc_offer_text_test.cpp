@@ -135,3 +135,32 @@ TEST(DccOfferTextTest, SizesShowInKilobytesRoundedUp) {
   EXPECT_EQ(DccSizeKilobytes("abc"), 0u);
   EXPECT_EQ(DccSizeKilobytes("18446744073709551615"), 18014398509481984u);
 }
+
+// An offer carries an IPv4 address only: over a link that runs on IPv6 it
+// names one of the machine's IPv4 addresses, or none can be made.
+TEST(DccOfferTextTest, OffersOverAnIPv6LinkTakeTheMachinesIPv4Address) {
+  using List = std::vector<std::string>;
+  const struct {
+    const char* link;
+    List machine;  // the interfaces' IPv4 addresses, loopback last
+    const char* offered;  // nullptr: refused
+  } cases[] = {
+      {"192.0.2.7", {"10.0.0.5", "127.0.0.1"}, "192.0.2.7"},  // an IPv4 link keeps its own
+      {"", {"10.0.0.5"}, ""},                                  // no connection yet: as before
+      {"2001:db8::7", {"10.0.0.5", "127.0.0.1"}, "10.0.0.5"},
+      {"2001:db8::7", {"127.0.0.1"}, nullptr},                 // the loopback reaches nobody else
+      {"2001:db8::7", {}, nullptr},
+      {"::1", {"127.0.0.1"}, "127.0.0.1"},                     // a server on this machine
+      {"::1", {"10.0.0.5", "127.0.0.1"}, "10.0.0.5"},
+      {"::1", {}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const std::optional<std::string> offered = DccOfferAddress(c.link, c.machine);
+    if (c.offered)
+      EXPECT_EQ(offered.value_or("(refused)"), c.offered);
+    else
+      EXPECT_FALSE(offered.has_value()) << *offered;
+  }
+  EXPECT_EQ(DccChatOffer("chat", *DccOfferAddress("::1", {"127.0.0.1"}), 5000), "DCC CHAT chat 2130706433 5000");
+}

@@ -141,7 +141,13 @@ TEST_F(ConnectionFormTest, AddressAndPortThatCannotBeUsedAreExplained) {
   };
   const Case cases[] = {{"irc.example", "6667", true}, {" ::1 ", " 6667 ", true}, {"", "6667", false},
                         {"a b", "6667", false},       {"a|b", "1", false},        {"irc.example", "0", false},
-                        {"irc.example", "65536", false}, {"irc.example", "+6697", false}, {"irc.example", "", false}};
+                        {"irc.example", "65536", false}, {"irc.example", "+6697", false}, {"irc.example", "", false},
+                        // IPv6 in brackets, and a port written with the address (the port field then
+                        // does not count).
+                        {"[::1]", "6667", true},     {"[::1]:6667", "", true},   {"irc.example:7000", "x", true},
+                        {"[::1", "6667", false},     {"[irc.example]", "6667", false},
+                        {"::1:6667", "", false},     // an IPv6 address (ending in 6667), with no port
+                        {"irc.example:", "6667", false}, {"irc.example:99999", "6667", false}};
   TConnectionForm form(GlobalData().Networks());
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.address) + ":" + c.port);

@@ -150,6 +150,8 @@ TEST_F(ServerLinksFormTest, NamesThatCannotBeKeptAreRefusedAndBadServersStopTheS
       {"irc.example", "6667", ""},     {"", "6667", "indirizzo valido"},   {"a b", "6667", "indirizzo valido"},
       {"a|b", "6667", "indirizzo valido"}, {"irc.example", "0", "porta"}, {"irc.example", "65536", "porta"},
       {"irc.example", "66x", "porta"}, {"irc.example", "", "porta"},
+      {"::1", "6667", ""},             {"[::1]", "6667", ""},              {"[::1]:7000", "6667", ""},
+      {"[::1", "6667", "indirizzo valido"}, {"irc.example:abc", "6667", "indirizzo valido"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.address) + ":" + c.port);

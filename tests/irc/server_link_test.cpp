@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include "irc/protocol/server_link.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +9,9 @@
 #include "irc/windows/server_form.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "platform/platform_timer.h"
 #include "support/fake_irc_server.h"
+#include "support/slow_name_server.h"
 #include "support/test_app.h"
 #include "support/view_text.h"
 
@@ -62,7 +66,75 @@ TEST_F(ServerLinkTest, RegistersWithUserBeforeNick) {
   EXPECT_EQ(link.ServerWindow().StatusText(0), "In connessione a Local[127.0.0.1]");
   EXPECT_TRUE(ShowsLine(link.ServerWindow(), "- Connessione a \x02" "127.0.0.1\x02 sulla porta \x02" + server.Port()));
   EXPECT_TRUE(ShowsLine(link.ServerWindow(), "- Nome host :\x02 "));
-  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "- IP locale :\x02 "));
+  // The address of this end of the connection, which needs no lookup.
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "- IP locale :\x02 127.0.0.1"));
+}
+
+// The server's name is looked up in the background: the windows keep
+// answering (the loop's timers fire) while the name server takes seconds,
+// and the link registers once the answer is in.
+TEST_F(ServerLinkTest, ASlowNameServerLeavesTheLoopTurning) {
+  SlowNameServer names(2500);
+  platform::PlatformTimer ticker;
+  int ticks = 0;
+  auto last = std::chrono::steady_clock::now();
+  long long longestGap = 0;
+  ticker.OnTimeout = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    longestGap = std::max<long long>(longestGap, std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
+    last = now;
+    ++ticks;
+  };
+  ticker.Start(20);
+  const auto start = std::chrono::steady_clock::now();
+  link.SetServerAddress("irc.murmel.test");
+  link.SetServerPort(server.Port());
+  link.SetFirstNick("Primo");
+  link.Connect();
+  const auto connectTook = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(connectTook, std::chrono::milliseconds(500)) << "Connect waited for the name server";
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "- Connessione a \x02" "irc.murmel.test\x02"));
+  last = std::chrono::steady_clock::now();
+  ASSERT_TRUE(server.WaitForLine("NICK Primo", 15000));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2400));
+  EXPECT_GE(ticks, 2400 / 20 / 3) << "the loop's timer stood still during the lookup";
+  EXPECT_LT(longestGap, 500);
+  server.Send(":srv 001 Primo :Welcome\r\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return link.Connected(); }, 5000));
+}
+
+// Reset while the name is looked up (the user closed the connection): the
+// answer that comes later opens nothing, and a link already gone is not
+// touched by it.
+TEST_F(ServerLinkTest, AnAnswerAfterResetOrAfterTheLinkWentStartsNothing) {
+  SlowNameServer names(600);
+  const int before = SlowNameServer::Answered();
+  link.SetServerAddress("irc.murmel.test");
+  link.SetServerPort(server.Port());
+  link.Connect();
+  link.Reset();
+  {
+    auto gone = std::make_unique<TIRCServerLink>();
+    gone->SetServerAddress("irc.murmel.test");
+    gone->SetServerPort(server.Port());
+    gone->Connect();
+  }
+  ASSERT_TRUE(SlowNameServer::WaitForAnswers(before + 2));
+  EXPECT_FALSE(server.WaitForClient(300));
+  EXPECT_FALSE(link.Registering());
+  EXPECT_FALSE(link.Socket().Connecting());
+}
+
+// A port written with the address is the one the link connects to.
+TEST_F(ServerLinkTest, APortWrittenWithTheAddressIsUsed) {
+  link.SetServerAddress("127.0.0.1:" + server.Port());
+  link.SetServerPort(1);
+  link.SetUserName("utente");
+  link.SetRealName("Nome Vero");
+  link.Connect();
+  ASSERT_TRUE(server.WaitForLine("USER "));
+  EXPECT_EQ(server.Lines()[0], "USER utente 127.0.0.1 127.0.0.1 :Nome Vero");
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "- Connessione a \x02" "127.0.0.1\x02 sulla porta \x02" + server.Port()));
 }
 
 TEST_F(ServerLinkTest, EmptyUserNameBecomesTheDefaultIdent) {

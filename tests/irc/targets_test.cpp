@@ -264,7 +264,19 @@ TEST_F(TargetsTest, OnlyAConnectionTheUserDidNotEndIsTriedAgain) {
   server.Close();
   ASSERT_TRUE(platform::RunLoopUntil([&] { return !link.Connected(); }, 5000));
   EXPECT_TRUE(link.ReconnectPending());
-  EXPECT_TRUE(ServerShows("Nuovo tentativo di connessione fra 5 secondi"));
+  // The wait has up to a fifth more at random.
+  auto announced = [&](std::initializer_list<int> seconds) {
+    for (int n : seconds)
+      if (ServerShows("Nuovo tentativo di connessione fra " + std::to_string(n) + " secondi")) return true;
+    return false;
+  };
+  EXPECT_TRUE(announced({5, 6}));
+  // The try the timer makes, to a server that is gone: the next waits longer.
+  link.SetServerPort(1);
+  link.Connect();
+  EXPECT_FALSE(link.ReconnectPending());
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return link.ReconnectPending(); }, 5000));
+  EXPECT_TRUE(announced({10, 11, 12}));
   link.Quit("");
   EXPECT_FALSE(link.ReconnectPending());
 }

@@ -147,7 +147,7 @@ TEST_P(TranscriptReplay, EveryWindowShowsWhatTheGoldenFileSays) {
       {Text(irc_texts::etConnectingTo, {"127.0.0.1", server.Port()}),
        Text(irc_texts::etConnectingTo, {"127.0.0.1", "(port)"})},
       {Text(irc_texts::etHostName, {TSockets::GetLocalHostName()}), Text(irc_texts::etHostName, {"(host name)"})},
-      {Text(irc_texts::etLocalIp, {TSockets::GetLocalHostAddress()}), Text(irc_texts::etLocalIp, {"(address)"})},
+      {Text(irc_texts::etLocalIp, {link->LocalAddress()}), Text(irc_texts::etLocalIp, {"(address)"})},
   };
   for (TShownLine& l : shown)
     for (const auto& [mine, placeholder] : local) ReplaceAll(l.text, VisibleCodes(mine), VisibleCodes(placeholder));

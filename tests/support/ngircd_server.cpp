@@ -36,7 +36,7 @@ bool NgircdServer::Start(int port) {
   std::ofstream(conf) << "[Global]\n"
                          "Name = irc.murmel.test\n"
                          "Info = Murmel test server\n"
-                         "Listen = 127.0.0.1\n"
+                         "Listen = " << listen_ << "\n"
                          "Ports = " << port_ << "\n"
                          "PidFile = " << folder_ << "/ngircd.pid\n"
                          "MotdPhrase = Benvenuti sul server di prova\n"

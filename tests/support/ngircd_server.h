@@ -1,6 +1,7 @@
 #pragma once
-// A real ngircd on 127.0.0.1 with a free port and its config in a temporary
-// folder, stopped by its PID when the object goes.
+// A real ngircd on 127.0.0.1 (and, when asked, on ::1 too) with a free port
+// and its config in a temporary folder, stopped by its PID when the object
+// goes.
 #include <string>
 
 #include "support/server_process.h"
@@ -12,6 +13,8 @@ class NgircdServer {
   NgircdServer(const NgircdServer&) = delete;
   NgircdServer& operator=(const NgircdServer&) = delete;
 
+  // Before Start: the server listens on the IPv6 loopback too, same port.
+  void AlsoListenOnIPv6Loopback() { listen_ = "127.0.0.1,::1"; }
   // Starts the server and waits until it accepts connections, on `port`
   // (a server started again where clients expect it) or a free one.
   bool Start(int port = 0);
@@ -23,5 +26,6 @@ class NgircdServer {
  private:
   std::string folder_;
   int port_ = 0;
+  std::string listen_ = "127.0.0.1";
   ServerProcess process_;
 };

@@ -7,6 +7,7 @@
 #include "config/global_data.h"
 #include "config/home.h"
 #include "config/names.h"
+#include "config/server_address.h"
 #include "irc/desktop_port/installed_desktop.h"
 #include "irc/protocol/dcc_desk.h"
 #include "irc/protocol/irc_texts.h"
@@ -279,12 +280,19 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   const std::size_t bar = v.networkAndName.find('|');
   const std::string network = v.networkAndName.substr(0, bar);
   const std::string name = bar == std::string::npos ? "" : v.networkAndName.substr(bar + 1);
+  // A port written with the address ("irc.example.org:6667", "[::1]:6667")
+  // is the one meant: address and port are kept apart from here on.
+  std::string address = Trim(v.address), portText = Trim(v.port);
+  if (const auto typed = ParseServerAddress(address); typed && !typed->port.empty()) {
+    address = typed->host;
+    portText = typed->port;
+  }
   // The dialog's values are the connection settings from now on.
   g.Write(settings::Net, network);
   g.Write(settings::Name, name);
   // They are also where the next new connection goes.
-  g.Write(settings::Address, Trim(v.address));
-  g.Write(settings::Port, Trim(v.port));
+  g.Write(settings::Address, address);
+  g.Write(settings::Port, portText);
   g.Write(settings::FirstNick, v.firstNick);
   g.Write(settings::SecondNick, v.secondNick);
   g.Write(settings::UserName, Trim(v.userName));
@@ -303,9 +311,8 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   if (link->Connected()) return;  // OK while connected leaves the link alone
   link->SetNetworkName(network);
   link->SetServerName(name);
-  link->SetServerAddress(Trim(v.address));
+  link->SetServerAddress(address);
   int port = 0;
-  const std::string portText = Trim(v.port);
   const char* end = portText.data() + portText.size();
   const auto [stop, error] = std::from_chars(portText.data(), end, port);
   if (error == std::errc() && stop == end && port > 0 && port <= 65535) link->SetServerPort(port);

@@ -7,6 +7,7 @@
 
 #include "config/global_data.h"
 #include "config/names.h"
+#include "config/server_address.h"
 #include "encoding/utf8.h"
 #include "irc/desktop_port/installed_desktop.h"
 #include "irc/protocol/irc_texts.h"
@@ -84,23 +85,47 @@ void TIRCServerLink::Connect() {
   // UTF-8 when valid and as Windows-1252 otherwise.
   charset_ = chosenCharset_.value_or(
       ParseWireCharset(GlobalData().NetworkCharset(networkName_)).value_or(TWireCharset::Utf8));
-  socket_.IPAddr = serverAddress_;
-  socket_.Port = std::to_string(serverPort_);
-  routing_.ShowInServerWindow(mcInfo, Text(etConnectingTo, {serverAddress_, std::to_string(serverPort_)}));
+  // "[::1]" and "::1" are the same server; a port written with the address
+  // ("irc.example.org:7000", "[::1]:7000") is the one meant. What cannot be
+  // read goes to the socket as it is, which says why it cannot connect.
+  std::string host = serverAddress_, port = std::to_string(serverPort_);
+  if (const auto address = ParseServerAddress(serverAddress_)) {
+    host = address->host;
+    if (!address->port.empty()) port = address->port;
+  }
+  socket_.IPAddr = host;
+  socket_.Port = port;
+  routing_.ShowInServerWindow(mcInfo, Text(etConnectingTo, {host, port}));
+  // A host name is looked up in the background: the connection (or its
+  // failure) comes later, as an event of the socket.
   socket_.SConnect();
   routing_.ShowInServerWindow(mcInfo, Text(etHostName, {TSockets::GetLocalHostName()}));
-  routing_.ShowInServerWindow(mcInfo, Text(etLocalIp, {TSockets::GetLocalHostAddress()}));
 }
+
+namespace {
+
+// An address as a middle parameter of a line: one that starts with ":"
+// ("::1") would be read as the last parameter, so it gets the "0" that
+// writes the same address without it ("0::1").
+std::string AsMiddleParameter(const std::string& address) {
+  return !address.empty() && address.front() == ':' ? "0" + address : address;
+}
+
+}  // namespace
 
 void TIRCServerLink::RegistrationStart() {
   registering_ = true;
   localAddress_ = socket_.GetLocalAddress(socket_.ConnectedSocket());
+  // The address this machine has on the connection: known from the socket
+  // itself, with no lookup of the machine's own name.
+  routing_.ShowInServerWindow(mcInfo, Text(etLocalIp, {localAddress_}));
   ownUserHost_.clear();
   welcomingServer_.clear();
   currentNick_ = firstNick_;
   UpdateCaption();
   // USER goes out before NICK.
-  SendLine("USER " + userName_ + " " + localAddress_ + " " + serverAddress_ + " :" + realName_);
+  SendLine("USER " + userName_ + " " + AsMiddleParameter(localAddress_) + " " + AsMiddleParameter(socket_.IPAddr) +
+           " :" + realName_);
   SendLine("NICK " + currentNick_);
   // A server that accepts and never welcomes would leave the link waiting
   // for ever: after a bounded wait the attempt counts as a failed connection.
@@ -234,6 +259,7 @@ bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
 void TIRCServerLink::CompleteRegistration() {
   StopRegistrationDeadline();
   failedTries_ = 0;
+  retrying_ = false;
   registering_ = false;
   connected_ = true;
   UpdateCaption();
@@ -369,6 +395,7 @@ bool TIRCServerLink::SendCtcpPing(const std::string& target) {
 
 void TIRCServerLink::Quit(const std::string& message) {
   userEnded_ = true;
+  retrying_ = false;
   CancelReconnect();
   if (!connected_) return;
   SendLine(message.empty() ? std::string("QUIT") : "QUIT :" + message);
@@ -379,8 +406,10 @@ void TIRCServerLink::Quit(const std::string& message) {
 void TIRCServerLink::Reset() {
   // A connection still being opened is closed too: otherwise a reset during
   // the attempt would let it complete and register afterwards.
-  const bool wasOpen = connected_ || registering_ || socket_.ConnectedSocket() >= 0;
-  if (wasOpen) socket_.Disconnect(true);
+  // A registered connection that drops, or a try of ours that fails, is
+  // tried again; the user's own first try that fails is not.
+  const bool tryAgain = connected_ || retrying_;
+  if (connected_ || registering_ || socket_.ConnectedSocket() >= 0 || socket_.Connecting()) socket_.Disconnect(true);
   connected_ = false;
   registering_ = false;
   StopRegistrationDeadline();
@@ -389,7 +418,7 @@ void TIRCServerLink::Reset() {
   closingForBacklog_ = false;
   onSessionEnded_();
   UpdateCaption();
-  if (wasOpen && !userEnded_) ScheduleReconnect();
+  if (tryAgain && !userEnded_) ScheduleReconnect();
 }
 
 int TIRCServerLink::RetryDelayMs(int failures) {
@@ -400,6 +429,7 @@ int TIRCServerLink::RetryDelayMs(int failures) {
 
 void TIRCServerLink::ScheduleReconnect() {
   if (reconnectTimer_ || !GlobalData().Read(settings::AutoReconnect)) return;
+  retrying_ = true;
   const int base = RetryDelayMs(failedTries_++);
   const int delay = base + static_cast<int>(std::uniform_int_distribution<int>(0, base / 5)(RetryRandom()));
   reconnectTimer_ = &timers_.NewEveryTimer();

@@ -207,6 +207,9 @@ class TIRCServerLink final : public TLinkContext {
   TEveryTimer* registrationDeadline_ = nullptr;
   TEveryTimer* reconnectTimer_ = nullptr;
   int failedTries_ = 0;
+  // The tries since a registered connection dropped go on until one is
+  // welcomed or the user ends them.
+  bool retrying_ = false;
   // The user ended the connection (a quit, a disconnect): no new try.
   bool userEnded_ = false;
   std::unique_ptr<TPresence> presence_;

@@ -1,0 +1,83 @@
+#include "config/server_address.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+bool ValidPort(std::string_view port) {
+  if (port.empty() || port.size() > 5) return false;
+  int value = 0;
+  for (const char c : port) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
+// A host outside brackets: no brackets, no colon, nothing a server entry
+// or a command line could not hold.
+bool PlainHost(std::string_view host) {
+  if (host.empty()) return false;
+  for (const char c : host)
+    if (c == '[' || c == ']' || c == ':' || c == '|' || static_cast<unsigned char>(c) <= ' ') return false;
+  return true;
+}
+
+}  // namespace
+
+bool IsIPv6Literal(std::string_view text) {
+  if (text.empty() || text.size() > 100) return false;
+  // A zone names the interface of a link-local address ("fe80::1%eth0").
+  const std::size_t percent = text.find('%');
+  if (percent != std::string_view::npos) {
+    const std::string_view zone = text.substr(percent + 1);
+    if (zone.empty()) return false;
+    for (const char c : zone)
+      if (c == '%' || c == ']' || c == '[' || c == '|' || static_cast<unsigned char>(c) <= ' ') return false;
+    text = text.substr(0, percent);
+  }
+  const std::string address(text);
+  in6_addr parsed{};
+  return ::inet_pton(AF_INET6, address.c_str(), &parsed) == 1;
+}
+
+std::optional<TServerAddress> ParseServerAddress(std::string_view text) {
+  text = Trimmed(text);
+  if (text.empty()) return std::nullopt;
+  if (text.front() == '[') {
+    const std::size_t close = text.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view host = text.substr(1, close - 1);
+    if (!IsIPv6Literal(host)) return std::nullopt;
+    const std::string_view rest = text.substr(close + 1);
+    if (rest.empty()) return TServerAddress{std::string(host), ""};
+    if (rest.front() != ':' || !ValidPort(rest.substr(1))) return std::nullopt;
+    return TServerAddress{std::string(host), std::string(rest.substr(1))};
+  }
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    if (!PlainHost(text)) return std::nullopt;
+    return TServerAddress{std::string(text), ""};
+  }
+  // Two colons or more: the whole text is an IPv6 literal, with no port.
+  if (text.find(':', colon + 1) != std::string_view::npos) {
+    if (!IsIPv6Literal(text)) return std::nullopt;
+    return TServerAddress{std::string(text), ""};
+  }
+  const std::string_view host = text.substr(0, colon), port = text.substr(colon + 1);
+  if (!PlainHost(host) || !ValidPort(port)) return std::nullopt;
+  return TServerAddress{std::string(host), std::string(port)};
+}
+
+std::string HostPortText(std::string_view host, std::string_view port) {
+  if (IsIPv6Literal(host)) return "[" + std::string(host) + "]:" + std::string(port);
+  return std::string(host) + ":" + std::string(port);
+}
