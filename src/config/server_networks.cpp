@@ -47,6 +47,7 @@ void ReadNetwork(const TIniManager& file, TNetInfo& net) {
   p.serverMsg = file.ReadBool(s, "ServerMsg", false);
   net.webPage = file.ReadString(s, "WebPage", TNetInfo().webPage);
   net.charset = file.ReadString(s, "Charset", "");
+  net.password = file.ReadString(s, "Password", "");
   const std::int64_t servers = BoundedCount(file, s, "CountServers");
   for (std::int64_t i = 1; i <= servers; ++i) {
     const auto f = SplitFields(file.ReadString(s, "Server" + std::to_string(i), ""), 2);
@@ -114,6 +115,7 @@ bool TServerNetworks::Save(const TIniManager& saved) const {
   std::string text = "[Nets]\n";
   for (std::size_t i = 0; i < networks_.size(); ++i) Line(text, "Net" + std::to_string(i + 1), networks_[i].name);
   Line(text, "Count", std::to_string(networks_.size()));
+  bool secret = false;
   for (const TNetInfo& net : networks_) {
     if (net.servers.empty() && net.links.empty()) continue;
     const TNetParameters& p = net.parameters;
@@ -128,6 +130,10 @@ bool TServerNetworks::Save(const TIniManager& saved) const {
     Line(text, "ServerMsg", p.serverMsg ? "1" : "0");
     Line(text, "WebPage", net.webPage);
     if (!net.charset.empty()) Line(text, "Charset", net.charset);
+    if (!net.password.empty()) {
+      Line(text, "Password", net.password);
+      secret = true;
+    }
     Line(text, "CountServers", std::to_string(net.servers.size()));
     for (std::size_t i = 0; i < net.servers.size(); ++i) {
       const TServerInfo& s = net.servers[i];
@@ -137,7 +143,8 @@ bool TServerNetworks::Save(const TIniManager& saved) const {
     for (std::size_t i = 0; i < net.links.size(); ++i) Line(text, "Link" + std::to_string(i + 1), net.links[i].Text());
   }
   const std::string path = saved.IniCompletePath();
-  if (!ReplaceFileAtomically(path, filetext::Encode(text))) return false;
+  const TFileAccess access = secret ? TFileAccess::OwnerOnly : TFileAccess::AsBefore;
+  if (!ReplaceFileAtomically(path, filetext::Encode(text), access)) return false;
   NoteIniFileChanged(path);
   return true;
 }

@@ -44,6 +44,9 @@ struct TNetInfo {
   // The wire encoding of the network ("UTF-8", "Windows-1252"); empty when
   // the network never chose one.
   std::string charset;
+  // What the servers of the network ask before they take a user (PASS);
+  // empty when they ask nothing. Kept only in files the user alone can read.
+  std::string password;
   std::vector<TServerInfo> servers;
   std::vector<TLinkInfo> links;
 };
@@ -56,8 +59,9 @@ class TServerNetworks {
   // Which of the two files holds the table.
   static const TIniManager& TableFile(const TIniManager& saved, const TIniManager& factory);
   // Replaces the user's file with the table in one write. A network without
-  // servers and links keeps only its name. False when the file could not
-  // be written; the old file is then left as it was.
+  // servers and links keeps only its name. A table that holds a password is
+  // written for the user only (0600). False when the file could not be
+  // written; the old file is then left as it was.
   bool Save(const TIniManager& saved) const;
 
   std::vector<TNetInfo>& Networks() { return networks_; }

@@ -69,6 +69,7 @@ void TConnectionForm::Choose(int index) {
   values.address = c.address;
   values.port = c.port;
   TakeNetworkCharset(c.network);
+  TakeNetworkPassword(c.network);
   TNetParameters p;
   if (values.doNotUseNetworkParameters || !table_.NetworkParameters(c.network, p)) return;
   values.firstNick = p.firstNick;
@@ -121,6 +122,9 @@ void TConnectionForm::LoadFromSettings() {
   values.invisible = g.Read(settings::UserModeInvisible);
   values.wallops = g.Read(settings::UserModeWallops);
   values.serverMsg = g.Read(settings::UserModeServerMsg);
+  // The network's own when the table lists it, else the typed server's.
+  const TNetInfo* net = table_.FindNetwork(g.Read(settings::Net));
+  values.password = net ? net->password : g.TypedServerPassword();
 }
 
 void TConnectionForm::Fill(const TConnectionValues& link) {
@@ -128,6 +132,11 @@ void TConnectionForm::Fill(const TConnectionValues& link) {
   const std::string charset = values.charset;
   values = link;
   values.charset = charset;
+}
+
+void TConnectionForm::TakeNetworkPassword(const std::string& network) {
+  const TNetInfo* net = table_.FindNetwork(network);
+  values.password = net ? net->password : std::string();
 }
 
 void TConnectionForm::TakeNetworkCharset(const std::string& network) {
@@ -185,9 +194,11 @@ void TConnectionForm::TypedServerChanged() {
       break;
     }
   }
+  const std::string before = SplitServerChoice(chosen_).network;
   chosen_ = network + "|" + name;
   values.networkAndName = chosen_;
   TakeNetworkCharset(network);
+  if (!SameName(before, network)) TakeNetworkPassword(network);
 }
 
 std::string TConnectionForm::Problem() const {

@@ -133,6 +133,14 @@ void TServerLinksForm::SetNetworkParameters(const TNetParameters& parameters) {
   Table().Networks()[selected_.network].parameters = parameters;
 }
 
+void TServerLinksForm::SetNetworkPassword(const std::string& password) {
+  if (selected_.kind != TNodeKind::Network) return;
+  std::string kept;
+  for (char c : password)
+    if (c != '\r' && c != '\n' && c != '\0') kept += c;
+  Table().Networks()[selected_.network].password = kept;
+}
+
 void TServerLinksForm::SetServerAddress(const std::string& address) {
   if (TServerInfo* server = SelectedServer()) server->address = Trim(address);
 }

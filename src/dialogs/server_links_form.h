@@ -65,6 +65,9 @@ class TServerLinksForm {
   static std::string NameRefusal(TNode node, const std::string& typed);
   // The selected network's identity, and its web page.
   void SetNetworkParameters(const TNetParameters& parameters);
+  // "Password del server" of the selected network; line breaks, which would
+  // split the stored entry, are dropped.
+  void SetNetworkPassword(const std::string& password);
   // The selected server's address and port, as typed.
   void SetServerAddress(const std::string& address);
   void SetServerPort(const std::string& port);

@@ -70,6 +70,10 @@ QWidget* TServerLinksDialog::MakeNetworkPage() {
   userName_ = PageField(page);
   realName_ = PageField(page);
   email_ = PageField(page);
+  // Typed as dots, like every password field.
+  password_ = PageField(page);
+  password_->setEchoMode(QLineEdit::Password);
+  password_->setToolTip(ToQString("Solo se i server della rete la chiedono"));
   invisible_ = new QCheckBox(ToQString("Invisibile"), page);
   wallops_ = new QCheckBox(ToQString("Wallops"), page);
   serverMsg_ = new QCheckBox(ToQString("Ricevi messaggi del server"), page);
@@ -80,6 +84,7 @@ QWidget* TServerLinksDialog::MakeNetworkPage() {
   fields->addRow(ToQString("ID utente"), userName_);
   fields->addRow(ToQString("Nome reale"), realName_);
   fields->addRow(ToQString("Indirizzo di posta elettronica"), email_);
+  fields->addRow(ToQString("Password del server"), password_);
   fields->addRow(invisible_);
   fields->addRow(wallops_);
   fields->addRow(serverMsg_);
@@ -87,6 +92,9 @@ QWidget* TServerLinksDialog::MakeNetworkPage() {
     connect(edit, &QLineEdit::textEdited, this, [this] { NetworkFieldsEdited(); });
   for (QCheckBox* box : {invisible_, wallops_, serverMsg_})
     connect(box, &QCheckBox::clicked, this, [this] { NetworkFieldsEdited(); });
+  connect(password_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!filling_) form_.SetNetworkPassword(FromQString(text));
+  });
   return page;
 }
 
@@ -337,6 +345,7 @@ void TServerLinksDialog::ShowSelection() {
   userName_->setText(ToQString(p.userName));
   realName_->setText(ToQString(p.realName));
   email_->setText(ToQString(p.email));
+  password_->setText(net ? ToQString(net->password) : QString());
   invisible_->setChecked(p.invisible);
   wallops_->setChecked(p.wallops);
   serverMsg_->setChecked(p.serverMsg);

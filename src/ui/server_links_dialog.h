@@ -46,6 +46,7 @@ class TServerLinksDialog : public QDialog {
   QLineEdit* ServerAddress() const { return serverAddress_; }
   QLineEdit* ServerPort() const { return serverPort_; }
   QLineEdit* NetworkFirstNick() const { return firstNick_; }
+  QLineEdit* NetworkPassword() const { return password_; }
 
   void accept() override;
   void reject() override;
@@ -79,6 +80,7 @@ class TServerLinksDialog : public QDialog {
   QLineEdit* userName_;
   QLineEdit* realName_;
   QLineEdit* email_;
+  QLineEdit* password_;
   QCheckBox* invisible_;
   QCheckBox* wallops_;
   QCheckBox* serverMsg_;

@@ -247,6 +247,60 @@ TEST_F(ServerLinkTest, EveryRefusalNumericHasItsText) {
   }
 }
 
+// The password goes first, as the line's last parameter when it has a blank
+// or a leading colon; none is sent when there is none.
+TEST_F(ServerLinkTest, ThePasswordGoesOutBeforeUserAndNick) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"sesamo", "PASS sesamo"},
+      {"apriti sesamo", "PASS :apriti sesamo"},
+      {":sesamo", "PASS ::sesamo"},
+  };
+  for (const auto& [password, line] : cases) {
+    SCOPED_TRACE(password);
+    FakeIrcServer s;
+    TIRCServerLink l;
+    l.SetServerPort(s.Port());
+    l.SetFirstNick("Primo");
+    l.SetPassword(password);
+    l.Connect();
+    ASSERT_TRUE(s.WaitForLine("NICK Primo"));
+    ASSERT_EQ(s.Lines().size(), 3u);
+    EXPECT_EQ(s.Lines()[0], line);
+    EXPECT_EQ(s.Lines()[1].rfind("USER ", 0), 0u);
+  }
+  ConnectAndRegister(false);
+  EXPECT_EQ(server.Lines()[0].rfind("USER ", 0), 0u);
+}
+
+// The server refuses the password while registering: 464, or an ERROR that
+// says so (ngircd's "Bad password?"). The attempt ends with the reason in
+// Italian; the refusal itself still reaches the window as any line does.
+TEST_F(ServerLinkTest, ARefusedPasswordEndsTheAttemptWithTheReasonInItalian) {
+  for (const char* refusal : {":srv 464 * :Password incorrect", "ERROR :Access denied: Bad password?"}) {
+    SCOPED_TRACE(refusal);
+    FakeIrcServer s;
+    TIRCServerLink l;
+    std::vector<std::string> handed;
+    l.Events().handler = [&](TIRCEvent& e) { handed.push_back(e.Line()); };
+    l.SetNetworkName("Prova");
+    l.SetServerPort(s.Port());
+    l.SetFirstNick("Primo");
+    l.SetPassword("sbagliata");
+    l.Connect();
+    ASSERT_TRUE(s.WaitForLine("NICK Primo"));
+    s.Send(std::string(refusal) + "\r\n");
+    ASSERT_TRUE(platform::RunLoopUntil([&] { return s.ClientGone(); }, 5000));
+    EXPECT_FALSE(l.Registering());
+    EXPECT_FALSE(l.Connected());
+    EXPECT_TRUE(ShowsLine(l.ServerWindow(), "- Disconnesso da \x02Prova[127.0.0.1]\x02 (\x03" "2 il server ha rifiutato la password (errata o mancante)"));
+    EXPECT_EQ(l.ServerWindow().StatusText(0), "Non connesso a Prova[127.0.0.1]");
+    ASSERT_TRUE(platform::RunLoopUntil([&] { return !handed.empty(); }, 5000));
+    EXPECT_EQ(handed[0], refusal);
+    for (int i = 0; i < l.ServerWindow().View().Count(); ++i)
+      EXPECT_EQ(l.ServerWindow().View().Line(i).Text().find("sbagliata"), std::string::npos);
+  }
+}
+
 TEST_F(ServerLinkTest, QuitWithAndWithoutMessage) {
   ConnectAndRegister();
   link.Quit("A presto");

@@ -2,6 +2,8 @@
 // A real ngircd on 127.0.0.1 with a free port and its config in a temporary
 // folder, stopped by its PID when the object goes.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/server_process.h"
 
@@ -12,9 +14,19 @@ class NgircdServer {
   NgircdServer(const NgircdServer&) = delete;
   NgircdServer& operator=(const NgircdServer&) = delete;
 
+  // Before Start: the password every client must give ([Global] Password),
+  // and channels the server makes at start ([Channel] sections) with their
+  // modes as a MODE line gives them ("+k key").
+  void SetPassword(const std::string& password) { password_ = password; }
+  void AddChannel(const std::string& name, const std::string& modes) { channels_.push_back({name, modes}); }
+
   // Starts the server and waits until it accepts connections.
   bool Start();
   void Stop();
+  // SIGSTOP and SIGCONT: a paused server keeps its connections open and
+  // sends nothing on them, as a server that hangs does.
+  bool Pause();
+  bool Resume();
   bool Running() const { return process_.Running(); }
   int Port() const { return port_; }
   static bool Available();
@@ -22,5 +34,7 @@ class NgircdServer {
  private:
   std::string folder_;
   int port_ = 0;
+  std::string password_;
+  std::vector<std::pair<std::string, std::string>> channels_;
   ServerProcess process_;
 };

@@ -1,6 +1,7 @@
 #include "irc/protocol/server_link.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 
@@ -79,12 +80,23 @@ void TIRCServerLink::Connect() {
 }
 
 void TIRCServerLink::RegistrationStart() {
+  // Nothing left from an earlier connection that ended without a Reset (a
+  // refused nick or password) belongs to this one.
+  remainder_.clear();
+  discardingLongLine_ = false;
   registering_ = true;
   localAddress_ = socket_.GetLocalAddress(socket_.ConnectedSocket());
   ownUserHost_.clear();
   welcomingServer_.clear();
   currentNick_ = firstNick_;
   UpdateCaption();
+  // The password goes first: servers read it before they look at the user.
+  // One with a blank in it (or a leading colon) is the line's last
+  // parameter, so that the server reads it whole.
+  if (!password_.empty()) {
+    const bool whole = password_.find(' ') != std::string::npos || password_.front() == ':';
+    SendLine("PASS " + (whole ? ":" + password_ : password_));
+  }
   // USER goes out before NICK.
   SendLine("USER " + userName_ + " " + localAddress_ + " " + serverAddress_ + " :" + realName_);
   SendLine("NICK " + currentNick_);
@@ -180,7 +192,30 @@ bool IsWelcomeNumeric(std::string_view command) {
   return std::find(std::begin(kWelcome), std::end(kWelcome), command) != std::end(kWelcome);
 }
 
+// The server's answer to a wrong or missing password: 464, or (ngircd) an
+// ERROR that names the password before the server hangs up. Other ERROR
+// lines while registering say nothing of the kind and are left alone.
+bool RefusesPassword(const TIRCEvent& event) {
+  if (event.Command() == "464") return true;
+  if (event.Command() != "ERROR") return false;
+  std::string text(event.Param(1));
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text.find("password") != std::string::npos;
+}
+
 }  // namespace
+
+// The server will not take the user with the password given (or without
+// one): the attempt ends, as a failed connection, with the reason in
+// Italian. The line the server sent goes on to the window as any other.
+// Not a Reset: the receive step is still cutting the chunk this line came in.
+void TIRCServerLink::PasswordRefused() {
+  socket_.Disconnect(true);
+  registering_ = false;
+  StopRegistrationDeadline();
+  UpdateCaption();
+  routing_.ShowInServerWindow(mcError, Text(etDisconnectedFrom, {networkName_, serverAddress_, kPasswordRefused}));
+}
 
 // Answers true when the event was a nick refusal.
 bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
@@ -202,6 +237,10 @@ bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
       UIServices().ErrorBox(refusal.text);
     }
     return true;
+  }
+  if (RefusesPassword(event)) {
+    PasswordRefused();
+    return false;
   }
   // Only the welcome says the server took the nick. Everything before it
   // (the "*** Looking up your hostname" notices, a PING, the "Please wait

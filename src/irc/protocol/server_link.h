@@ -69,6 +69,10 @@ class TIRCServerLink final : public TLinkContext {
   void SetFirstNick(const std::string& v) { if (!connected_) firstNick_ = v; }
   void SetSecondNick(const std::string& v) { if (!connected_) secondNick_ = v; }
   void SetUserName(const std::string& v) { if (!connected_) userName_ = v; }
+  // What the server asks before it takes the user (PASS); empty sends none.
+  // Never shown anywhere: it only goes to the server.
+  const std::string& Password() const { return password_; }
+  void SetPassword(const std::string& v) { if (!connected_) password_ = v; }
   // Taken at the next connect, whenever it changes.
   void SetRealName(const std::string& v) { realName_ = v; }
 
@@ -174,6 +178,7 @@ class TIRCServerLink final : public TLinkContext {
   void ConnectionError(const std::string& msg);
   void CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events);
   bool InspectWhileRegistering(const TIRCEvent& event);
+  void PasswordRefused();
   void CompleteRegistration();
 
   void CloseForBacklog();
@@ -211,6 +216,7 @@ class TIRCServerLink final : public TLinkContext {
   std::string secondNick_ = "Nick2";
   std::string currentNick_;
   std::string userName_;
+  std::string password_;
   std::string localAddress_;
   std::string realName_ = "Top Secret";
   std::string userModes_;
