@@ -53,6 +53,14 @@ void ReadNetwork(const TIniManager& file, TNetInfo& net) {
     const auto f = SplitFields(file.ReadString(s, "Server" + std::to_string(i), ""), 2);
     if (!f.empty()) net.servers.push_back({f[0], f[1], f[2]});
   }
+  const std::int64_t joins = BoundedCount(file, s, "CountJoins");
+  for (std::int64_t i = 1; i <= joins; ++i)
+    if (auto join = ParseAutoJoinChannel(file.ReadString(s, "Join" + std::to_string(i), ""))) net.autoJoin.push_back(*join);
+  const std::int64_t commands = BoundedCount(file, s, "CountCommands");
+  for (std::int64_t i = 1; i <= commands; ++i) {
+    std::string command = file.ReadString(s, "Command" + std::to_string(i), "");
+    if (!command.empty()) net.connectCommands.push_back(std::move(command));
+  }
   const std::int64_t links = BoundedCount(file, s, "CountLinks");
   for (std::int64_t i = 1; i <= links; ++i) {
     const auto f = SplitFields(file.ReadString(s, "Link" + std::to_string(i), ""), 3);
@@ -86,6 +94,26 @@ bool ValidServerPort(const std::string& port) {
     value = value * 10 + (c - '0');
   }
   return value >= 1 && value <= 65535;
+}
+
+std::string TAutoJoinChannel::Text() const { return key.empty() ? channel : channel + " " + key; }
+
+std::optional<TAutoJoinChannel> ParseAutoJoinChannel(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (words.size() < 2) {
+    at = text.find_first_not_of(" \t", at);
+    if (at == std::string::npos) break;
+    const std::size_t end = std::min(text.find_first_of(" \t", at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  if (words.empty()) return std::nullopt;
+  TAutoJoinChannel join;
+  join.channel = words[0];
+  if (!IsChannelName(join.channel)) join.channel.insert(0, "#");
+  if (words.size() > 1) join.key = words[1];
+  return join;
 }
 
 std::string TLinkInfo::Text() const {
@@ -132,6 +160,21 @@ bool TServerNetworks::Save(const TIniManager& saved) const {
     if (!net.charset.empty()) Line(text, "Charset", net.charset);
     if (!net.password.empty()) {
       Line(text, "Password", net.password);
+      secret = true;
+    }
+    // Channel keys, and commands that may well identify the user to a
+    // service, are as private as a password.
+    if (!net.autoJoin.empty()) {
+      Line(text, "CountJoins", std::to_string(net.autoJoin.size()));
+      for (std::size_t i = 0; i < net.autoJoin.size(); ++i) {
+        Line(text, "Join" + std::to_string(i + 1), net.autoJoin[i].Text());
+        secret = secret || !net.autoJoin[i].key.empty();
+      }
+    }
+    if (!net.connectCommands.empty()) {
+      Line(text, "CountCommands", std::to_string(net.connectCommands.size()));
+      for (std::size_t i = 0; i < net.connectCommands.size(); ++i)
+        Line(text, "Command" + std::to_string(i + 1), net.connectCommands[i]);
       secret = true;
     }
     Line(text, "CountServers", std::to_string(net.servers.size()));

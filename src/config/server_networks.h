@@ -3,6 +3,7 @@
 // its servers and its favourite links (a channel or a person reached with
 // one click). Stored in srv.dll once the user confirmed the favourite links
 // dialog; until then the factory table of srvzero.dll stands in for it.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ struct TLinkInfo {
   std::string Text() const;
 };
 
+// A channel joined on its own after every connection, with its key when it
+// has one.
+struct TAutoJoinChannel {
+  std::string channel;
+  std::string key;
+  bool operator==(const TAutoJoinChannel&) const = default;
+  // channel, then " " and the key when there is one: the form of JOIN's
+  // arguments, and of the stored entry.
+  std::string Text() const;
+};
+
 struct TNetInfo {
   std::string name;
   TNetParameters parameters;
@@ -47,6 +59,11 @@ struct TNetInfo {
   // What the servers of the network ask before they take a user (PASS);
   // empty when they ask nothing. Kept only in files the user alone can read.
   std::string password;
+  // Joined, and run, once the server has welcomed the user and ended (or
+  // skipped) its message of the day: the commands first, in order, then
+  // the channels, in order. A command is a typed line ("/mode nick +x").
+  std::vector<TAutoJoinChannel> autoJoin;
+  std::vector<std::string> connectCommands;
   std::vector<TServerInfo> servers;
   std::vector<TLinkInfo> links;
 };
@@ -92,6 +109,11 @@ bool UsableNetworkName(const std::string& name);
 // entry's separator), and a port from 1 to 65535.
 bool ValidServerAddress(const std::string& address);
 bool ValidServerPort(const std::string& port);
+
+// A stored or typed entry "#channel key": the first word is the channel,
+// given a "#" when it has no channel mark of its own, the second the key.
+// Nothing when the text is blank.
+std::optional<TAutoJoinChannel> ParseAutoJoinChannel(const std::string& text);
 
 // A server choice text split at its separators: network, server name,
 // address and port (the port may hold further "|").

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 
@@ -47,6 +48,8 @@ class TServerLinksDialog : public QDialog {
   QLineEdit* ServerPort() const { return serverPort_; }
   QLineEdit* NetworkFirstNick() const { return firstNick_; }
   QLineEdit* NetworkPassword() const { return password_; }
+  QPlainTextEdit* NetworkAutoJoin() const { return autoJoin_; }
+  QPlainTextEdit* NetworkCommands() const { return commands_; }
 
   void accept() override;
   void reject() override;
@@ -81,6 +84,8 @@ class TServerLinksDialog : public QDialog {
   QLineEdit* realName_;
   QLineEdit* email_;
   QLineEdit* password_;
+  QPlainTextEdit* autoJoin_;
+  QPlainTextEdit* commands_;
   QCheckBox* invisible_;
   QCheckBox* wallops_;
   QCheckBox* serverMsg_;

@@ -156,6 +156,32 @@ TEST_F(ServerNetworksTest, APasswordIsKeptOnlyInAFileTheUserAloneCanRead) {
   }
 }
 
+// Channels to join and commands to run read back as saved, in order; a
+// table without them writes none of their keys, so files stay as they were.
+TEST_F(ServerNetworksTest, ChannelsToJoinAndCommandsOnConnectSurviveASave) {
+  const std::pair<const char*, std::optional<TAutoJoinChannel>> entries[] = {
+      {"#piazza", TAutoJoinChannel{"#piazza", ""}},
+      {"  #chiuso   chiave  ", TAutoJoinChannel{"#chiuso", "chiave"}},
+      {"senzacancelletto", TAutoJoinChannel{"#senzacancelletto", ""}},
+      {"&locale k extra", TAutoJoinChannel{"&locale", "k"}},
+      {"   ", std::nullopt},
+  };
+  for (const auto& [text, parsed] : entries) EXPECT_EQ(ParseAutoJoinChannel(text), parsed) << text;
+
+  home.WriteFile("srvzero.dll", kFactory);
+  TServerNetworks table = Load();
+  ASSERT_TRUE(table.Save(saved));
+  for (const char* key : {"Join", "Command"}) EXPECT_EQ(home.ReadFile("srv.dll").find(key), std::string::npos) << key;
+  table.Networks()[0].autoJoin = {{"#chiuso", "chiave"}, {"#piazza", ""}};
+  table.Networks()[0].connectCommands = {"/msg NickServ identify segreto", "mode me +x"};
+  ASSERT_TRUE(table.Save(saved));
+  const TNetInfo again = Load().Networks()[0];
+  EXPECT_EQ(again.autoJoin, table.Networks()[0].autoJoin);
+  EXPECT_EQ(again.connectCommands, table.Networks()[0].connectCommands);
+  // A command may identify the user to a service: the file is the user's.
+  EXPECT_EQ(FileMode(home.Path() + "srv.dll"), 0600);
+}
+
 TEST(ServerChoice, IsSplitAtItsSeparatorsAndShownWithTheAddress) {
   const TServerChoice c = SplitServerChoice("IRCNet|Orb|open.ircnet.net|6669");
   EXPECT_EQ(c.network, "IRCNet");

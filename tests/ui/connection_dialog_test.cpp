@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "config/global_data.h"
@@ -247,8 +248,14 @@ TEST_F(ConnectionDialogTest, TheNetworkPageKeepsItsServerPassword) {
   ASSERT_TRUE(dialog.NetworkPassword()->isVisible());  // the first node, the network, is selected
   EXPECT_EQ(dialog.NetworkPassword()->echoMode(), QLineEdit::Password);
   TypeKeys(dialog.NetworkPassword(), "alfa-pw");
+  // Channels to join and commands on connect, one a line.
+  dialog.NetworkAutoJoin()->setPlainText("#chiuso chiave\n\n  piazza\n");
+  dialog.NetworkCommands()->setPlainText("/mode alfanick +x\n/msg amico ciao\n");
   SaveShot(dialog, "collegamenti-rete");
   dialog.accept();
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Join1", ""), "#chiuso chiave");
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Join2", ""), "#piazza");
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Command2", ""), "/msg amico ciao");
   EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Password", ""), "alfa-pw");
   struct stat st {};
   ASSERT_EQ(::stat((home.Path() + "srv.dll").c_str(), &st), 0);

@@ -141,6 +141,7 @@ enum TEngineText : int {
   etKickedBy,           // nick, reason
   etKickedOut,          // nick, reason: the line that stays in the window
   etRegistrationTimedOut,  // seconds
+  etConnectCommandInvalid,  // the command's first word
   etLogPaused,          // log file, why
   etErrorHint,          // error line
   etStrongErrorHint,    // error line

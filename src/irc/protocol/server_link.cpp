@@ -84,6 +84,7 @@ void TIRCServerLink::RegistrationStart() {
   // refused nick or password) belongs to this one.
   remainder_.clear();
   discardingLongLine_ = false;
+  sessionStarted_ = false;
   registering_ = true;
   localAddress_ = socket_.GetLocalAddress(socket_.ConnectedSocket());
   ownUserHost_.clear();

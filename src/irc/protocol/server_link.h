@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/settings.h"
@@ -92,6 +93,10 @@ class TIRCServerLink final : public TLinkContext {
   bool Connected() const override { return connected_; }
   bool Registering() const { return registering_; }
   bool UserAskedForMotd() const { return userAskedForMotd_; }
+  // The end of the message of the day (or the server's word that it has
+  // none) opens the session, and comes again whenever the user asks for
+  // the MOTD: true only the first time in each connection.
+  bool TakeSessionStart() { return !std::exchange(sessionStarted_, true); }
   void SetUserAskedForMotd(bool on) { userAskedForMotd_ = on; }
 
   TSockets& Socket() { return socket_; }
@@ -226,5 +231,6 @@ class TIRCServerLink final : public TLinkContext {
   bool connected_ = false;
   bool registering_ = false;
   bool userAskedForMotd_ = false;
+  bool sessionStarted_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
