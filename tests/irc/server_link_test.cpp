@@ -301,6 +301,45 @@ TEST_F(ServerLinkTest, ARefusedPasswordEndsTheAttemptWithTheReasonInItalian) {
   }
 }
 
+// A server that falls silent: at half the timeout one PING of ours goes
+// out; anything the server sends starts the count again; with nothing at
+// all by the full timeout the link is closed with an Italian line.
+TEST_F(ServerLinkTest, ASilentServerGetsOnePingAndIsClosedAtTheTimeout) {
+  home.WriteFile("prefs.ini", "[Server]\nPingTimeout=20\n");
+  platform::SetFakeClock(1'800'000'000, 1'000'000);
+  ConnectAndRegister();
+  auto after = [&](int ms) {
+    platform::AdvanceFakeClock(ms);
+    link.Timers().Tick(platform::TickMs());
+  };
+  auto pings = [&] {
+    return std::count(server.Lines().begin(), server.Lines().end(), "PING :murmel-vivo");
+  };
+  link.Timers().Tick(platform::TickMs());  // the group's first tick only sets its start
+  after(9000);
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return server.Lines().size() >= 2; }, 2000));
+  EXPECT_EQ(pings(), 0);
+  after(1000);
+  ASSERT_TRUE(server.WaitForLine("PING :murmel-vivo"));
+  after(5000);
+  EXPECT_EQ(pings(), 1);  // one PING, not one a second
+  // The answer, at 19 s: the count starts again.
+  after(4000);
+  server.Send(":srv PONG srv :murmel-vivo\r\n");
+  ASSERT_TRUE(WaitForEvents(2));
+  after(18000);
+  EXPECT_TRUE(link.Connected());
+  platform::RunLoopUntil([&] { return pings() >= 2; }, 2000);
+  EXPECT_EQ(pings(), 2);  // silent again for half the time: another PING
+  after(1900);
+  EXPECT_TRUE(link.Connected());
+  after(200);
+  EXPECT_FALSE(link.Connected());
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "- Disconnesso da \x02Local[127.0.0.1]\x02 (\x03" "2 nessuna risposta dal server da 20 secondi"));
+  EXPECT_TRUE(platform::RunLoopUntil([&] { return server.ClientGone(); }, 5000));
+  platform::ClearFakeClock();
+}
+
 TEST_F(ServerLinkTest, QuitWithAndWithoutMessage) {
   ConnectAndRegister();
   link.Quit("A presto");

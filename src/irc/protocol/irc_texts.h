@@ -142,6 +142,7 @@ enum TEngineText : int {
   etKickedOut,          // nick, reason: the line that stays in the window
   etRegistrationTimedOut,  // seconds
   etConnectCommandInvalid,  // the command's first word
+  etPingTimedOut,       // seconds
   etLogPaused,          // log file, why
   etErrorHint,          // error line
   etStrongErrorHint,    // error line

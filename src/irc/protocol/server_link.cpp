@@ -114,6 +114,43 @@ void TIRCServerLink::RegistrationStart() {
   registrationDeadline_->SetEnabled(true);
 }
 
+// A server that stops sending without closing (it hangs, or the network
+// between drops everything) would leave the link connected for ever. Once
+// the line has been silent for half the timeout a PING of ours asks for an
+// answer; with nothing at all by the full timeout the link is closed.
+void TIRCServerLink::StartSilenceWatch() {
+  StopSilenceWatch();
+  const int seconds = GlobalData().Read(settings::PingTimeout);
+  if (seconds <= 0) return;
+  pingTimeoutMs_ = static_cast<std::int64_t>(std::max(seconds, kLeastPingTimeoutSeconds)) * 1000;
+  lastHeardMs_ = platform::TickMs();
+  silencePingSent_ = false;
+  silenceWatch_ = &timers_.NewEveryTimer();
+  silenceWatch_->SetInterval(1000);
+  silenceWatch_->OnTimer = [this](TBaseTimer&, std::int64_t, int) { return WatchSilence(); };
+  silenceWatch_->SetEnabled(true);
+}
+
+void TIRCServerLink::StopSilenceWatch() {
+  if (silenceWatch_) timers_.Destroy(silenceWatch_);
+  silenceWatch_ = nullptr;
+}
+
+// Answers true when the watch is over (the group then destroys it).
+bool TIRCServerLink::WatchSilence() {
+  const std::int64_t silent = platform::TickMs() - lastHeardMs_;
+  if (silent >= pingTimeoutMs_) {
+    silenceWatch_ = nullptr;
+    ConnectionError(Text(etPingTimedOut, {std::to_string(pingTimeoutMs_ / 1000)}));
+    return true;
+  }
+  if (silent >= pingTimeoutMs_ / 2 && !silencePingSent_) {
+    silencePingSent_ = true;
+    SendLine(std::string("PING :") + kSilencePingToken);
+  }
+  return false;
+}
+
 void TIRCServerLink::StopRegistrationDeadline() {
   if (registrationDeadline_) timers_.Destroy(registrationDeadline_);
   registrationDeadline_ = nullptr;
@@ -136,6 +173,11 @@ void TIRCServerLink::TakeBytes(const std::function<void(std::string&)>& read) {
   std::weak_ptr<int> alive = alive_;
   const std::size_t old = remainder_.size();
   read(remainder_);
+  // Anything at all from the server says the connection is alive.
+  if (remainder_.size() > old) {
+    lastHeardMs_ = platform::TickMs();
+    silencePingSent_ = false;
+  }
   // A zero byte never belongs to a line; dropping it keeps what follows.
   remainder_.erase(std::remove(remainder_.begin() + static_cast<std::ptrdiff_t>(old), remainder_.end(), '\0'),
                    remainder_.end());
@@ -262,6 +304,7 @@ void TIRCServerLink::CompleteRegistration() {
   registering_ = false;
   connected_ = true;
   UpdateCaption();
+  StartSilenceWatch();
   onRegistered_();
 }
 
@@ -406,6 +449,7 @@ void TIRCServerLink::Reset() {
   connected_ = false;
   registering_ = false;
   StopRegistrationDeadline();
+  StopSilenceWatch();
   remainder_.clear();
   discardingLongLine_ = false;
   closingForBacklog_ = false;

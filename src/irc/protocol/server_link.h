@@ -166,6 +166,12 @@ class TIRCServerLink final : public TLinkContext {
   // the same path as a read (used by tests and the fuzzer).
   void ReceiveBytes(std::string_view bytes);
 
+  // The token of the PING the link sends when the server has been silent;
+  // the dispatcher keeps the answer out of the windows.
+  static constexpr const char* kSilencePingToken = "murmel-vivo";
+  // A ping timeout shorter than this would close healthy quiet links.
+  static constexpr int kLeastPingTimeoutSeconds = 10;
+
   // How long a server may take from the connection to its welcome.
   static constexpr int kRegistrationTimeoutMs = 60000;
 
@@ -180,6 +186,9 @@ class TIRCServerLink final : public TLinkContext {
   void TakeBytes(const std::function<void(std::string&)>& read);
   void RegistrationStart();
   void StopRegistrationDeadline();
+  void StartSilenceWatch();
+  void StopSilenceWatch();
+  bool WatchSilence();
   void ConnectionError(const std::string& msg);
   void CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events);
   bool InspectWhileRegistering(const TIRCEvent& event);
@@ -201,6 +210,12 @@ class TIRCServerLink final : public TLinkContext {
   TLinkLimits limits_;
   TTimers timers_{100};
   TEveryTimer* registrationDeadline_ = nullptr;
+  // The watch over a silent server: when the last bytes came, whether our
+  // PING went out since.
+  TEveryTimer* silenceWatch_ = nullptr;
+  std::int64_t lastHeardMs_ = 0;
+  std::int64_t pingTimeoutMs_ = 0;
+  bool silencePingSent_ = false;
   std::unique_ptr<TPresence> presence_;
   // What the parts above the link do when the server welcomed the user and
   // when a session ends; set where the parts are built, so that the link's
