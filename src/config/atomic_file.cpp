@@ -8,7 +8,7 @@
 
 #include "config/home.h"
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, TFileAccess access) {
   const std::size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) MakeFolders(path.substr(0, slash));
 
@@ -28,8 +28,11 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     data += n;
     left -= static_cast<std::size_t>(n);
   }
+  // mkstemp made the file the owner's only, before anything was written to
+  // it; a file that holds no secret gets what the old one allowed.
   struct stat old;
-  ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  if (access == TFileAccess::OwnerOnly) ::fchmod(fd, 0600);
+  else ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {

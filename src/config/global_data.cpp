@@ -196,6 +196,36 @@ void TGlobalData::ReloadNetworks() {
   networksLoaded_ = true;
 }
 
+namespace {
+// prefs.ini [Server]: the password of a typed server. Not a StringSetting:
+// it is written only as a secret.
+constexpr const char* kPasswordSection = "Server";
+constexpr const char* kPasswordKey = "Password";
+}  // namespace
+
+std::string TGlobalData::TypedServerPassword() const {
+  return IniPrefs.ReadString(kPasswordSection, kPasswordKey, "");
+}
+
+std::string TGlobalData::ConnectionPassword() {
+  if (const TNetInfo* net = Networks().FindNetwork(ConnectionServer().net)) return net->password;
+  return TypedServerPassword();
+}
+
+void TGlobalData::WriteConnectionPassword(const std::string& network, const std::string& password) {
+  if (TNetInfo* net = Networks().FindNetwork(network)) {
+    if (net->password != password) {
+      net->password = password;
+      Networks().Save(IniSrv);
+    }
+  } else if (!password.empty()) {
+    IniPrefs.WriteSecret(kPasswordSection, kPasswordKey, password);
+    return;
+  }
+  // A copy left in prefs.ini would outlive the one the user changes.
+  if (IniPrefs.ValueExists(kPasswordSection, kPasswordKey)) IniPrefs.DeleteKey(kPasswordSection, kPasswordKey);
+}
+
 std::string TGlobalData::NetworkCharset(const std::string& network) const {
   return Trim(TServerNetworks::TableFile(IniSrv, Servers0).ReadString(network, "Charset", ""));
 }

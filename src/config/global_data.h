@@ -85,6 +85,18 @@ class TGlobalData {
   TServerNetworks& Networks();
   void ReloadNetworks();
 
+  // The password the next connection sends: the connection network's own
+  // when the table lists that network, else the one kept with the
+  // connection settings (a server typed in the connection dialog).
+  std::string ConnectionPassword();
+  // Keeps the password of a connection to `network` where the line above
+  // reads it: with the network in the table, else in prefs.ini, never in
+  // both. Whichever file holds it is written for the user only.
+  void WriteConnectionPassword(const std::string& network, const std::string& password);
+  // The password kept with the connection settings, for a server the table
+  // does not list.
+  std::string TypedServerPassword() const;
+
   // The "Charset" key of a network's section in the networks table, as
   // stored; empty when the network does not set one.
   std::string NetworkCharset(const std::string& network) const;

@@ -185,6 +185,15 @@ std::vector<std::string> TIniManager::ReadSectionKeys(const std::string& section
 
 bool TIniManager::WriteString(const std::string& section, const std::string& key,
                               const std::string& value) {
+  return WriteEntry(section, key, value, TFileAccess::AsBefore);
+}
+
+bool TIniManager::WriteSecret(const std::string& section, const std::string& key, const std::string& value) {
+  return WriteEntry(section, key, value, TFileAccess::OwnerOnly);
+}
+
+bool TIniManager::WriteEntry(const std::string& section, const std::string& key, const std::string& value,
+                             TFileAccess access) {
   const TIniContent& content = Load(true).content;
   const TIniContent::Section* found = content.FindSection(section);
   const std::string entry = key + "=" + value;
@@ -192,8 +201,11 @@ bool TIniManager::WriteString(const std::string& section, const std::string& key
   if (found) {
     const std::size_t at = content.KeyLine(section, key);
     // The same value again leaves the file alone: callers store whole
-    // dialogs' worth of settings, most of them unchanged.
-    if (at != std::string::npos && *content.Find(section, key) == value) return true;
+    // dialogs' worth of settings, most of them unchanged. A secret is
+    // written all the same, so that a file made readable meanwhile is the
+    // owner's again.
+    if (at != std::string::npos && *content.Find(section, key) == value && access == TFileAccess::AsBefore)
+      return true;
     lines = content.CopyLines();
     if (at != std::string::npos) {
       lines[at] = entry;
@@ -209,7 +221,7 @@ bool TIniManager::WriteString(const std::string& section, const std::string& key
     lines.push_back("[" + section + "]");
     lines.push_back(entry);
   }
-  return Store(std::move(lines));
+  return Store(std::move(lines), access);
 }
 
 bool TIniManager::WriteInteger(const std::string& section, const std::string& key, std::int64_t value) {
@@ -245,7 +257,7 @@ bool TIniManager::EraseSection(const std::string& section) {
 
 // Writes the whole file beside the old one and renames it over it, so a crash
 // leaves either the old settings or the new ones, never half a file.
-bool TIniManager::Store(std::vector<std::string> lines) const {
+bool TIniManager::Store(std::vector<std::string> lines, TFileAccess access) const {
   const std::string path = IniCompletePath();
   const std::string_view eol = (parsed_ && parsed_->content.CrLf()) ? "\r\n" : "\n";
   std::string text;
@@ -257,7 +269,7 @@ bool TIniManager::Store(std::vector<std::string> lines) const {
     text += eol;
   }
   const std::string bytes = filetext::Encode(text);
-  if (!ReplaceFileAtomically(path, bytes)) return false;
+  if (!ReplaceFileAtomically(path, bytes, access)) return false;
   // Every accessor of the file sees the new content at once, as it will be
   // read back.
   parsed_->content = TIniContent(filetext::Decode(bytes));

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/atomic_file.h"
 #include "config/ini_content.h"
 
 enum TIniLocation { ilAbsolute, ilWindows, ilSystem, ilApplication };
@@ -51,6 +52,9 @@ class TIniManager {
   bool WriteInteger(const std::string& section, const std::string& key, std::int64_t value);
   bool WriteBool(const std::string& section, const std::string& key, bool value);
   bool WriteChar(const std::string& section, const std::string& key, char value);
+  // A value nobody else may read (a password): the file is written for its
+  // owner only (0600), and stays so when later writes replace it.
+  bool WriteSecret(const std::string& section, const std::string& key, const std::string& value);
 
   bool ValueExists(std::string_view section, std::string_view key) const;
   // The whole file as parsed now, for callers that read much of it.
@@ -67,7 +71,9 @@ class TIniManager {
   // `fresh` looks at the file whatever the time: a write must never start
   // from an old copy.
   const Parsed& Load(bool fresh = false) const;
-  bool Store(std::vector<std::string> lines) const;
+  bool Store(std::vector<std::string> lines, TFileAccess access = TFileAccess::AsBefore) const;
+  bool WriteEntry(const std::string& section, const std::string& key, const std::string& value,
+                  TFileAccess access);
   void Release();
 
   TIniLocation location_ = ilWindows;

@@ -48,10 +48,19 @@ void ReadNetwork(const TIniManager& file, TNetInfo& net) {
   p.serverMsg = file.ReadBool(s, "ServerMsg", false);
   net.webPage = file.ReadString(s, "WebPage", TNetInfo().webPage);
   net.charset = file.ReadString(s, "Charset", "");
+  net.password = file.ReadString(s, "Password", "");
   const std::int64_t servers = BoundedCount(file, s, "CountServers");
   for (std::int64_t i = 1; i <= servers; ++i) {
     const auto f = SplitFields(file.ReadString(s, "Server" + std::to_string(i), ""), 2);
     if (!f.empty()) net.servers.push_back({f[0], f[1], f[2]});
+  }
+  const std::int64_t joins = BoundedCount(file, s, "CountJoins");
+  for (std::int64_t i = 1; i <= joins; ++i)
+    if (auto join = ParseAutoJoinChannel(file.ReadString(s, "Join" + std::to_string(i), ""))) net.autoJoin.push_back(*join);
+  const std::int64_t commands = BoundedCount(file, s, "CountCommands");
+  for (std::int64_t i = 1; i <= commands; ++i) {
+    std::string command = file.ReadString(s, "Command" + std::to_string(i), "");
+    if (!command.empty()) net.connectCommands.push_back(std::move(command));
   }
   const std::int64_t links = BoundedCount(file, s, "CountLinks");
   for (std::int64_t i = 1; i <= links; ++i) {
@@ -89,6 +98,26 @@ bool ValidServerPort(const std::string& port) {
   return value >= 1 && value <= 65535;
 }
 
+std::string TAutoJoinChannel::Text() const { return key.empty() ? channel : channel + " " + key; }
+
+std::optional<TAutoJoinChannel> ParseAutoJoinChannel(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (words.size() < 2) {
+    at = text.find_first_not_of(" \t", at);
+    if (at == std::string::npos) break;
+    const std::size_t end = std::min(text.find_first_of(" \t", at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  if (words.empty()) return std::nullopt;
+  TAutoJoinChannel join;
+  join.channel = words[0];
+  if (!IsChannelName(join.channel)) join.channel.insert(0, "#");
+  if (words.size() > 1) join.key = words[1];
+  return join;
+}
+
 std::string TLinkInfo::Text() const {
   return name + "|" + target + "|" + description + "|" + (onQuickBar ? "1" : "0");
 }
@@ -116,6 +145,7 @@ bool TServerNetworks::Save(const TIniManager& saved) const {
   std::string text = "[Nets]\n";
   for (std::size_t i = 0; i < networks_.size(); ++i) Line(text, "Net" + std::to_string(i + 1), networks_[i].name);
   Line(text, "Count", std::to_string(networks_.size()));
+  bool secret = false;
   for (const TNetInfo& net : networks_) {
     if (net.servers.empty() && net.links.empty()) continue;
     const TNetParameters& p = net.parameters;
@@ -130,6 +160,25 @@ bool TServerNetworks::Save(const TIniManager& saved) const {
     Line(text, "ServerMsg", p.serverMsg ? "1" : "0");
     Line(text, "WebPage", net.webPage);
     if (!net.charset.empty()) Line(text, "Charset", net.charset);
+    if (!net.password.empty()) {
+      Line(text, "Password", net.password);
+      secret = true;
+    }
+    // Channel keys, and commands that may well identify the user to a
+    // service, are as private as a password.
+    if (!net.autoJoin.empty()) {
+      Line(text, "CountJoins", std::to_string(net.autoJoin.size()));
+      for (std::size_t i = 0; i < net.autoJoin.size(); ++i) {
+        Line(text, "Join" + std::to_string(i + 1), net.autoJoin[i].Text());
+        secret = secret || !net.autoJoin[i].key.empty();
+      }
+    }
+    if (!net.connectCommands.empty()) {
+      Line(text, "CountCommands", std::to_string(net.connectCommands.size()));
+      for (std::size_t i = 0; i < net.connectCommands.size(); ++i)
+        Line(text, "Command" + std::to_string(i + 1), net.connectCommands[i]);
+      secret = true;
+    }
     Line(text, "CountServers", std::to_string(net.servers.size()));
     for (std::size_t i = 0; i < net.servers.size(); ++i) {
       const TServerInfo& s = net.servers[i];
@@ -139,7 +188,8 @@ bool TServerNetworks::Save(const TIniManager& saved) const {
     for (std::size_t i = 0; i < net.links.size(); ++i) Line(text, "Link" + std::to_string(i + 1), net.links[i].Text());
   }
   const std::string path = saved.IniCompletePath();
-  if (!ReplaceFileAtomically(path, filetext::Encode(text))) return false;
+  const TFileAccess access = secret ? TFileAccess::OwnerOnly : TFileAccess::AsBefore;
+  if (!ReplaceFileAtomically(path, filetext::Encode(text), access)) return false;
   NoteIniFileChanged(path);
   return true;
 }

@@ -3,6 +3,7 @@
 // its servers and its favourite links (a channel or a person reached with
 // one click). Stored in srv.dll once the user confirmed the favourite links
 // dialog; until then the factory table of srvzero.dll stands in for it.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ struct TLinkInfo {
   std::string Text() const;
 };
 
+// A channel joined on its own after every connection, with its key when it
+// has one.
+struct TAutoJoinChannel {
+  std::string channel;
+  std::string key;
+  bool operator==(const TAutoJoinChannel&) const = default;
+  // channel, then " " and the key when there is one: the form of JOIN's
+  // arguments, and of the stored entry.
+  std::string Text() const;
+};
+
 struct TNetInfo {
   std::string name;
   TNetParameters parameters;
@@ -44,6 +56,14 @@ struct TNetInfo {
   // The wire encoding of the network ("UTF-8", "Windows-1252"); empty when
   // the network never chose one.
   std::string charset;
+  // What the servers of the network ask before they take a user (PASS);
+  // empty when they ask nothing. Kept only in files the user alone can read.
+  std::string password;
+  // Joined, and run, once the server has welcomed the user and ended (or
+  // skipped) its message of the day: the commands first, in order, then
+  // the channels, in order. A command is a typed line ("/mode nick +x").
+  std::vector<TAutoJoinChannel> autoJoin;
+  std::vector<std::string> connectCommands;
   std::vector<TServerInfo> servers;
   std::vector<TLinkInfo> links;
 };
@@ -56,8 +76,9 @@ class TServerNetworks {
   // Which of the two files holds the table.
   static const TIniManager& TableFile(const TIniManager& saved, const TIniManager& factory);
   // Replaces the user's file with the table in one write. A network without
-  // servers and links keeps only its name. False when the file could not
-  // be written; the old file is then left as it was.
+  // servers and links keeps only its name. A table that holds a password is
+  // written for the user only (0600). False when the file could not be
+  // written; the old file is then left as it was.
   bool Save(const TIniManager& saved) const;
 
   std::vector<TNetInfo>& Networks() { return networks_; }
@@ -90,6 +111,11 @@ bool UsableNetworkName(const std::string& name);
 // separator), and a port from 1 to 65535.
 bool ValidServerAddress(const std::string& address);
 bool ValidServerPort(const std::string& port);
+
+// A stored or typed entry "#channel key": the first word is the channel,
+// given a "#" when it has no channel mark of its own, the second the key.
+// Nothing when the text is blank.
+std::optional<TAutoJoinChannel> ParseAutoJoinChannel(const std::string& text);
 
 // A server choice text split at its separators: network, server name,
 // address and port (the port may hold further "|").

@@ -47,6 +47,9 @@ MURMEL_BOOL(UserModeWallops, "Server", false);
 MURMEL_BOOL(UserModeServerMsg, "Server", false);
 // A connection that drops without the user asking is opened again.
 MURMEL_BOOL(AutoReconnect, "Server", true);
+// Seconds without anything from the server before a connection counts as
+// dead; a PING of ours goes at half of it. 0 watches nothing.
+MURMEL_INT(PingTimeout, "Server", 240);
 
 // Logging (Drive and Path have computed defaults: see TGlobalData).
 MURMEL_BOOL(StripCodes, "Logging", false);

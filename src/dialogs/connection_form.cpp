@@ -78,6 +78,7 @@ void TConnectionForm::Choose(int index) {
   values.address = c.address;
   values.port = c.port;
   TakeNetworkCharset(c.network);
+  TakeNetworkPassword(c.network);
   TNetParameters p;
   if (values.doNotUseNetworkParameters || !table_.NetworkParameters(c.network, p)) return;
   values.firstNick = p.firstNick;
@@ -130,6 +131,9 @@ void TConnectionForm::LoadFromSettings() {
   values.invisible = g.Read(settings::UserModeInvisible);
   values.wallops = g.Read(settings::UserModeWallops);
   values.serverMsg = g.Read(settings::UserModeServerMsg);
+  // The network's own when the table lists it, else the typed server's.
+  const TNetInfo* net = table_.FindNetwork(g.Read(settings::Net));
+  values.password = net ? net->password : g.TypedServerPassword();
 }
 
 void TConnectionForm::Fill(const TConnectionValues& link) {
@@ -137,6 +141,11 @@ void TConnectionForm::Fill(const TConnectionValues& link) {
   const std::string charset = values.charset;
   values = link;
   values.charset = charset;
+}
+
+void TConnectionForm::TakeNetworkPassword(const std::string& network) {
+  const TNetInfo* net = table_.FindNetwork(network);
+  values.password = net ? net->password : std::string();
 }
 
 void TConnectionForm::TakeNetworkCharset(const std::string& network) {
@@ -194,9 +203,11 @@ void TConnectionForm::TypedServerChanged() {
       break;
     }
   }
+  const std::string before = SplitServerChoice(chosen_).network;
   chosen_ = network + "|" + name;
   values.networkAndName = chosen_;
   TakeNetworkCharset(network);
+  if (!SameName(before, network)) TakeNetworkPassword(network);
 }
 
 std::string TConnectionForm::Problem() const {

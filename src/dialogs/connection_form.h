@@ -28,12 +28,17 @@ class TConnectionForm {
   const std::string& Chosen() const { return chosen_; }
 
   // The user chose an entry: address and port follow it, and the network's
-  // user parameters too unless `values.doNotUseNetworkParameters`.
+  // user parameters too unless `values.doNotUseNetworkParameters`. The
+  // server password is the network's whatever that box says: it belongs to
+  // the servers, not to the user's identity.
   void Choose(int index);
   // The user typed an address or a port. While they still name the chosen
   // entry's server nothing else changes; otherwise the choice becomes the
   // typed server, of the network whose server has that address when the
-  // table has one, else a network named after the address itself.
+  // table has one, else a network named after the address itself. When
+  // that changes the network, the password becomes the new network's (none
+  // for a server the table does not list): one network's password must
+  // not go to another's server.
   void SetAddress(const std::string& address);
   void SetPort(const std::string& port);
   // Why the fields cannot be used to connect, in Italian; empty when they can.
@@ -57,6 +62,7 @@ class TConnectionForm {
 
  private:
   void TakeNetworkCharset(const std::string& network);
+  void TakeNetworkPassword(const std::string& network);
   void TypedServerChanged();
   int IndexOf(const std::string& network, const std::string& name, const std::string& address,
               const std::string& port) const;

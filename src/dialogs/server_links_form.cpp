@@ -133,6 +133,59 @@ void TServerLinksForm::SetNetworkParameters(const TNetParameters& parameters) {
   Table().Networks()[selected_.network].parameters = parameters;
 }
 
+void TServerLinksForm::SetNetworkPassword(const std::string& password) {
+  if (selected_.kind != TNodeKind::Network) return;
+  std::string kept;
+  for (char c : password)
+    if (c != '\r' && c != '\n' && c != '\0') kept += c;
+  Table().Networks()[selected_.network].password = kept;
+}
+
+namespace {
+
+// The lines of a text field, trimmed, without the blank ones.
+std::vector<std::string> FieldLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string line = Trim(text.substr(start, end - start));
+    line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
+    if (!line.empty()) lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+}  // namespace
+
+void TServerLinksForm::SetNetworkAutoJoin(const std::string& lines) {
+  if (selected_.kind != TNodeKind::Network) return;
+  std::vector<TAutoJoinChannel> channels;
+  for (const std::string& line : FieldLines(lines))
+    if (auto channel = ParseAutoJoinChannel(line)) channels.push_back(*channel);
+  Table().Networks()[selected_.network].autoJoin = std::move(channels);
+}
+
+std::string TServerLinksForm::AutoJoinLines(const TNetInfo& net) {
+  std::vector<std::string> lines;
+  for (const TAutoJoinChannel& channel : net.autoJoin) lines.push_back(channel.Text());
+  return JoinLines(lines);
+}
+
+void TServerLinksForm::SetNetworkCommands(const std::string& lines) {
+  if (selected_.kind != TNodeKind::Network) return;
+  Table().Networks()[selected_.network].connectCommands = FieldLines(lines);
+}
+
+std::string TServerLinksForm::CommandLines(const TNetInfo& net) { return JoinLines(net.connectCommands); }
+
 void TServerLinksForm::SetServerAddress(const std::string& address) {
   if (TServerInfo* server = SelectedServer()) server->address = Trim(address);
 }

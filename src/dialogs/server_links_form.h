@@ -65,6 +65,18 @@ class TServerLinksForm {
   static std::string NameRefusal(TNode node, const std::string& typed);
   // The selected network's identity, and its web page.
   void SetNetworkParameters(const TNetParameters& parameters);
+  // "Password del server" of the selected network; line breaks, which would
+  // split the stored entry, are dropped.
+  void SetNetworkPassword(const std::string& password);
+  // "Canali da aprire" of the selected network: one channel a line, its key
+  // after a blank; a "#" is put before a name without a channel mark, blank
+  // lines are dropped.
+  void SetNetworkAutoJoin(const std::string& lines);
+  static std::string AutoJoinLines(const TNetInfo& net);
+  // "Comandi alla connessione": one command a line, run in that order;
+  // blank lines are dropped.
+  void SetNetworkCommands(const std::string& lines);
+  static std::string CommandLines(const TNetInfo& net);
   // The selected server's address and port, as typed.
   void SetServerAddress(const std::string& address);
   void SetServerPort(const std::string& port);

@@ -69,10 +69,18 @@ TConnectionDialogView::TConnectionDialogView(TConnectionForm& form, bool canConn
   where->addWidget(address_, 1);
   where->addWidget(new QLabel(ToQString("Porta"), this));
   where->addWidget(port_);
+  // Typed as dots: the password is never shown, here or anywhere else.
+  password_ = Field(this);
+  password_->setEchoMode(QLineEdit::Password);
+  password_->setToolTip(ToQString("Solo se il server la chiede; si invia prima di pseudonimo e ID utente"));
+  auto* secret = new QHBoxLayout;
+  secret->addWidget(new QLabel(ToQString("Password del server"), this));
+  secret->addWidget(password_, 1);
   auto* serverBox = new QGroupBox(ToQString("Server"), this);
   auto* serverLayout = new QVBoxLayout(serverBox);
   serverLayout->addWidget(serverList_);
   serverLayout->addLayout(where);
+  serverLayout->addLayout(secret);
 
   firstNick_ = Field(this);
   secondNick_ = Field(this);
@@ -150,14 +158,18 @@ TConnectionDialogView::TConnectionDialogView(TConnectionForm& form, bool canConn
   auto typed = [this] {
     const QSignalBlocker block(serverList_);
     serverList_->setCurrentRow(form_.Selected());
+    // Another network's server takes that network's password.
+    password_->setText(ToQString(form_.values.password));
     charset_->setCurrentText(ToQString(form_.values.charset));
     charset_->setEnabled(form_.CharsetSelectable());
   };
   connect(address_, &QLineEdit::textEdited, this, [this, typed](const QString& text) {
+    form_.values.password = FromQString(password_->text());
     form_.SetAddress(FromQString(text));
     typed();
   });
   connect(port_, &QLineEdit::textEdited, this, [this, typed](const QString& text) {
+    form_.values.password = FromQString(password_->text());
     form_.SetPort(FromQString(text));
     typed();
   });
@@ -175,6 +187,7 @@ void TConnectionDialogView::ShowValues() {
   serverList_->setCurrentRow(form_.Selected());
   address_->setText(ToQString(v.address));
   port_->setText(ToQString(v.port));
+  password_->setText(ToQString(v.password));
   firstNick_->setText(ToQString(v.firstNick));
   secondNick_->setText(ToQString(v.secondNick));
   userName_->setText(ToQString(v.userName));
@@ -200,6 +213,7 @@ void TConnectionDialogView::ReadFields() {
   v.serverMsg = serverMsg_->isChecked();
   v.doNotUseNetworkParameters = doNotUse_->isChecked();
   v.charset = FromQString(charset_->currentText());
+  v.password = FromQString(password_->text());
 }
 
 void TConnectionDialogView::Finish(TConnectionResult result) {

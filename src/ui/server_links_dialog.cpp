@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -70,6 +71,25 @@ QWidget* TServerLinksDialog::MakeNetworkPage() {
   userName_ = PageField(page);
   realName_ = PageField(page);
   email_ = PageField(page);
+  // Typed as dots, like every password field.
+  password_ = PageField(page);
+  password_->setEchoMode(QLineEdit::Password);
+  password_->setToolTip(ToQString("Solo se i server della rete la chiedono"));
+  // One entry a line; a few lines show, more scroll.
+  auto lines = [page](const char* placeholder, const char* hint) {
+    auto* edit = new QPlainTextEdit(page);
+    edit->setPlaceholderText(ToQString(placeholder));
+    edit->setToolTip(ToQString(hint));
+    edit->setTabChangesFocus(true);
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 3 + 12);
+    return edit;
+  };
+  autoJoin_ = lines("#canale chiave",
+                    "Un canale per riga, con la chiave dopo uno spazio se ne ha una: "
+                    "vi si entra a ogni connessione, senza la \"Lista canali\"");
+  commands_ = lines("/mode pseudonimo +x",
+                    "Un comando per riga, eseguiti in quest'ordine a ogni connessione, "
+                    "dopo il messaggio del giorno e prima di entrare nei canali");
   invisible_ = new QCheckBox(ToQString("Invisibile"), page);
   wallops_ = new QCheckBox(ToQString("Wallops"), page);
   serverMsg_ = new QCheckBox(ToQString("Ricevi messaggi del server"), page);
@@ -80,6 +100,9 @@ QWidget* TServerLinksDialog::MakeNetworkPage() {
   fields->addRow(ToQString("ID utente"), userName_);
   fields->addRow(ToQString("Nome reale"), realName_);
   fields->addRow(ToQString("Indirizzo di posta elettronica"), email_);
+  fields->addRow(ToQString("Password del server"), password_);
+  fields->addRow(ToQString("Canali da aprire"), autoJoin_);
+  fields->addRow(ToQString("Comandi alla connessione"), commands_);
   fields->addRow(invisible_);
   fields->addRow(wallops_);
   fields->addRow(serverMsg_);
@@ -87,6 +110,15 @@ QWidget* TServerLinksDialog::MakeNetworkPage() {
     connect(edit, &QLineEdit::textEdited, this, [this] { NetworkFieldsEdited(); });
   for (QCheckBox* box : {invisible_, wallops_, serverMsg_})
     connect(box, &QCheckBox::clicked, this, [this] { NetworkFieldsEdited(); });
+  connect(password_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!filling_) form_.SetNetworkPassword(FromQString(text));
+  });
+  connect(autoJoin_, &QPlainTextEdit::textChanged, this, [this] {
+    if (!filling_) form_.SetNetworkAutoJoin(FromQString(autoJoin_->toPlainText()));
+  });
+  connect(commands_, &QPlainTextEdit::textChanged, this, [this] {
+    if (!filling_) form_.SetNetworkCommands(FromQString(commands_->toPlainText()));
+  });
   return page;
 }
 
@@ -196,7 +228,7 @@ TServerLinksDialog::TServerLinksDialog(TServerLinksForm& form, QWidget* parent) 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body);
   layout->addLayout(buttons);
-  resize(680, 460);
+  resize(700, 620);
 
   connect(ok, &QPushButton::clicked, this, &TServerLinksDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &TServerLinksDialog::reject);
@@ -337,6 +369,9 @@ void TServerLinksDialog::ShowSelection() {
   userName_->setText(ToQString(p.userName));
   realName_->setText(ToQString(p.realName));
   email_->setText(ToQString(p.email));
+  password_->setText(net ? ToQString(net->password) : QString());
+  autoJoin_->setPlainText(net ? ToQString(TServerLinksForm::AutoJoinLines(*net)) : QString());
+  commands_->setPlainText(net ? ToQString(TServerLinksForm::CommandLines(*net)) : QString());
   invisible_->setChecked(p.invisible);
   wallops_->setChecked(p.wallops);
   serverMsg_->setChecked(p.serverMsg);

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 
@@ -46,6 +47,9 @@ class TServerLinksDialog : public QDialog {
   QLineEdit* ServerAddress() const { return serverAddress_; }
   QLineEdit* ServerPort() const { return serverPort_; }
   QLineEdit* NetworkFirstNick() const { return firstNick_; }
+  QLineEdit* NetworkPassword() const { return password_; }
+  QPlainTextEdit* NetworkAutoJoin() const { return autoJoin_; }
+  QPlainTextEdit* NetworkCommands() const { return commands_; }
 
   void accept() override;
   void reject() override;
@@ -79,6 +83,9 @@ class TServerLinksDialog : public QDialog {
   QLineEdit* userName_;
   QLineEdit* realName_;
   QLineEdit* email_;
+  QLineEdit* password_;
+  QPlainTextEdit* autoJoin_;
+  QPlainTextEdit* commands_;
   QCheckBox* invisible_;
   QCheckBox* wallops_;
   QCheckBox* serverMsg_;

@@ -144,6 +144,32 @@ TEST_F(IniFileTest, WritingTheValueAlreadyStoredLeavesTheFileAlone) {
   EXPECT_NE(after.st_ino, before.st_ino);
 }
 
+// A secret makes the file the owner's, even one that was readable by all or
+// that already held the same value; later plain writes keep it so.
+TEST_F(IniFileTest, ASecretMakesTheFileTheOwnersOnlyAndLaterWritesKeepItSo) {
+  const std::string path = home.Path() + "test.ini";
+  auto mode = [&] {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+  };
+  home.WriteFile("test.ini", "[S]\nK=1\nPassword=vecchia\n");
+  ::chmod(path.c_str(), 0644);
+  EXPECT_TRUE(ini.WriteSecret("S", "Password", "vecchia"));
+  EXPECT_EQ(mode(), 0600);
+  EXPECT_TRUE(ini.WriteString("S", "K", "2"));
+  EXPECT_EQ(mode(), 0600);
+  EXPECT_TRUE(ini.WriteSecret("Altro", "Password", "nuova"));
+  EXPECT_EQ(ini.ReadString("altro", "password", ""), "nuova");
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "2");
+  EXPECT_EQ(mode(), 0600);
+  // A file that never held a secret is made as readable as before.
+  TIniManager plain{ilApplication, "plain.ini"};
+  EXPECT_TRUE(plain.WriteString("S", "K", "1"));
+  struct stat st {};
+  ASSERT_EQ(::stat((home.Path() + "plain.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 TEST_F(IniFileTest, UnwritableFolderFailsQuietly) {
   TIniManager nowhere(ilAbsolute, "/proc/murmel-cannot-write/x.ini");
   EXPECT_FALSE(nowhere.WriteString("S", "K", "v"));

@@ -3,6 +3,7 @@
 #include "config/server_networks.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "config/ini_file.h"
 #include "support/test_app.h"
@@ -113,6 +114,72 @@ TEST_F(ServerNetworksTest, NamesOutsideTheCodePageSurviveASave) {
   ASSERT_EQ(again.Networks().size(), 1u);
   EXPECT_EQ(again.Networks()[0].parameters.realName, "Ωmega Niccolò");
   EXPECT_EQ(again.LinkString("Fabbrica", 1), "Ωmega|#ωmega|Å\u00A0|1");
+}
+
+int FileMode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+// A network's password reads back as saved; the file that holds one is the
+// user's only, one that holds none keeps the mode it had. A network saved
+// by name only keeps no password, and makes the file no secret.
+TEST_F(ServerNetworksTest, APasswordIsKeptOnlyInAFileTheUserAloneCanRead) {
+  struct Case {
+    const char* name;
+    std::string password;
+    bool bare;  // the network has no servers and links
+    int before;
+    std::string keyAfterSave;
+    int after;
+  };
+  const Case cases[] = {
+      {"with a password", "s3greta frase", false, 0644, "Password=s3greta frase\n", 0600},
+      {"none", "", false, 0644, "", 0644},
+      {"none, already private", "", false, 0600, "", 0600},
+      {"by name only", "persa", true, 0644, "", 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    home.WriteFile("srv.dll", "[Nets]\nCount=1\nNet1=Fabbrica\n[Fabbrica]\nCountServers=1\nServer1=Uno|uno.example|6667\n");
+    const std::string path = home.Path() + "srv.dll";
+    ::chmod(path.c_str(), c.before);
+    TServerNetworks table = Load();
+    table.Networks()[0].password = c.password;
+    if (c.bare) table.Networks()[0].servers.clear();
+    ASSERT_TRUE(table.Save(saved));
+    EXPECT_EQ(FileMode(path), c.after);
+    const std::string text = home.ReadFile("srv.dll");
+    if (c.keyAfterSave.empty()) EXPECT_EQ(text.find("Password"), std::string::npos) << text;
+    else EXPECT_NE(text.find(c.keyAfterSave), std::string::npos) << text;
+    EXPECT_EQ(Load().Networks()[0].password, c.bare ? "" : c.password);
+  }
+}
+
+// Channels to join and commands to run read back as saved, in order; a
+// table without them writes none of their keys, so files stay as they were.
+TEST_F(ServerNetworksTest, ChannelsToJoinAndCommandsOnConnectSurviveASave) {
+  const std::pair<const char*, std::optional<TAutoJoinChannel>> entries[] = {
+      {"#piazza", TAutoJoinChannel{"#piazza", ""}},
+      {"  #chiuso   chiave  ", TAutoJoinChannel{"#chiuso", "chiave"}},
+      {"senzacancelletto", TAutoJoinChannel{"#senzacancelletto", ""}},
+      {"&locale k extra", TAutoJoinChannel{"&locale", "k"}},
+      {"   ", std::nullopt},
+  };
+  for (const auto& [text, parsed] : entries) EXPECT_EQ(ParseAutoJoinChannel(text), parsed) << text;
+
+  home.WriteFile("srvzero.dll", kFactory);
+  TServerNetworks table = Load();
+  ASSERT_TRUE(table.Save(saved));
+  for (const char* key : {"Join", "Command"}) EXPECT_EQ(home.ReadFile("srv.dll").find(key), std::string::npos) << key;
+  table.Networks()[0].autoJoin = {{"#chiuso", "chiave"}, {"#piazza", ""}};
+  table.Networks()[0].connectCommands = {"/msg NickServ identify segreto", "mode me +x"};
+  ASSERT_TRUE(table.Save(saved));
+  const TNetInfo again = Load().Networks()[0];
+  EXPECT_EQ(again.autoJoin, table.Networks()[0].autoJoin);
+  EXPECT_EQ(again.connectCommands, table.Networks()[0].connectCommands);
+  // A command may identify the user to a service: the file is the user's.
+  EXPECT_EQ(FileMode(home.Path() + "srv.dll"), 0600);
 }
 
 TEST(ServerChoice, IsSplitAtItsSeparatorsAndShownWithTheAddress) {

@@ -3,6 +3,9 @@
 #include "dialogs/connection_form.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "config/global_data.h"
 #include "config/server_networks.h"
@@ -131,6 +134,77 @@ TEST_F(ConnectionFormTest, ATypedServerIsUsedAsTypedAndKeepsTheUsersNicks) {
   EXPECT_EQ(form.Selected(), 1);
   EXPECT_EQ(form.Chosen(), "Alfa|Due");
   EXPECT_EQ(form.values.firstNick, "mio");
+}
+
+// The server password belongs to the network's servers: choosing an entry
+// takes the network's whatever the identity box says; typing a server of
+// another network, or of none, takes that one's, so that a password never
+// goes to another network's server; typing within the network keeps what
+// the field holds.
+TEST_F(ConnectionFormTest, ThePasswordFollowsTheNetworkOfTheChosenOrTypedServer) {
+  home.WriteFile("srv.dll", "[Nets]\nCount=2\nNet1=Alfa\nNet2=Beta\n"
+                            "[Alfa]\nPassword=alfa-pw\nCountServers=2\nServer1=Uno|uno.example|6667\n"
+                            "Server2=Due|due.example|7000\n"
+                            "[Beta]\nCountServers=1\nServer1=Tre|tre.example|6668\n");
+  RecreateGlobalData();
+  TConnectionForm form(GlobalData().Networks());
+  form.values.doNotUseNetworkParameters = true;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::string password;
+  };
+  const Step steps[] = {
+      {"choose Alfa", [&] { form.Choose(0); }, "alfa-pw"},
+      {"typed over", [&] { form.values.password = "a mano"; }, "a mano"},
+      {"another port of Alfa", [&] { form.SetPort("6697"); }, "a mano"},
+      {"Alfa's other server", [&] { form.SetAddress("due.example"); }, "a mano"},
+      {"Beta's server typed", [&] { form.SetAddress("tre.example"); }, ""},
+      {"typed for Beta", [&] { form.values.password = "beta-pw"; }, "beta-pw"},
+      {"a server of no network", [&] { form.SetAddress("irc.casa.example"); }, ""},
+      {"typed for it", [&] { form.values.password = "casa-pw"; }, "casa-pw"},
+      {"its port", [&] { form.SetPort("7001"); }, "casa-pw"},
+      {"choose Beta", [&] { form.Choose(2); }, ""},
+      {"choose Alfa again", [&] { form.Choose(1); }, "alfa-pw"},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(form.values.password, step.password) << step.what;
+  }
+}
+
+// Where the password of a confirmed dialog is kept: with its network when
+// the table lists it, else with the connection settings, never in both,
+// and in a file the user alone can read. The next dialog and the next new
+// connection read it back from there.
+TEST_F(ConnectionFormTest, AConfirmedPasswordIsKeptWithItsNetworkOrWithTheTypedServer) {
+  auto mode = [&](const char* name) {
+    struct stat st {};
+    return ::stat((home.Path() + name).c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+  };
+  home.WriteFile("prefs.ini", "[Server]\nFirstNick=mio\n");
+  TMainForm main;
+  TConnectionValues values;
+  values.networkAndName = "irc.casa.example|irc.casa.example";
+  values.address = "irc.casa.example";
+  values.port = "6667";
+  values.password = "casa-pw";
+  main.ApplyConnectionDialog(nullptr, values, TConnectionResult::Ok);
+  EXPECT_EQ(GlobalData().IniPrefs.ReadString("Server", "Password", ""), "casa-pw");
+  EXPECT_EQ(mode("prefs.ini"), 0600);
+  EXPECT_EQ(GlobalData().ConnectionPassword(), "casa-pw");
+  EXPECT_EQ(TConnectionForm(GlobalData().Networks()).values.password, "casa-pw");
+
+  values.networkAndName = "Alfa|Uno";
+  values.address = "uno.example";
+  values.password = "alfa-pw";
+  main.ApplyConnectionDialog(nullptr, values, TConnectionResult::Ok);
+  EXPECT_FALSE(GlobalData().IniPrefs.ValueExists("Server", "Password"));
+  GlobalData().ReloadNetworks();
+  EXPECT_EQ(GlobalData().Networks().FindNetwork("Alfa")->password, "alfa-pw");
+  EXPECT_EQ(mode("srv.dll"), 0600);
+  EXPECT_EQ(GlobalData().ConnectionPassword(), "alfa-pw");
+  EXPECT_EQ(TConnectionForm(GlobalData().Networks()).values.password, "alfa-pw");
 }
 
 TEST_F(ConnectionFormTest, AddressAndPortThatCannotBeUsedAreExplained) {

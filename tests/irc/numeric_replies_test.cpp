@@ -253,6 +253,13 @@ TEST_F(NumericRepliesTest, EndOfMotdQueuesTheChannelListUnlessTheUserAskedForIt)
   EXPECT_EQ(RecordedUIServices().versionChecks, 1);
 }
 
+// The answer to the link's own PING on a silent line shows nothing; any
+// other PONG still shows as an unknown line.
+TEST_F(NumericRepliesTest, TheAnswerToOurSilencePingIsNotShown) {
+  EXPECT_EQ(RecvShown(":s PONG s :murmel-vivo"), std::vector<TShownLine>{});
+  EXPECT_EQ(RecvShown(":s PONG s :altro").size(), 1u);
+}
+
 TEST_F(NumericRepliesTest, DeferredCommandsOfALinkThatWentAwayDoNothing) {
   Recv(":s 376 me :End of MOTD command");
   owned.reset();

@@ -319,6 +319,99 @@ TEST_F(ServerLinkTest, EveryRefusalNumericHasItsText) {
   }
 }
 
+// The password goes first, as the line's last parameter when it has a blank
+// or a leading colon; none is sent when there is none.
+TEST_F(ServerLinkTest, ThePasswordGoesOutBeforeUserAndNick) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"sesamo", "PASS sesamo"},
+      {"apriti sesamo", "PASS :apriti sesamo"},
+      {":sesamo", "PASS ::sesamo"},
+  };
+  for (const auto& [password, line] : cases) {
+    SCOPED_TRACE(password);
+    FakeIrcServer s;
+    TIRCServerLink l;
+    l.SetServerPort(s.Port());
+    l.SetFirstNick("Primo");
+    l.SetPassword(password);
+    l.Connect();
+    ASSERT_TRUE(s.WaitForLine("NICK Primo"));
+    ASSERT_EQ(s.Lines().size(), 3u);
+    EXPECT_EQ(s.Lines()[0], line);
+    EXPECT_EQ(s.Lines()[1].rfind("USER ", 0), 0u);
+  }
+  ConnectAndRegister(false);
+  EXPECT_EQ(server.Lines()[0].rfind("USER ", 0), 0u);
+}
+
+// The server refuses the password while registering: 464, or an ERROR that
+// says so (ngircd's "Bad password?"). The attempt ends with the reason in
+// Italian; the refusal itself still reaches the window as any line does.
+TEST_F(ServerLinkTest, ARefusedPasswordEndsTheAttemptWithTheReasonInItalian) {
+  for (const char* refusal : {":srv 464 * :Password incorrect", "ERROR :Access denied: Bad password?"}) {
+    SCOPED_TRACE(refusal);
+    FakeIrcServer s;
+    TIRCServerLink l;
+    std::vector<std::string> handed;
+    l.Events().handler = [&](TIRCEvent& e) { handed.push_back(e.Line()); };
+    l.SetNetworkName("Prova");
+    l.SetServerPort(s.Port());
+    l.SetFirstNick("Primo");
+    l.SetPassword("sbagliata");
+    l.Connect();
+    ASSERT_TRUE(s.WaitForLine("NICK Primo"));
+    s.Send(std::string(refusal) + "\r\n");
+    ASSERT_TRUE(platform::RunLoopUntil([&] { return s.ClientGone(); }, 5000));
+    EXPECT_FALSE(l.Registering());
+    EXPECT_FALSE(l.Connected());
+    EXPECT_TRUE(ShowsLine(l.ServerWindow(), "- Disconnesso da \x02Prova[127.0.0.1]\x02 (\x03" "2 il server ha rifiutato la password (errata o mancante)"));
+    EXPECT_EQ(l.ServerWindow().StatusText(0), "Non connesso a Prova[127.0.0.1]");
+    ASSERT_TRUE(platform::RunLoopUntil([&] { return !handed.empty(); }, 5000));
+    EXPECT_EQ(handed[0], refusal);
+    for (int i = 0; i < l.ServerWindow().View().Count(); ++i)
+      EXPECT_EQ(l.ServerWindow().View().Line(i).Text().find("sbagliata"), std::string::npos);
+  }
+}
+
+// A server that falls silent: at half the timeout one PING of ours goes
+// out; anything the server sends starts the count again; with nothing at
+// all by the full timeout the link is closed with an Italian line.
+TEST_F(ServerLinkTest, ASilentServerGetsOnePingAndIsClosedAtTheTimeout) {
+  home.WriteFile("prefs.ini", "[Server]\nPingTimeout=20\n");
+  platform::SetFakeClock(1'800'000'000, 1'000'000);
+  ConnectAndRegister();
+  auto after = [&](int ms) {
+    platform::AdvanceFakeClock(ms);
+    link.Timers().Tick(platform::TickMs());
+  };
+  auto pings = [&] {
+    return std::count(server.Lines().begin(), server.Lines().end(), "PING :murmel-vivo");
+  };
+  link.Timers().Tick(platform::TickMs());  // the group's first tick only sets its start
+  after(9000);
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return server.Lines().size() >= 2; }, 2000));
+  EXPECT_EQ(pings(), 0);
+  after(1000);
+  ASSERT_TRUE(server.WaitForLine("PING :murmel-vivo"));
+  after(5000);
+  EXPECT_EQ(pings(), 1);  // one PING, not one a second
+  // The answer, at 19 s: the count starts again.
+  after(4000);
+  server.Send(":srv PONG srv :murmel-vivo\r\n");
+  ASSERT_TRUE(WaitForEvents(2));
+  after(18000);
+  EXPECT_TRUE(link.Connected());
+  platform::RunLoopUntil([&] { return pings() >= 2; }, 2000);
+  EXPECT_EQ(pings(), 2);  // silent again for half the time: another PING
+  after(1900);
+  EXPECT_TRUE(link.Connected());
+  after(200);
+  EXPECT_FALSE(link.Connected());
+  EXPECT_TRUE(ShowsLine(link.ServerWindow(), "- Disconnesso da \x02Local[127.0.0.1]\x02 (\x03" "2 nessuna risposta dal server da 20 secondi"));
+  EXPECT_TRUE(platform::RunLoopUntil([&] { return server.ClientGone(); }, 5000));
+  platform::ClearFakeClock();
+}
+
 TEST_F(ServerLinkTest, QuitWithAndWithoutMessage) {
   ConnectAndRegister();
   link.Quit("A presto");

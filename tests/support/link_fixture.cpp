@@ -1,5 +1,6 @@
 #include "support/link_fixture.h"
 
+#include "config/global_data.h"
 #include "irc/commands/command_interpreter.h"
 #include "irc/protocol/dcc_desk.h"
 #include "irc/state/target_list.h"
@@ -12,6 +13,10 @@ void LinkFixture::SetUp() {
   RecordedUIServices().Reset();
   RecordedDccDesk().Reset();
   IdleCommands().Clear();
+  // The scripted server says nothing unless told, while tests move the fake
+  // clock on by minutes: the watch over a silent line would close the link
+  // in the middle of them. It is tested on its own.
+  GlobalData().Write(settings::PingTimeout, 0);
   ASSERT_TRUE(RegisterLink(link, server));
 }
 

@@ -1,5 +1,6 @@
 #include "support/ngircd_server.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,28 +34,36 @@ bool NgircdServer::Start(int port) {
   if (!Available()) return false;
   port_ = port ? port : FreeLoopbackPort();
   const std::string conf = folder_ + "/ngircd.conf";
-  std::ofstream(conf) << "[Global]\n"
-                         "Name = irc.murmel.test\n"
-                         "Info = Murmel test server\n"
-                         "Listen = " << listen_ << "\n"
-                         "Ports = " << port_ << "\n"
-                         "PidFile = " << folder_ << "/ngircd.pid\n"
-                         "MotdPhrase = Benvenuti sul server di prova\n"
-                         "ServerUID = 65534\n"
-                         "ServerGID = 65534\n"
-                         "[Limits]\n"
-                         "MaxNickLength = 30\n"
-                         // Every test client comes from 127.0.0.1; the default
-                         // of five per address is too few for a crowded channel.
-                         "MaxConnectionsIP = 0\n"
-                         "[Options]\n"
-                         "PAM = no\n"
-                         "Ident = no\n"
-                         "DNS = no\n"
-                         "[Operator]\n"
-                         "Name = oper\n"
-                         "Password = secret\n";
+  std::ofstream out(conf);
+  out << "[Global]\n"
+         "Name = irc.murmel.test\n"
+         "Info = Murmel test server\n"
+         "Listen = " << listen_ << "\n"
+         "Ports = " << port_ << "\n"
+         "PidFile = " << folder_ << "/ngircd.pid\n"
+         "MotdPhrase = Benvenuti sul server di prova\n"
+         "ServerUID = 65534\n"
+         "ServerGID = 65534\n"
+         "[Limits]\n"
+         "MaxNickLength = 30\n"
+         // Every test client comes from 127.0.0.1; the default
+         // of five per address is too few for a crowded channel.
+         "MaxConnectionsIP = 0\n"
+         "[Options]\n"
+         "PAM = no\n"
+         "Ident = no\n"
+         "DNS = no\n"
+         "[Operator]\n"
+         "Name = oper\n"
+         "Password = secret\n";
+  if (!password_.empty()) out << "[Global]\nPassword = " << password_ << "\n";
+  for (const auto& [name, modes] : channels_) out << "[Channel]\nName = " << name << "\nModes = " << modes << "\n";
+  out.close();
   return process_.Start({NgircdBinary(), "-n", "-f", conf}, folder_ + "/ngircd.log", port_);
 }
 
 void NgircdServer::Stop() { process_.Stop(); }
+
+bool NgircdServer::Pause() { return process_.Signal(SIGSTOP); }
+
+bool NgircdServer::Resume() { return process_.Signal(SIGCONT); }

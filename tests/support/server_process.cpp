@@ -73,8 +73,11 @@ bool ServerProcess::Start(const std::vector<std::string>& args, const std::strin
   return false;
 }
 
+bool ServerProcess::Signal(int signal) { return pid_ > 0 && ::kill(pid_, signal) == 0; }
+
 void ServerProcess::Stop() {
   if (pid_ <= 0) return;
+  ::kill(pid_, SIGCONT);
   ::kill(pid_, SIGTERM);
   for (int i = 0; i < 100; ++i) {
     if (Exited(pid_)) {

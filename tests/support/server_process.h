@@ -15,8 +15,11 @@ class ServerProcess {
   // Starts `argv` (argv[0] is the program) and waits up to five seconds for
   // the loopback port to accept; false when it exited or never listened.
   bool Start(const std::vector<std::string>& argv, const std::string& logFile, int port);
-  // SIGTERM, then SIGKILL after two seconds.
+  // SIGTERM, then SIGKILL after two seconds; a paused server is woken
+  // first, so that it can end as asked.
   void Stop();
+  // Sends the signal to the server; false when it is not running.
+  bool Signal(int signal);
   bool Running() const { return pid_ > 0; }
 
  private:

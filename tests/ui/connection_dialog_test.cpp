@@ -2,6 +2,7 @@
 // offscreen: what the keys let through, what choosing a server fills in,
 // and the tree's name editing under OK and "Annulla".
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "config/global_data.h"
@@ -80,6 +82,36 @@ TEST_F(ConnectionDialogTest, ChoosingAServerFillsItsAddressAndWithTheBoxTickedNo
   EXPECT_EQ(form.values.networkAndName, "Alfa|Uno");
   EXPECT_EQ(form.values.charset, "UTF-8");
   EXPECT_FALSE(form.values.doNotUseNetworkParameters);
+}
+
+// "Password del server" shows dots, not the password; it follows the
+// network of the chosen entry and gives back what was typed.
+TEST_F(ConnectionDialogTest, ThePasswordFieldHidesWhatIsTypedAndFollowsTheChosenNetwork) {
+  GlobalData().Networks().FindNetwork("Alfa")->password = "alfa-pw";
+  TConnectionForm form(GlobalData().Networks());
+  TConnectionDialogView dialog(form, true, false);
+  dialog.show();
+  // Shown and focused before the user types, as on the screen.
+  QApplication::processEvents();
+  ASSERT_NE(dialog.ServerPassword(), nullptr);
+  EXPECT_EQ(dialog.ServerPassword()->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(dialog.ServerPassword()->isVisible());
+  dialog.ServerList()->setCurrentRow(0);
+  EXPECT_EQ(dialog.ServerPassword()->text(), "alfa-pw");
+  // Typing another network's server empties it.
+  dialog.ServerAddress()->clear();
+  TypeKeys(dialog.ServerAddress(), "irc.casa.example");
+  EXPECT_EQ(dialog.ServerPassword()->text(), "");
+  TypeKeys(dialog.ServerPassword(), "casa pw");
+  SaveShot(dialog, "connessione-password");
+  dialog.OkButton()->click();
+  EXPECT_EQ(dialog.Result(), TConnectionResult::Ok);
+  EXPECT_EQ(form.values.password, "casa pw");
+  EXPECT_EQ(form.values.address, "irc.casa.example");
+  // The simplified form asks for the identity only.
+  TConnectionDialogView simplified(form, true, true);
+  simplified.show();
+  EXPECT_FALSE(simplified.ServerPassword()->isVisible());
 }
 
 TEST_F(ConnectionDialogTest, OkWhileALinkNameIsTypedEndsTheTypingAndKeepsTheDialog) {
@@ -205,6 +237,29 @@ TEST_F(ConnectionDialogTest, FavouriteLinksAddANetworkWithItsServerFromTheButton
   ASSERT_EQ(table.ServerCount(), 3);
   EXPECT_EQ(table.ServerString(2), "Rete1|Server1|irc.casa.example|6697");
   EXPECT_EQ(GlobalData().IniSrv.ReadString("Rete1", "Server1", ""), "Server1|irc.casa.example|6697");
+}
+
+// A network's page takes its server password, shown as dots; OK keeps it in
+// srv.dll, which becomes the user's only.
+TEST_F(ConnectionDialogTest, TheNetworkPageKeepsItsServerPassword) {
+  TServerLinksForm form;
+  TServerLinksDialog dialog(form);
+  dialog.show();
+  ASSERT_TRUE(dialog.NetworkPassword()->isVisible());  // the first node, the network, is selected
+  EXPECT_EQ(dialog.NetworkPassword()->echoMode(), QLineEdit::Password);
+  TypeKeys(dialog.NetworkPassword(), "alfa-pw");
+  // Channels to join and commands on connect, one a line.
+  dialog.NetworkAutoJoin()->setPlainText("#chiuso chiave\n\n  piazza\n");
+  dialog.NetworkCommands()->setPlainText("/mode alfanick +x\n/msg amico ciao\n");
+  SaveShot(dialog, "collegamenti-rete");
+  dialog.accept();
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Join1", ""), "#chiuso chiave");
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Join2", ""), "#piazza");
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Command2", ""), "/msg amico ciao");
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Password", ""), "alfa-pw");
+  struct stat st {};
+  ASSERT_EQ(::stat((home.Path() + "srv.dll").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace

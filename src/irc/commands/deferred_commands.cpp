@@ -52,6 +52,36 @@ class TCmdChannelList : public TLinkCommand {
   }
 };
 
+// What the user wants done on every connection to the network: the
+// commands first (one may identify the user to a service that a channel
+// asks for), then the channels. Each goes through the command interpreter
+// as if typed in the server window; the session may end on the way.
+class TCmdSessionStart : public TLinkCommand {
+ public:
+  using TLinkCommand::TLinkCommand;
+  void Run(TIRCServerLink& link) override {
+    const TNetInfo* net = GlobalData().Networks().FindNetwork(link.NetworkName());
+    if (!net) return;
+    // Copies: a command may change the table (the favourite links dialog).
+    const std::vector<std::string> commands = net->connectCommands;
+    const std::vector<TAutoJoinChannel> channels = net->autoJoin;
+    for (const std::string& command : commands) {
+      if (!LinkAlive() || !link.Connected()) return;
+      if (command.empty()) continue;
+      const std::string line = command[0] == '/' ? command : "/" + command;
+      if (!ExecuteCommand(link, "", line)) {
+        // Only the command's word: the rest may be a password.
+        const std::string word = line.substr(0, line.find(' '));
+        link.Routing().ShowInServerWindow(mcError, irc_texts::Text(irc_texts::etConnectCommandInvalid, {word}));
+      }
+    }
+    for (const TAutoJoinChannel& channel : channels) {
+      if (!LinkAlive() || !link.Connected()) return;
+      ExecuteCommand(link, "", "/JOIN " + channel.Text());
+    }
+  }
+};
+
 class TCmdStartTimers : public TLinkCommand {
  public:
   using TLinkCommand::TLinkCommand;
@@ -160,6 +190,7 @@ std::string OfferWords(const TIncomingDcc& offer) {
 
 void QueueChannelList(TIRCServerLink& link) { IdleCommands().Add(std::make_unique<TCmdChannelList>(link)); }
 void QueueProviderMessage() { IdleCommands().Add(std::make_unique<TCmdOrbMoTD>()); }
+void QueueSessionStart(TIRCServerLink& link) { IdleCommands().Add(std::make_unique<TCmdSessionStart>(link)); }
 void QueueStartTimers(TIRCServerLink& link) { IdleCommands().Add(std::make_unique<TCmdStartTimers>(link)); }
 void QueueInviteRequest(TIRCServerLink& link, const std::string& channel, const std::string& nick) {
   if (TCmdInviteRequest::AnyLive()) return;

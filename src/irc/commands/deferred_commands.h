@@ -14,6 +14,9 @@ class TIRCServerLink;
 void QueueChannelList(TIRCServerLink& link);
 void QueueProviderMessage();
 void QueueStartTimers(TIRCServerLink& link);
+// The start of a session: the commands of the link's network, then its
+// channels to join (srv.dll), as if typed in the server window.
+void QueueSessionStart(TIRCServerLink& link);
 void QueueInviteRequest(TIRCServerLink& link, const std::string& channel, const std::string& nick);
 // Another user's DCC offer: answered from the idle turn, where a dialog may
 // open. At most kMostDccOffersWaiting offers of a link wait for their

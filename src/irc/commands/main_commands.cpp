@@ -225,7 +225,7 @@ void TMainForm::RebuildFavouritesIfNeeded() {
 }
 
 TConnectionValues TMainForm::ConnectionValuesOf(const TIRCServerLink* link) const {
-  const TGlobalData& g = GlobalData();
+  TGlobalData& g = GlobalData();
   TConnectionValues v;
   if (link) {
     v.networkAndName = link->NetworkName() + "|" + link->ServerName();
@@ -235,6 +235,7 @@ TConnectionValues TMainForm::ConnectionValuesOf(const TIRCServerLink* link) cons
     v.secondNick = link->SecondNick();
     v.userName = link->UserName();
     v.realName = link->RealName();
+    v.password = link->Password();
   } else {
     const TServerDefaults d = g.ConnectionServer();
     v.networkAndName = d.net + "|" + d.name;
@@ -244,6 +245,7 @@ TConnectionValues TMainForm::ConnectionValuesOf(const TIRCServerLink* link) cons
     v.secondNick = g.Read(settings::SecondNick);
     v.userName = d.userName;
     v.realName = g.Read(settings::RealName);
+    v.password = g.ConnectionPassword();
   }
   v.email = g.Read(settings::UserEMail);
   v.invisible = g.Read(settings::UserModeInvisible);
@@ -303,6 +305,7 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   g.Write(settings::UserModeWallops, v.wallops);
   g.Write(settings::UserModeServerMsg, v.serverMsg);
   StoreNetworkCharset(network, v.charset);
+  g.WriteConnectionPassword(network, v.password);
   if (!link) return;
   if (result == TConnectionResult::Connect && link->Connected()) {
     link->Quit(g.FastQuitMsg());
@@ -320,6 +323,7 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   link->SetSecondNick(v.secondNick);
   link->SetUserName(Trim(v.userName));
   link->SetRealName(v.realName);
+  link->SetPassword(v.password);
   link->UpdateCaption();
   if (result == TConnectionResult::Connect) {
     link->Connect();

@@ -29,6 +29,9 @@ struct TConnectionValues {
   // The chosen network's wire encoding as the dialog shows it ("UTF-8",
   // "Windows-1252"); empty leaves the network's setting alone.
   std::string charset;
+  // "Password del server": what the server asks before it takes the user;
+  // empty when it asks nothing.
+  std::string password;
 };
 enum class TConnectionResult { Cancel, Ok, Connect };
 

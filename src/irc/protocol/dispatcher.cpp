@@ -72,6 +72,9 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
   auto toMe = [&](const char* c) { return is(c) && MatchMask(link_.CurrentNick() + " *", e.Params()); };
 
   if (is("PING")) return Ping(e);
+  // The answer to the link's own PING on a silent line says only that the
+  // server is there; the receive step has taken note of it already.
+  if (is("PONG") && e.Param(e.ParamCount()) == TIRCServerLink::kSilencePingToken) return;
   if (is("ERROR")) return Error(e);
   if (is("WALLOPS")) return Wallops(e);
   if (is("TOPIC") && ChannelParams(e.Params(), false)) return ChannelTopic(e);

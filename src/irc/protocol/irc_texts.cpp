@@ -53,6 +53,8 @@ constexpr Source kSources[] = {
     {etKickedOut, "*** Sei stato espulso da^C2 %0:s^O (%1:s^O). Per rientrare scrivi /join"},
     {etRegistrationTimedOut, "il server non ha accettato la registrazione entro %0:s secondi"},
     {etReconnecting, "*** Nuovo tentativo di connessione fra %0:s (alle %1:s)"},
+    {etConnectCommandInvalid, "*** Comando alla connessione non valido: %0:s"},
+    {etPingTimedOut, "nessuna risposta dal server da %0:s secondi: connessione considerata interrotta"},
     {etLogPaused, "*** Registrazione sospesa: impossibile scrivere in %0:s (%1:s). La conversazione continua; "
                   "\"Logging\" nel menu della finestra la riprende."},
     {etErrorHint, "^C4Errore! %0:s"},

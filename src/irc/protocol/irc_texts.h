@@ -24,6 +24,9 @@ inline constexpr const char* kLineTooLong =
     "*** Il server ha mandato una riga troppo lunga (oltre 64 KiB): riga scartata";
 inline constexpr const char* kOutputBacklog =
     "*** Il server non legge più quello che gli mandiamo (oltre 1 MiB in attesa): connessione chiusa";
+// The reason the link gives when the server refused its password while
+// registering (464, or an ERROR about the password).
+inline constexpr const char* kPasswordRefused = "il server ha rifiutato la password (errata o mancante)";
 inline constexpr const char* kNickTooLong = "*** Il server ha mandato un nick troppo lungo: riga scartata";
 inline constexpr const char* kInvalidCommand = "*** Comando non valido!";
 inline constexpr const char* kWindowCreationFailed = "Errore durante la creazione della finestra";
@@ -145,6 +148,8 @@ enum TEngineText : int {
   etKickedOut,          // nick, reason: the line that stays in the window
   etRegistrationTimedOut,  // seconds
   etReconnecting,       // the wait in words, the time of the try
+  etConnectCommandInvalid,  // the command's first word
+  etPingTimedOut,       // seconds
   etLogPaused,          // log file, why
   etErrorHint,          // error line
   etStrongErrorHint,    // error line

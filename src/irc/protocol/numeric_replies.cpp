@@ -275,11 +275,25 @@ bool TIRCDispatcher::PresenceReplies(TIRCEvent& e) {
   return true;
 }
 
+// The end of the message of the day, or (422) the word that there is none:
+// the session starts with the network's commands and channels, once per
+// connection. A network that joins channels on its own does not ask which
+// channel to join.
 bool TIRCDispatcher::EndOfMotd(TIRCEvent& e) {
+  if (e.Matches("422", link_.CurrentNick() + " *")) {
+    FallThrough(e);
+    if (link_.TakeSessionStart()) QueueSessionStart(link_);
+    return true;
+  }
   if (!e.Matches("376", link_.CurrentNick() + " *")) return false;
   link_.Routing().ShowInServerWindow(mcReply, Text(etDashText, {e.ParamsFrom(2)}));
   link_.Routing().ShowInServerWindow(mcReply, kBlockEnd);
-  if (!link_.UserAskedForMotd()) QueueChannelList(link_);
+  if (link_.TakeSessionStart()) QueueSessionStart(link_);
+  if (!link_.UserAskedForMotd()) {
+    const TNetInfo* net = GlobalData().Networks().FindNetwork(link_.NetworkName());
+    if (net && !net->autoJoin.empty()) QueueProviderMessage();
+    else QueueChannelList(link_);
+  }
   link_.SetUserAskedForMotd(false);
   QueueStartTimers(link_);
   return true;

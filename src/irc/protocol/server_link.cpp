@@ -1,6 +1,7 @@
 #include "irc/protocol/server_link.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <random>
@@ -114,6 +115,11 @@ std::string AsMiddleParameter(const std::string& address) {
 }  // namespace
 
 void TIRCServerLink::RegistrationStart() {
+  // Nothing left from an earlier connection that ended without a Reset (a
+  // refused nick or password) belongs to this one.
+  remainder_.clear();
+  discardingLongLine_ = false;
+  sessionStarted_ = false;
   registering_ = true;
   localAddress_ = socket_.GetLocalAddress(socket_.ConnectedSocket());
   // The address this machine has on the connection: known from the socket
@@ -123,6 +129,13 @@ void TIRCServerLink::RegistrationStart() {
   welcomingServer_.clear();
   currentNick_ = firstNick_;
   UpdateCaption();
+  // The password goes first: servers read it before they look at the user.
+  // One with a blank in it (or a leading colon) is the line's last
+  // parameter, so that the server reads it whole.
+  if (!password_.empty()) {
+    const bool whole = password_.find(' ') != std::string::npos || password_.front() == ':';
+    SendLine("PASS " + (whole ? ":" + password_ : password_));
+  }
   // USER goes out before NICK.
   SendLine("USER " + userName_ + " " + AsMiddleParameter(localAddress_) + " " + AsMiddleParameter(socket_.IPAddr) +
            " :" + realName_);
@@ -138,6 +151,43 @@ void TIRCServerLink::RegistrationStart() {
     return true;
   };
   registrationDeadline_->SetEnabled(true);
+}
+
+// A server that stops sending without closing (it hangs, or the network
+// between drops everything) would leave the link connected for ever. Once
+// the line has been silent for half the timeout a PING of ours asks for an
+// answer; with nothing at all by the full timeout the link is closed.
+void TIRCServerLink::StartSilenceWatch() {
+  StopSilenceWatch();
+  const int seconds = GlobalData().Read(settings::PingTimeout);
+  if (seconds <= 0) return;
+  pingTimeoutMs_ = static_cast<std::int64_t>(std::max(seconds, kLeastPingTimeoutSeconds)) * 1000;
+  lastHeardMs_ = platform::TickMs();
+  silencePingSent_ = false;
+  silenceWatch_ = &timers_.NewEveryTimer();
+  silenceWatch_->SetInterval(1000);
+  silenceWatch_->OnTimer = [this](TBaseTimer&, std::int64_t, int) { return WatchSilence(); };
+  silenceWatch_->SetEnabled(true);
+}
+
+void TIRCServerLink::StopSilenceWatch() {
+  if (silenceWatch_) timers_.Destroy(silenceWatch_);
+  silenceWatch_ = nullptr;
+}
+
+// Answers true when the watch is over (the group then destroys it).
+bool TIRCServerLink::WatchSilence() {
+  const std::int64_t silent = platform::TickMs() - lastHeardMs_;
+  if (silent >= pingTimeoutMs_) {
+    silenceWatch_ = nullptr;
+    ConnectionError(Text(etPingTimedOut, {std::to_string(pingTimeoutMs_ / 1000)}));
+    return true;
+  }
+  if (silent >= pingTimeoutMs_ / 2 && !silencePingSent_) {
+    silencePingSent_ = true;
+    SendLine(std::string("PING :") + kSilencePingToken);
+  }
+  return false;
 }
 
 void TIRCServerLink::StopRegistrationDeadline() {
@@ -162,6 +212,11 @@ void TIRCServerLink::TakeBytes(const std::function<void(std::string&)>& read) {
   std::weak_ptr<int> alive = alive_;
   const std::size_t old = remainder_.size();
   read(remainder_);
+  // Anything at all from the server says the connection is alive.
+  if (remainder_.size() > old) {
+    lastHeardMs_ = platform::TickMs();
+    silencePingSent_ = false;
+  }
   // A zero byte never belongs to a line; dropping it keeps what follows.
   remainder_.erase(std::remove(remainder_.begin() + static_cast<std::ptrdiff_t>(old), remainder_.end(), '\0'),
                    remainder_.end());
@@ -219,7 +274,30 @@ bool IsWelcomeNumeric(std::string_view command) {
   return std::find(std::begin(kWelcome), std::end(kWelcome), command) != std::end(kWelcome);
 }
 
+// The server's answer to a wrong or missing password: 464, or (ngircd) an
+// ERROR that names the password before the server hangs up. Other ERROR
+// lines while registering say nothing of the kind and are left alone.
+bool RefusesPassword(const TIRCEvent& event) {
+  if (event.Command() == "464") return true;
+  if (event.Command() != "ERROR") return false;
+  std::string text(event.Param(1));
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text.find("password") != std::string::npos;
+}
+
 }  // namespace
+
+// The server will not take the user with the password given (or without
+// one): the attempt ends, as a failed connection, with the reason in
+// Italian. The line the server sent goes on to the window as any other.
+// Not a Reset: the receive step is still cutting the chunk this line came in.
+void TIRCServerLink::PasswordRefused() {
+  socket_.Disconnect(true);
+  registering_ = false;
+  StopRegistrationDeadline();
+  UpdateCaption();
+  routing_.ShowInServerWindow(mcError, Text(etDisconnectedFrom, {networkName_, serverAddress_, kPasswordRefused}));
+}
 
 // Answers true when the event was a nick refusal.
 bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
@@ -242,6 +320,10 @@ bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
     }
     return true;
   }
+  if (RefusesPassword(event)) {
+    PasswordRefused();
+    return false;
+  }
   // Only the welcome says the server took the nick. Everything before it
   // (the "*** Looking up your hostname" notices, a PING, the "Please wait
   // while we process your connection" of 2.11 servers) comes before the
@@ -263,6 +345,7 @@ void TIRCServerLink::CompleteRegistration() {
   registering_ = false;
   connected_ = true;
   UpdateCaption();
+  StartSilenceWatch();
   onRegistered_();
 }
 
@@ -413,6 +496,7 @@ void TIRCServerLink::Reset() {
   connected_ = false;
   registering_ = false;
   StopRegistrationDeadline();
+  StopSilenceWatch();
   remainder_.clear();
   discardingLongLine_ = false;
   closingForBacklog_ = false;

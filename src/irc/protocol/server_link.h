@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/settings.h"
@@ -69,6 +70,10 @@ class TIRCServerLink final : public TLinkContext {
   void SetFirstNick(const std::string& v) { if (!connected_) firstNick_ = v; }
   void SetSecondNick(const std::string& v) { if (!connected_) secondNick_ = v; }
   void SetUserName(const std::string& v) { if (!connected_) userName_ = v; }
+  // What the server asks before it takes the user (PASS); empty sends none.
+  // Never shown anywhere: it only goes to the server.
+  const std::string& Password() const { return password_; }
+  void SetPassword(const std::string& v) { if (!connected_) password_ = v; }
   // Taken at the next connect, whenever it changes.
   void SetRealName(const std::string& v) { realName_ = v; }
 
@@ -88,6 +93,10 @@ class TIRCServerLink final : public TLinkContext {
   bool Connected() const override { return connected_; }
   bool Registering() const { return registering_; }
   bool UserAskedForMotd() const { return userAskedForMotd_; }
+  // The end of the message of the day (or the server's word that it has
+  // none) opens the session, and comes again whenever the user asks for
+  // the MOTD: true only the first time in each connection.
+  bool TakeSessionStart() { return !std::exchange(sessionStarted_, true); }
   void SetUserAskedForMotd(bool on) { userAskedForMotd_ = on; }
 
   TSockets& Socket() { return socket_; }
@@ -167,6 +176,11 @@ class TIRCServerLink final : public TLinkContext {
   bool ReconnectPending() const { return reconnectTimer_ != nullptr; }
   // The wait before the try after `failures` failed ones, without the random part.
   static int RetryDelayMs(int failures);
+  // The token of the PING the link sends when the server has been silent;
+  // the dispatcher keeps the answer out of the windows.
+  static constexpr const char* kSilencePingToken = "murmel-vivo";
+  // A ping timeout shorter than this would close healthy quiet links.
+  static constexpr int kLeastPingTimeoutSeconds = 10;
 
   // How long a server may take from the connection to its welcome.
   static constexpr int kRegistrationTimeoutMs = 60000;
@@ -182,9 +196,13 @@ class TIRCServerLink final : public TLinkContext {
   void TakeBytes(const std::function<void(std::string&)>& read);
   void RegistrationStart();
   void StopRegistrationDeadline();
+  void StartSilenceWatch();
+  void StopSilenceWatch();
+  bool WatchSilence();
   void ConnectionError(const std::string& msg);
   void CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events);
   bool InspectWhileRegistering(const TIRCEvent& event);
+  void PasswordRefused();
   void CompleteRegistration();
 
   void CloseForBacklog();
@@ -212,6 +230,12 @@ class TIRCServerLink final : public TLinkContext {
   bool retrying_ = false;
   // The user ended the connection (a quit, a disconnect): no new try.
   bool userEnded_ = false;
+  // The watch over a silent server: when the last bytes came, whether our
+  // PING went out since.
+  TEveryTimer* silenceWatch_ = nullptr;
+  std::int64_t lastHeardMs_ = 0;
+  std::int64_t pingTimeoutMs_ = 0;
+  bool silencePingSent_ = false;
   std::unique_ptr<TPresence> presence_;
   // What the parts above the link do when the server welcomed the user and
   // when a session ends; set where the parts are built, so that the link's
@@ -232,6 +256,7 @@ class TIRCServerLink final : public TLinkContext {
   std::string secondNick_ = "Nick2";
   std::string currentNick_;
   std::string userName_;
+  std::string password_;
   std::string localAddress_;
   std::string realName_ = "Top Secret";
   std::string userModes_;
@@ -241,5 +266,6 @@ class TIRCServerLink final : public TLinkContext {
   bool connected_ = false;
   bool registering_ = false;
   bool userAskedForMotd_ = false;
+  bool sessionStarted_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

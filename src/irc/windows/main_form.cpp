@@ -86,7 +86,7 @@ void TMainForm::NewConnection() {
     return;
   }
   auto link = std::make_unique<TIRCServerLink>();
-  const TGlobalData& g = GlobalData();
+  TGlobalData& g = GlobalData();
   const TServerDefaults d = g.ConnectionServer();
   link->SetNetworkName(d.net);
   link->SetServerName(d.name);
@@ -96,6 +96,7 @@ void TMainForm::NewConnection() {
   link->SetSecondNick(g.Read(settings::SecondNick));
   link->SetUserName(d.userName);
   link->SetRealName(g.Read(settings::RealName));
+  link->SetPassword(g.ConnectionPassword());
   link->UpdateCaption();
   TIRCServerLink& added = AddLink(std::move(link));
   // A further connection is the one the user turns to now.
