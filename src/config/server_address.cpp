@@ -44,6 +44,11 @@ bool IsIPv6Literal(std::string_view text) {
       if (c == '%' || c == ']' || c == '[' || c == '|' || static_cast<unsigned char>(c) <= ' ') return false;
     text = text.substr(0, percent);
   }
+  // inet_pton reads up to the first zero byte: what follows one must not
+  // ride along unchecked, so only the characters of an address pass.
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.'))
+      return false;
   const std::string address(text);
   in6_addr parsed{};
   return ::inet_pton(AF_INET6, address.c_str(), &parsed) == 1;

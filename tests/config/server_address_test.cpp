@@ -86,3 +86,14 @@ TEST(ServerAddress, HostAndPortAreShownUnambiguously) {
 }
 
 }  // namespace
+
+// The system's parser of IPv6 addresses stops at a zero byte: what follows
+// one ("]:6497", anything) must not pass along with the address before it
+// (found by the address fuzz target).
+TEST(ServerAddress, AZeroByteEndsNoAddress) {
+  using namespace std::string_view_literals;
+  EXPECT_FALSE(ParseServerAddress("f::\0]:6497"sv));
+  EXPECT_FALSE(ParseServerAddress("::1\0 x"sv));
+  EXPECT_FALSE(IsIPv6Literal("::1\0"sv));
+  EXPECT_TRUE(ParseServerAddress("::1"sv));
+}
