@@ -20,22 +20,11 @@
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"
 #include "support/scripted_dcc_dialogs.h"
+#include "support/server_process.h"
 #include "support/test_app.h"
 #include "support/view_text.h"
 
 namespace {
-
-// Whether this machine has the IPv6 loopback address to listen on.
-bool HasIpv6Loopback() {
-  const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  sockaddr_in6 a{};
-  a.sin6_family = AF_INET6;
-  a.sin6_addr = in6addr_loopback;
-  const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(fd);
-  return ok;
-}
 
 class Ipv6LinkTest : public ::testing::Test {
  protected:

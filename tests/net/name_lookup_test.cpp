@@ -20,6 +20,7 @@
 #include "net/sockets.h"
 #include "platform/event_loop.h"
 #include "platform/platform_timer.h"
+#include "support/server_process.h"
 #include "support/test_app.h"
 
 namespace {
@@ -93,17 +94,6 @@ class Ipv6Listener {
   bool ok_ = false;
   std::vector<int> fillers_;
 };
-
-bool HasIpv6Loopback() {
-  const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  sockaddr_in6 a{};
-  a.sin6_family = AF_INET6;
-  a.sin6_addr = in6addr_loopback;
-  const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(fd);
-  return ok;
-}
 
 class NameLookupTest : public ::testing::Test {
  protected:

@@ -28,5 +28,7 @@ class ServerProcess {
 
 // A free TCP port on the loopback interface.
 int FreeLoopbackPort();
+// Whether this machine has the IPv6 loopback address to listen on.
+bool HasIpv6Loopback();
 // Whether something accepts connections on the loopback port.
 bool PortAccepts(int port);
