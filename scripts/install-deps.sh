@@ -3,7 +3,7 @@
 # Usage: install-deps.sh run|test
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libcurl4-openssl-dev libgif-dev)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libcurl4-openssl-dev libgif-dev libssl-dev)
 if [ "${1:-run}" = test ]; then
   # clang and its sanitizer and libFuzzer runtimes build the tests, the
   # benchmarks and the fuzz targets; python3 runs the include-graph check
@@ -11,8 +11,10 @@ if [ "${1:-run}" = test ]; then
   # display (xvfb) under a window manager (openbox), typed into by xdotool
   # and photographed by imagemagick. The desktop benchmark watches the
   # program's windows through xcb and its DAMAGE extension. irssi is the
-  # other client of the DCC interop tests, run headless inside tmux.
-  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux clang libclang-rt-14-dev python3
+  # other client of the DCC interop tests, run headless inside tmux. openssl
+  # makes the test servers' certificates; znc is the bouncer of the secure
+  # link tests.
+  packages+=(openssl znc libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux clang libclang-rt-14-dev python3
              xvfb xdotool imagemagick openbox libxcb1-dev libxcb-damage0-dev irssi tmux)
 fi
 

@@ -8,6 +8,7 @@
 #include "irc/windows/irc_form_base.h"
 #include "irc/windows/main_form.h"
 #include "ui/about_box.h"
+#include "ui/certificate_dialog.h"
 #include "ui/chan_opts_dialog.h"
 #include "ui/channel_list_dialog.h"
 #include "ui/connection_dialog.h"
@@ -70,3 +71,7 @@ void TQtDialogs::OpenUserList(const std::string& nick, const std::string& mask) 
 std::string TQtDialogs::ChooseChannel(TIRCServerLink&) { return ChooseFavouriteChannel(QApplication::activeWindow()); }
 
 void TQtDialogs::ShowProviderMessage() { TProviderMessageDialog::Open(); }
+
+TCertificateAnswer TQtDialogs::AskCertificateTrust(const TCertificateQuestion& question) {
+  return ::AskCertificateTrust(question, QApplication::activeWindow());
+}

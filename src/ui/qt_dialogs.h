@@ -37,6 +37,7 @@ class TQtDialogs final : public TDialogsPort {
   void OpenUserList(const std::string& nick, const std::string& mask) override;
   std::string ChooseChannel(TIRCServerLink& link) override;
   void ShowProviderMessage() override;
+  TCertificateAnswer AskCertificateTrust(const TCertificateQuestion& question) override;
 
  private:
   TMainForm& main_;

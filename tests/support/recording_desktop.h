@@ -42,6 +42,9 @@ class TRecordingDesktop : public TDesktopPort,
   std::optional<std::pair<std::string, std::string>> inviteAnswer;
   bool serverLinksConfirmed = false;
   std::string channelToChoose;  // from the channel list; "" for none
+  // The certificate questions asked, and the answer each one gets.
+  std::vector<TCertificateQuestion> certificateQuestions;
+  TCertificateAnswer certificateAnswer = TCertificateAnswer::Refuse;
   // The links whose server window was asked for, and dropped.
   std::vector<const TIRCServerLink*> linksCreated, linksClosing;
 
@@ -95,6 +98,11 @@ class TRecordingDesktop : public TDesktopPort,
     return channelToChoose;
   }
   void ShowProviderMessage() override { calls.push_back("ProviderMessage"); }
+  TCertificateAnswer AskCertificateTrust(const TCertificateQuestion& question) override {
+    calls.push_back("AskCertificateTrust " + question.server);
+    certificateQuestions.push_back(question);
+    return certificateAnswer;
+  }
 
   std::unique_ptr<TFormView> CreateView(TChatForm& form) override {
     calls.push_back(form.IsChannelWindow() ? "CreateView channel" : "CreateView query");

@@ -35,6 +35,25 @@ struct TConnectionValues {
 };
 enum class TConnectionResult { Cancel, Ok, Connect };
 
+// A secure server whose certificate did not pass the check: what the user
+// is shown before deciding whether to go on.
+struct TCertificateQuestion {
+  std::string server;  // "host:port", as the user reads it
+  // Why the check failed, in Italian ("il certificato è firmato da sé
+  // stesso", "il certificato è per un altro server").
+  std::string reason;
+  // The user once chose to always trust this server, and it now shows
+  // another certificate.
+  bool changed = false;
+  std::string subject;
+  std::string issuer;
+  std::string validFrom;   // "13/12/2026 18:24"
+  std::string validUntil;
+  std::string fingerprint;  // SHA-256, upper-case hex pairs joined by ":"
+};
+// Refuse is the safe answer: what a dialog closed any other way means.
+enum class TCertificateAnswer { Refuse, AcceptOnce, AlwaysTrust };
+
 class TDialogsPort {
  public:
   virtual ~TDialogsPort() = default;
@@ -63,4 +82,7 @@ class TDialogsPort {
   virtual std::string ChooseChannel(TIRCServerLink& link) = 0;
   // The provider's message window.
   virtual void ShowProviderMessage() = 0;
+  // Whether to go on with a server whose certificate failed the check;
+  // modal, and never asked from inside a socket event.
+  virtual TCertificateAnswer AskCertificateTrust(const TCertificateQuestion& question) = 0;
 };

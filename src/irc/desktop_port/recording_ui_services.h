@@ -50,6 +50,10 @@ class TRecordingUIServices : public TUIServices, public TDialogsPort {
   bool ServerLinks() override { return false; }
   void About() override {}
   void AboutAuthor() override {}
+  TCertificateAnswer AskCertificateTrust(const TCertificateQuestion& question) override {
+    certificateQuestions.push_back(question);
+    return certificateAnswer;
+  }
   void Reset() { *this = TRecordingUIServices(); }
 
   std::vector<std::string> errorBoxes;
@@ -67,6 +71,8 @@ class TRecordingUIServices : public TUIServices, public TDialogsPort {
   std::vector<std::string> userLists;  // "nick mask"
   std::vector<std::string> opened;
   std::vector<std::string> addresses;
+  std::vector<TCertificateQuestion> certificateQuestions;
+  TCertificateAnswer certificateAnswer = TCertificateAnswer::Refuse;
 
  private:
   std::optional<std::string> NextAnswer() {
