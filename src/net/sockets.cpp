@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "net/socket_errors.h"
+#include "net/tls_client.h"
 #include "platform/background_work.h"
 #include "platform/event_loop.h"
 #include "platform/fd_watcher.h"
@@ -184,6 +185,11 @@ void TSockets::ArmAttemptTimer() {
 void TSockets::AttemptTimedOut() {
   attemptTimer_->Stop();
   if (!connecting_) return;
+  if (handshaking_ || (conn_ >= 0 && Tls && candidates_.empty())) {
+    DropAttempt();
+    StopConnecting();
+    return Report(0, 10060, "la negoziazione della connessione sicura non si è conclusa in tempo");
+  }
   if (!lookingUp_ && !PastDeadline() && nextCandidate_ < candidates_.size()) {
     DropAttempt();
     int lastError = ETIMEDOUT;
@@ -199,6 +205,8 @@ void TSockets::AttemptTimedOut() {
 // Closes the address being tried, keeping what waits to be sent and the
 // addresses left.
 void TSockets::DropAttempt() {
+  tls_.reset();
+  handshaking_ = false;
   if (conn_ < 0) return;
   connWatch_.reset();
   SetLinger(conn_, true);
@@ -230,12 +238,25 @@ void TSockets::WatchConnection(bool connecting) {
 
 void TSockets::OnConnectionReadable() {
   const int fd = conn_;
-  char probe;
-  ssize_t n = ::recv(fd, &probe, 1, MSG_PEEK);
-  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-  if (n < 0) {
-    connWatch_->SetReadEnabled(false);
-    return ReportErrno(fd, errno);
+  if (handshaking_) return ContinueHandshake();
+  ssize_t n;
+  if (tls_) {
+    const TTlsClient::Result peek = tls_->Peek();
+    if (!peek.error.empty()) {
+      connWatch_->SetReadEnabled(false);
+      return Report(fd, 0, peek.error);
+    }
+    if (peek.wait == TTlsClient::Wait::Write) connWatch_->SetWriteEnabled(true);
+    if (peek.wait != TTlsClient::Wait::None) return;
+    n = peek.closed ? 0 : peek.bytes;
+  } else {
+    char probe;
+    n = ::recv(fd, &probe, 1, MSG_PEEK);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n < 0) {
+      connWatch_->SetReadEnabled(false);
+      return ReportErrno(fd, errno);
+    }
   }
   if (n == 0) {
     connWatch_->SetReadEnabled(false);
@@ -255,6 +276,7 @@ void TSockets::OnConnectionReadable() {
 void TSockets::OnConnectionWritable() {
   const int fd = conn_;
   std::weak_ptr<int> alive = alive_;
+  if (handshaking_) return ContinueHandshake();
   if (connecting_) {
     int err = 0;
     socklen_t len = sizeof err;
@@ -267,19 +289,14 @@ void TSockets::OnConnectionWritable() {
       StopConnecting();
       return ReportErrno(0, lastError);
     }
+    if (err == 0 && Tls) return StartTls(fd);
     StopConnecting();
     if (err != 0) {
       connWatch_->SetWriteEnabled(false);
       connWatch_->SetReadEnabled(false);
       return ReportErrno(fd, err);
     }
-    connWatch_->SetReadEnabled(true);
-    if (!FlushOutput()) return;
-    connWatch_->SetWriteEnabled(!output_.empty());
-    if (OnSessionConnected) OnSessionConnected(*this, fd);
-    if (alive.expired() || conn_ != fd) return;
-    if (OnDataNeeded) OnDataNeeded(*this, fd);
-    return;
+    return Connected(fd);
   }
   if (!FlushOutput()) return;
   if (alive.expired() || conn_ != fd) return;
@@ -287,9 +304,95 @@ void TSockets::OnConnectionWritable() {
   if (output_.empty() && OnDataNeeded) OnDataNeeded(*this, fd);
 }
 
+void TSockets::Connected(int fd) {
+  std::weak_ptr<int> alive = alive_;
+  connWatch_->SetReadEnabled(true);
+  if (!FlushOutput()) return;
+  connWatch_->SetWriteEnabled(!output_.empty());
+  if (OnSessionConnected) OnSessionConnected(*this, fd);
+  if (alive.expired() || conn_ != fd) return;
+  if (OnDataNeeded) OnDataNeeded(*this, fd);
+}
+
+// TCP is up: no other address is tried from here, and the overall time
+// limit goes on counting through the handshake.
+void TSockets::StartTls(int fd) {
+  candidates_.clear();
+  nextCandidate_ = 0;
+  ArmAttemptTimer();
+  if (TTlsClient::ContextReady()) return BeginHandshake(fd);
+  // The first secure connection loads the trusted authorities on a worker;
+  // the socket is not watched meanwhile.
+  connWatch_->SetReadEnabled(false);
+  connWatch_->SetWriteEnabled(false);
+  const unsigned long round = connectRound_;
+  std::weak_ptr<int> alive = alive_;
+  TTlsClient::PrepareContext([this, alive, round, fd] {
+    if (alive.expired() || round != connectRound_ || !connecting_ || conn_ != fd) return;
+    BeginHandshake(fd);
+  });
+}
+
+void TSockets::BeginHandshake(int fd) {
+  std::string error;
+  tls_ = TTlsClient::Start(fd, TlsPeerName.empty() ? IPAddr : TlsPeerName, ClientCertificate, error);
+  if (!tls_) {
+    DropAttempt();
+    StopConnecting();
+    return Report(0, 0, error);
+  }
+  handshaking_ = true;
+  ContinueHandshake();
+}
+
+void TSockets::ContinueHandshake() {
+  const int fd = conn_;
+  const TTlsClient::Result step = tls_->Handshake();
+  if (step.wait != TTlsClient::Wait::None) {
+    connWatch_->SetReadEnabled(step.wait == TTlsClient::Wait::Read);
+    connWatch_->SetWriteEnabled(step.wait == TTlsClient::Wait::Write);
+    return;
+  }
+  if (!step.error.empty()) {
+    DropAttempt();
+    StopConnecting();
+    return Report(0, 0, step.error);
+  }
+  handshaking_ = false;
+  StopConnecting();
+  Connected(fd);
+}
+
+bool TSockets::Secure() const { return tls_ && !handshaking_; }
+
+const TTlsPeer* TSockets::TlsPeer() const { return Secure() ? &tls_->Peer() : nullptr; }
+
+void TSockets::ReadPendingLater() {
+  if (pendingReadPosted_ || !tls_ || !tls_->Pending()) return;
+  pendingReadPosted_ = true;
+  const int fd = conn_;
+  std::weak_ptr<int> alive = alive_;
+  platform::PostToLoop([this, alive, fd] {
+    if (alive.expired()) return;
+    pendingReadPosted_ = false;
+    if (conn_ == fd && tls_ && connWatch_) OnConnectionReadable();
+  });
+}
+
 // Sends what is waiting; answers false after a failure was reported.
 bool TSockets::FlushOutput() {
-  while (!output_.empty()) {
+  while (!output_.empty() && tls_) {
+    const TTlsClient::Result sent = tls_->Write(output_.data(), output_.size());
+    if (sent.wait != TTlsClient::Wait::None) break;
+    if (!sent.error.empty() || sent.closed) {
+      output_.clear();
+      if (sent.closed) ReportErrno(conn_, EPIPE);
+      else Report(conn_, 0, sent.error);
+      return false;
+    }
+    output_.erase(0, static_cast<std::size_t>(sent.bytes));
+  }
+  while (!output_.empty() && !tls_) {
     ssize_t n = ::send(conn_, output_.data(), output_.size(), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) break;
@@ -310,6 +413,14 @@ std::size_t TSockets::ReadAppend(std::string& buffer) {
   const std::size_t size = static_cast<std::size_t>(MaximumReceiveLength > 0 ? MaximumReceiveLength : 8192);
   const std::size_t old = buffer.size();
   buffer.resize(old + size);
+  if (tls_) {
+    const TTlsClient::Result got = tls_->Read(buffer.data() + old, size);
+    buffer.resize(old + static_cast<std::size_t>(got.bytes > 0 ? got.bytes : 0));
+    if (got.wait == TTlsClient::Wait::Write && connWatch_) connWatch_->SetWriteEnabled(true);
+    if (!got.error.empty()) Report(conn_, 0, got.error);
+    else ReadPendingLater();
+    return got.bytes > 0 ? static_cast<std::size_t>(got.bytes) : 0;
+  }
   ssize_t n;
   do n = ::recv(conn_, buffer.data() + old, size, 0);
   while (n < 0 && errno == EINTR);
@@ -352,6 +463,13 @@ int TSockets::SReceive(int socket, char* buffer, int& size) {
     ++reads_;
     if (connWatch_) connWatch_->SetReadEnabled(true);
   }
+  if (socket == conn_ && tls_) {
+    const TTlsClient::Result got = tls_->Read(buffer, static_cast<std::size_t>(size));
+    size = static_cast<int>(got.bytes > 0 ? got.bytes : 0);
+    if (!got.error.empty()) Report(socket, 0, got.error);
+    else ReadPendingLater();
+    return got.bytes > 0 || got.closed ? size : -1;
+  }
   ssize_t n;
   do n = ::recv(socket, buffer, static_cast<std::size_t>(size), 0);
   while (n < 0 && errno == EINTR);
@@ -370,6 +488,13 @@ int TSockets::SSend(int socket, const char* buffer, int& size) {
     return 0;
   }
   const int wanted = size;
+  if (socket == conn_ && tls_) {
+    const TTlsClient::Result sent = tls_->Write(buffer, static_cast<std::size_t>(size));
+    size = static_cast<int>(sent.bytes > 0 ? sent.bytes : 0);
+    if (sent.wait != TTlsClient::Wait::None && connWatch_) connWatch_->SetWriteEnabled(true);
+    if (!sent.error.empty()) Report(socket, 0, sent.error);
+    return sent.bytes > 0 ? size : -1;
+  }
   ssize_t n;
   do n = ::send(socket, buffer, static_cast<std::size_t>(size), MSG_NOSIGNAL);
   while (n < 0 && errno == EINTR);
@@ -483,6 +608,9 @@ void TSockets::CloseConnection(bool abortive) {
   // A QUIT still waiting goes out first (not before the connection exists).
   if (!abortive && !wasConnecting && !output_.empty()) FlushOutput();
   output_.clear();
+  if (tls_ && !handshaking_ && !abortive) tls_->Shutdown();
+  tls_.reset();
+  handshaking_ = false;
   ::shutdown(conn_, SHUT_RDWR);
   SetLinger(conn_, abortive);
   int fd = conn_;
@@ -493,7 +621,8 @@ void TSockets::CloseConnection(bool abortive) {
 void TSockets::Disconnect(bool abortive) { CloseConnection(abortive); }
 
 int TSockets::ReleaseConnection() {
-  if (conn_ < 0 || connecting_) return -1;
+  // A TLS session cannot be handed over with the bare descriptor.
+  if (conn_ < 0 || connecting_ || tls_) return -1;
   connWatch_.reset();
   output_.clear();
   const int fd = conn_;

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "net/name_lookup.h"
+#include "net/peer_certificate.h"
+
+class TTlsClient;
 
 namespace platform {
 class FdWatcher;
@@ -52,6 +55,18 @@ class TSockets {
   // acknowledgement: the DCC protocols answer every block with four bytes,
   // and Nagle's rule would hold each answer for the peer's delayed ACK.
   bool NoDelay = false;
+  // An outgoing connection that speaks TLS: once TCP is up the handshake
+  // runs on the same readiness events, and OnSessionConnected fires when it
+  // is over; reads and writes then go through the TLS layer. The
+  // certificate must name TlsPeerName (IPAddr when empty); whether it did,
+  // and what it says, is in TlsPeer() for the caller to judge. A handshake
+  // that fails, or is not over by the connection's time limit, is reported
+  // as an error with an Italian text.
+  bool Tls = false;
+  std::string TlsPeerName;
+  // A PEM file with the user's certificate and key, shown when the server
+  // asks for one; empty for none.
+  std::string ClientCertificate;
 
   Event OnDataAvailable;
   Event OnDataNeeded;
@@ -110,6 +125,12 @@ class TSockets {
   // does.
   static int NameLookups();
 
+  // The connection is up and speaks TLS.
+  bool Secure() const;
+  // The server's certificate and the outcome of its check; null unless
+  // Secure().
+  const TTlsPeer* TlsPeer() const;
+
   int ConnectedSocket() const { return conn_; }
   int ListeningSocket() const { return listen_; }
   // From SConnect until the connection is made or fails, the name lookup
@@ -138,6 +159,13 @@ class TSockets {
   void FailLater(int code);
   void StopConnecting();
   bool PastDeadline() const;
+  void Connected(int fd);
+  void StartTls(int fd);
+  void BeginHandshake(int fd);
+  void ContinueHandshake();
+  // A TLS read left decrypted bytes behind that no readiness of the socket
+  // will announce: a read event is made for them.
+  void ReadPendingLater();
   void OnConnectionReadable();
   void OnConnectionWritable();
   void OnListenerReadable();
@@ -161,6 +189,9 @@ class TSockets {
   unsigned long reads_ = 0;    // receive calls made; a read event nobody served pauses reading
   unsigned long accepts_ = 0;
   std::string output_;
+  std::unique_ptr<TTlsClient> tls_;
+  bool handshaking_ = false;
+  bool pendingReadPosted_ = false;
   std::unique_ptr<platform::FdWatcher> connWatch_;
   std::unique_ptr<platform::FdWatcher> listenWatch_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

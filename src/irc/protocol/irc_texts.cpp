@@ -55,6 +55,14 @@ constexpr Source kSources[] = {
     {etReconnecting, "*** Nuovo tentativo di connessione fra %0:s (alle %1:s)"},
     {etConnectCommandInvalid, "*** Comando alla connessione non valido: %0:s"},
     {etPingTimedOut, "nessuna risposta dal server da %0:s secondi: connessione considerata interrotta"},
+    {etPanelSecure, "%0:s - connessione sicura (TLS)"},
+    {etSecureVerified, "- Connessione sicura (TLS): certificato verificato (^B%0:s^B)"},
+    {etSecureTrusted, "- Connessione sicura (TLS): certificato non verificato (%0:s), accettato perché scelto come fidato"},
+    {etSecureAcceptedOnce, "- Connessione sicura (TLS): certificato non verificato (%0:s), accettato per questa volta"},
+    {etTrustFileDamaged, "*** Il file dei certificati fidati \"%0:s\" è danneggiato: nessun certificato vi è considerato "
+                         "fidato finché non ne scegli uno di nuovo"},
+    {etTrustFileNotWritten, "*** Impossibile scrivere il file dei certificati fidati \"%0:s\": la scelta vale solo per "
+                            "questa volta"},
     {etLogPaused, "*** Registrazione sospesa: impossibile scrivere in %0:s (%1:s). La conversazione continua; "
                   "\"Logging\" nel menu della finestra la riprende."},
     {etErrorHint, "^C4Errore! %0:s"},

@@ -27,6 +27,8 @@ inline constexpr const char* kOutputBacklog =
 // The reason the link gives when the server refused its password while
 // registering (464, or an ERROR about the password).
 inline constexpr const char* kPasswordRefused = "il server ha rifiutato la password (errata o mancante)";
+// The reason the link gives when the user refused a server's certificate.
+inline constexpr const char* kCertificateRefused = "certificato del server rifiutato";
 inline constexpr const char* kNickTooLong = "*** Il server ha mandato un nick troppo lungo: riga scartata";
 inline constexpr const char* kInvalidCommand = "*** Comando non valido!";
 inline constexpr const char* kWindowCreationFailed = "Errore durante la creazione della finestra";
@@ -150,6 +152,13 @@ enum TEngineText : int {
   etReconnecting,       // the wait in words, the time of the try
   etConnectCommandInvalid,  // the command's first word
   etPingTimedOut,       // seconds
+  // Secure links.
+  etPanelSecure,        // the connected panel text
+  etSecureVerified,     // subject
+  etSecureTrusted,      // why the check failed
+  etSecureAcceptedOnce, // why the check failed
+  etTrustFileDamaged,   // file
+  etTrustFileNotWritten,  // file
   etLogPaused,          // log file, why
   etErrorHint,          // error line
   etStrongErrorHint,    // error line

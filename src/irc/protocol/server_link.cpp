@@ -9,6 +9,7 @@
 #include "config/global_data.h"
 #include "config/names.h"
 #include "config/server_address.h"
+#include "config/trusted_certificates.h"
 #include "encoding/utf8.h"
 #include "irc/desktop_port/installed_desktop.h"
 #include "irc/protocol/irc_texts.h"
@@ -68,9 +69,14 @@ std::optional<TWireCharset> ParseWireCharset(std::string_view value) {
 }
 
 void TIRCServerLink::SetServerPort(const std::string& v) {
+  if (connected_) return;
+  const bool secure = !v.empty() && v.front() == '+';
+  const std::string_view number = secure ? std::string_view(v).substr(1) : std::string_view(v);
   int port = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
-  SetServerPort(ec == std::errc() && end == v.data() + v.size() ? port : provider::kDefaultServerPort);
+  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), port);
+  const bool valid = ec == std::errc() && end == number.data() + number.size() && port > 0 && port <= 65535;
+  SetServerPort(valid ? port : provider::kDefaultServerPort);
+  secure_ = valid && secure;
 }
 
 void TIRCServerLink::Connect() {
@@ -89,14 +95,23 @@ void TIRCServerLink::Connect() {
   // "[::1]" and "::1" are the same server; a port written with the address
   // ("irc.example.org:7000", "[::1]:7000") is the one meant. What cannot be
   // read goes to the socket as it is, which says why it cannot connect.
+  // Such a port decides whether the link is secure too ("[::1]:+6697").
   std::string host = serverAddress_, port = std::to_string(serverPort_);
+  bool secure = secure_;
   if (const auto address = ParseServerAddress(serverAddress_)) {
     host = address->host;
-    if (!address->port.empty()) port = address->port;
+    if (!address->port.empty()) {
+      port = address->port;
+      secure = port.front() == '+';
+      if (secure) port.erase(0, 1);
+    }
   }
   socket_.IPAddr = host;
   socket_.Port = port;
-  routing_.ShowInServerWindow(mcInfo, Text(etConnectingTo, {host, port}));
+  socket_.Tls = secure;
+  socket_.TlsPeerName = host;
+  socket_.ClientCertificate = clientCertificate_;
+  routing_.ShowInServerWindow(mcInfo, Text(etConnectingTo, {host, secure ? "+" + port : port}));
   // A host name is looked up in the background: the connection (or its
   // failure) comes later, as an event of the socket.
   socket_.SConnect();
@@ -113,6 +128,65 @@ std::string AsMiddleParameter(const std::string& address) {
 }
 
 }  // namespace
+
+// A secure connection goes on to registration only with a certificate that
+// passed the check or that the user trusts; otherwise the user is asked,
+// later and not from inside this socket event, and nothing is read or sent
+// meanwhile.
+void TIRCServerLink::SessionConnected() {
+  ++connectionSerial_;
+  const TTlsPeer* peer = socket_.TlsPeer();
+  if (!peer) return RegistrationStart();
+  int port = 0;
+  std::from_chars(socket_.Port.data(), socket_.Port.data() + socket_.Port.size(), port);
+  const TCertificateCheck::Judgement judgement = certificateCheck_.Judge(*peer, socket_.IPAddr, port);
+  if (judgement.trustFileDamaged) routing_.ShowInServerWindow(mcError, Text(etTrustFileDamaged, {judgement.trustFile}));
+  switch (judgement.verdict) {
+    case TCertificateCheck::Verdict::Verified:
+      routing_.ShowInServerWindow(mcInfo, Text(etSecureVerified, {peer->certificate.subject}));
+      return RegistrationStart();
+    case TCertificateCheck::Verdict::Trusted:
+      routing_.ShowInServerWindow(mcInfo, Text(etSecureTrusted, {peer->problem}));
+      return RegistrationStart();
+    case TCertificateCheck::Verdict::AcceptedBefore:
+      routing_.ShowInServerWindow(mcInfo, Text(etSecureAcceptedOnce, {peer->problem}));
+      return RegistrationStart();
+    case TCertificateCheck::Verdict::Ask:
+      break;
+  }
+  awaitingTrust_ = true;
+  const unsigned long connection = connectionSerial_;
+  std::weak_ptr<int> alive = alive_;
+  platform::PostToLoop([this, alive, connection, question = judgement.question] {
+    if (!alive.expired()) AskAboutCertificate(connection, question);
+  });
+}
+
+void TIRCServerLink::AskAboutCertificate(unsigned long connection, const TCertificateQuestion& question) {
+  if (connection != connectionSerial_ || !awaitingTrust_) return;
+  std::weak_ptr<int> alive = alive_;
+  const TCertificateAnswer answer = Desktop().Dialogs().AskCertificateTrust(question);
+  // The dialog ran the event loop: the link, or this connection, may be gone.
+  if (alive.expired() || connection != connectionSerial_ || !awaitingTrust_) return;
+  awaitingTrust_ = false;
+  if (answer == TCertificateAnswer::Refuse) {
+    // The user's own choice: no automatic new try, which would only ask
+    // again.
+    userEnded_ = true;
+    retrying_ = false;
+    CancelReconnect();
+    return ConnectionError(kCertificateRefused);
+  }
+  int port = 0;
+  std::from_chars(socket_.Port.data(), socket_.Port.data() + socket_.Port.size(), port);
+  if (!certificateCheck_.Remember(answer, socket_.IPAddr, port, question.fingerprint))
+    routing_.ShowInServerWindow(mcError, Text(etTrustFileNotWritten, {TTrustedCertificates::DefaultPath()}));
+  routing_.ShowInServerWindow(
+      mcInfo, Text(answer == TCertificateAnswer::AlwaysTrust ? etSecureTrusted : etSecureAcceptedOnce, {question.reason}));
+  RegistrationStart();
+  // What the server sent while the user thought waits to be read.
+  Receive();
+}
 
 void TIRCServerLink::RegistrationStart() {
   // Nothing left from an earlier connection that ended without a Reset (a
@@ -492,6 +566,8 @@ void TIRCServerLink::Reset() {
   // A registered connection that drops, or a try of ours that fails, is
   // tried again; the user's own first try that fails is not.
   const bool tryAgain = connected_ || retrying_;
+  awaitingTrust_ = false;
+  ++connectionSerial_;
   if (connected_ || registering_ || socket_.ConnectedSocket() >= 0 || socket_.Connecting()) socket_.Disconnect(true);
   connected_ = false;
   registering_ = false;
@@ -558,6 +634,7 @@ void TIRCServerLink::UpdateCaption() {
     const std::string nick = userModes_.empty() ? currentNick_ : Text(etNickWithModes, {currentNick_, userModes_});
     caption = Text(etCaptionConnected, {nick, networkName_, serverAddress_});
     panel = Text(etPanelConnected, {currentNick_, networkName_, serverAddress_, std::to_string(serverPort_)});
+    if (socket_.Secure()) panel = Text(etPanelSecure, {panel});
   } else {
     caption = Text(etCaptionOffline, {networkName_, serverAddress_});
     panel = Text(registering_ ? etPanelConnecting : etPanelOffline, {networkName_, serverAddress_});

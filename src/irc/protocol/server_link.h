@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "irc/protocol/certificate_check.h"
 #include "irc/protocol/irc_event.h"
 #include "irc/protocol/irc_events.h"
 #include "irc/protocol/line_routing.h"
@@ -65,8 +66,19 @@ class TIRCServerLink final : public TLinkContext {
   void SetServerName(const std::string& v) { if (!connected_) serverName_ = v; }
   void SetServerAddress(const std::string& v) { if (!connected_) serverAddress_ = v; }
   void SetServerPort(int v) { if (!connected_) serverPort_ = v; }
-  // Ports are typed as text: one that is not a number gives the default.
+  // Ports are typed as text: one that is not a number gives the default. A
+  // leading "+" ("+6697") makes the link secure (TLS), no sign a plain one.
   void SetServerPort(const std::string& v);
+  // The link speaks TLS to its server.
+  bool Secure() const { return secure_; }
+  void SetSecure(bool v) { if (!connected_) secure_ = v; }
+  // A PEM file with the user's certificate and key, for servers that ask
+  // for one; empty for none.
+  const std::string& ClientCertificate() const { return clientCertificate_; }
+  void SetClientCertificate(const std::string& path) { if (!connected_) clientCertificate_ = path; }
+  // The question about the server's certificate is open: nothing is read
+  // or sent until the user answers.
+  bool AwaitingCertificateAnswer() const { return awaitingTrust_; }
   void SetFirstNick(const std::string& v) { if (!connected_) firstNick_ = v; }
   void SetSecondNick(const std::string& v) { if (!connected_) secondNick_ = v; }
   void SetUserName(const std::string& v) { if (!connected_) userName_ = v; }
@@ -194,6 +206,8 @@ class TIRCServerLink final : public TLinkContext {
   friend class ReceiveGuard;
   void Receive();
   void TakeBytes(const std::function<void(std::string&)>& read);
+  void SessionConnected();
+  void AskAboutCertificate(unsigned long connection, const TCertificateQuestion& question);
   void RegistrationStart();
   void StopRegistrationDeadline();
   void StartSilenceWatch();
@@ -252,6 +266,13 @@ class TIRCServerLink final : public TLinkContext {
   std::string welcomingServer_;
   std::string serverAddress_ = "127.0.0.1";
   int serverPort_ = provider::kDefaultServerPort;
+  bool secure_ = false;
+  std::string clientCertificate_;
+  TCertificateCheck certificateCheck_;
+  bool awaitingTrust_ = false;
+  // Counts the connections, so that a late answer about a certificate is
+  // not taken for the one that follows.
+  unsigned long connectionSerial_ = 0;
   std::string firstNick_ = "Nick1";
   std::string secondNick_ = "Nick2";
   std::string currentNick_;

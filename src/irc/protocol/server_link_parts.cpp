@@ -22,8 +22,12 @@ TIRCServerLink::TIRCServerLink()
       presence_(std::make_unique<TPresence>(*this)) {
   socket_.NonBlocking = true;
   socket_.Timeout = 60;
-  socket_.OnDataAvailable = [this](TSockets&, int) { Receive(); };
-  socket_.OnSessionConnected = [this](TSockets&, int) { RegistrationStart(); };
+  // While the user is asked about the server's certificate nothing is read:
+  // the socket waits for a read before it reports data again.
+  socket_.OnDataAvailable = [this](TSockets&, int) {
+    if (!awaitingTrust_) Receive();
+  };
+  socket_.OnSessionConnected = [this](TSockets&, int) { SessionConnected(); };
   socket_.OnSessionClosed = [this](TSockets&, int) { Reset(); };
   socket_.OnErrorOccurred = [this](TSockets&, int, int, const std::string& msg) { ConnectionError(msg); };
   events_.handler = [this](TIRCEvent& event) { dispatcher_->Dispatch(event); };
