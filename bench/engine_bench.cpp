@@ -42,8 +42,10 @@
 #include "irc/protocol/server_link.h"
 #include "irc/state/target_list.h"
 #include "irc/windows/channel_form.h"
+#include "config/trusted_certificates.h"
 #include "loopback_listener.h"
 #include "platform/event_loop.h"
+#include "tls_loopback.h"
 
 // Heap use, counted at every allocation of the process: resident sizes hide
 // what the allocator keeps for reuse, so the engine's memory is measured here.
@@ -158,51 +160,84 @@ Stream HostileStream(int count) {
 
 // Writes the setup, waits for `ready`, then writes the traffic and a PING and
 // answers the time until the PONG came back.
+// With `tls`, the session is secure: the same bytes through TLS.
 class ScriptedServer {
  public:
-  ScriptedServer() { listener_ = ListenOnLoopback(port_); }
+  explicit ScriptedServer(const TlsServerSide* tls = nullptr) : tls_(tls) { listener_ = ListenOnLoopback(port_); }
   ~ScriptedServer() { ::close(listener_); }
   int Port() const { return port_; }
 
   void Run(const Stream& stream, std::atomic<bool>& ready, double& seconds) {
-    int fd = ::accept(listener_, nullptr, nullptr);
+    fd_ = ::accept(listener_, nullptr, nullptr);
+    if (tls_ && !(ssl_ = tls_->Accept(fd_))) {
+      ::close(fd_);
+      seconds = -1;
+      return;
+    }
     std::string pending;
-    ReadUntil(fd, pending, "NICK ");
-    SendAll(fd, stream.setup);
+    ReadUntil(pending, "NICK ");
+    SendAll(stream.setup);
     while (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto start = Clock::now();
-    SendAll(fd, stream.traffic);
-    SendAll(fd, "PING :fine\r\n");
-    ReadUntil(fd, pending, "PONG fine");
+    SendAll(stream.traffic);
+    SendAll("PING :fine\r\n");
+    ReadUntil(pending, "PONG fine");
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    ::close(fd);
+    if (ssl_) SSL_free(ssl_);
+    ::close(fd_);
   }
 
  private:
-  static void SendAll(int fd, const std::string& data) {
+  void SendAll(const std::string& data) {
     std::size_t sent = 0;
     while (sent < data.size()) {
-      ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+      ssize_t n;
+      if (ssl_) {
+        std::size_t written = 0;
+        n = SSL_write_ex(ssl_, data.data() + sent, data.size() - sent, &written) == 1 ? static_cast<ssize_t>(written)
+                                                                                      : -1;
+      } else {
+        n = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+      }
       if (n <= 0) return;
       sent += static_cast<std::size_t>(n);
     }
   }
-  static void ReadUntil(int fd, std::string& pending, const char* text) {
+  void ReadUntil(std::string& pending, const char* text) {
     char buffer[65536];
     while (pending.find(text) == std::string::npos) {
-      ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      ssize_t n;
+      if (ssl_) {
+        std::size_t got = 0;
+        n = SSL_read_ex(ssl_, buffer, sizeof buffer, &got) == 1 ? static_cast<ssize_t>(got) : -1;
+      } else {
+        n = ::recv(fd_, buffer, sizeof buffer, 0);
+      }
       if (n <= 0) return;
       pending.append(buffer, static_cast<std::size_t>(n));
     }
     pending.clear();
   }
 
+  const TlsServerSide* tls_;
+  SSL* ssl_ = nullptr;
+  int fd_ = -1;
   int listener_;
   int port_;
 };
 
-double RunEngine(const Stream& stream, const char* channel, long& addedKiB, int* targets = nullptr) {
-  ScriptedServer server;
+double ThreadCpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// With `tls` the link connects securely, to a server whose certificate is
+// trusted by its fingerprint; `handshakeCpuMs` then receives the interface
+// thread's processor time from the connect until the session was up.
+double RunEngine(const Stream& stream, const char* channel, long& addedKiB, int* targets = nullptr,
+                 const TlsServerSide* tls = nullptr, double* handshakeCpuMs = nullptr) {
+  ScriptedServer server(tls);
   std::atomic<bool> ready{false};
   double seconds = 0;
   std::thread writer([&] { server.Run(stream, ready, seconds); });
@@ -211,9 +246,20 @@ double RunEngine(const Stream& stream, const char* channel, long& addedKiB, int*
   const long long before = heap::live.load();
   {
     TIRCServerLink link;
-    link.SetServerPort(server.Port());
+    if (tls) {
+      TTrustedCertificates(TTrustedCertificates::DefaultPath())
+          .Trust(TTrustedCertificates::ServerKey("127.0.0.1", server.Port()), tls->Fingerprint());
+      link.SetServerPort("+" + std::to_string(server.Port()));
+    } else {
+      link.SetServerPort(server.Port());
+    }
     link.SetFirstNick("me");
+    const double cpuBefore = ThreadCpuMs();
     link.Connect();
+    if (handshakeCpuMs) {
+      platform::RunLoopUntil([&] { return link.Registering() || link.Connected(); }, 10000);
+      *handshakeCpuMs = ThreadCpuMs() - cpuBefore;
+    }
     platform::RunLoopUntil(
         [&] {
           TIRCCommChanUser* t = link.Targets().Find(channel);
@@ -364,6 +410,33 @@ int main(int argc, char** argv) {
               boundedWindows, boundedKiB, best(bounded), median(bounded));
   std::printf("  without it:                       %3d windows, peak heap added %7ld KiB, %9.0f %9.0f lines/s\n",
               unboundedWindows, unboundedKiB, best(unbounded), median(unbounded));
+
+  // The message stream through TLS, against the same stream in the clear.
+  // The secure side's trusted authorities are loaded before: that happens
+  // once in a program's life, on a worker thread.
+  {
+    const TlsServerSide tls;
+    std::vector<double> plainLines, secureLines, handshakeMs;
+    double firstHandshakeMs = 0;
+    RunEngine(messages, "#bench", ignored, nullptr, &tls, &firstHandshakeMs);
+    for (int i = 0; i < runs; ++i) {
+      plainLines.push_back(messages.lines / RunEngine(messages, "#bench", ignored));
+      double cpu = 0;
+      secureLines.push_back(messages.lines / RunEngine(messages, "#bench", ignored, nullptr, &tls, &cpu));
+      handshakeMs.push_back(cpu);
+    }
+    auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    std::printf("Message stream over TLS on loopback (%d lines), best and median of %d runs\n", messages.lines, runs);
+    std::printf("  plain TCP:                                %11.0f %11.0f lines/s\n", best(plainLines),
+                median(plainLines));
+    std::printf("  TLS:                                      %11.0f %11.0f lines/s\n", best(secureLines),
+                median(secureLines));
+    std::printf("  TLS against plain: best %.0f%%, median %.0f%%\n", 100 * best(secureLines) / best(plainLines),
+                100 * median(secureLines) / median(plainLines));
+    std::printf("  interface thread's processor time from connect to session up: first %.2f ms (authorities "
+                "loaded on a worker), then least %.2f, median %.2f ms\n",
+                firstHandshakeMs, least(handshakeMs), median(handshakeMs));
+  }
 
   if (!hostileToo) return 0;
   std::printf("Hostile stream: a 30 000-byte nick, then %d lines of 60 000-byte MOTD and 5 000-letter MODE (%.0f MB)\n",
