@@ -25,7 +25,7 @@ std::string Lower(std::string text) {
 
 TTrustedCertificates::TTrustedCertificates(std::string path) : path_(std::move(path)) { Load(); }
 
-std::string TTrustedCertificates::DefaultPath() { return HomeFolder() + "/" + kTrustedCertificatesFile; }
+std::string TTrustedCertificates::DefaultPath() { return HomeFolder() + kTrustedCertificatesFile; }
 
 std::string TTrustedCertificates::ServerKey(const std::string& host, int port) {
   return HostPortText(Lower(host), std::to_string(port));
