@@ -14,8 +14,11 @@ std::string NameText(const X509_NAME* name) {
   if (!name) return {};
   BIO* out = BIO_new(BIO_s_mem());
   if (!out) return {};
-  // RFC 2253 order and commas, with UTF-8 left as it is rather than escaped.
-  X509_NAME_print_ex(out, name, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
+  // In the certificate's own order ("CN=..., O=..."), with UTF-8 left as it
+  // is rather than escaped.
+  X509_NAME_print_ex(out, name, 0,
+                     (ASN1_STRFLGS_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) | XN_FLAG_SEP_CPLUS_SPC | XN_FLAG_FN_SN |
+                         XN_FLAG_DUMP_UNKNOWN_FIELDS);
   char* data = nullptr;
   const long length = BIO_get_mem_data(out, &data);
   std::string text(data ? data : "", length > 0 ? static_cast<std::size_t>(length) : 0);

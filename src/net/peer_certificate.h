@@ -7,7 +7,7 @@
 typedef struct x509_st X509;
 
 struct TCertificateDetails {
-  std::string subject;  // "CN=irc.example.org,O=Example"
+  std::string subject;  // "CN=irc.example.org, O=Example"
   std::string issuer;
   std::string validFrom;  // local time, "13/12/2026 18:24"
   std::string validUntil;

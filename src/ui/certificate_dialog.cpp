@@ -44,7 +44,11 @@ TCertificateAnswer AskCertificateTrust(const TCertificateQuestion& question, QWi
   details->addRow(ToQString("Emesso da:"), DetailLabel(question.issuer, &dialog));
   details->addRow(ToQString("Valido dal:"), DetailLabel(question.validFrom, &dialog));
   details->addRow(ToQString("Valido fino al:"), DetailLabel(question.validUntil, &dialog));
-  QLabel* fingerprint = DetailLabel(question.fingerprint, &dialog);
+  // Sixteen pairs a line: a fingerprint is compared pair by pair, and a
+  // line broken anywhere else is hard to follow.
+  std::string print = question.fingerprint;
+  if (print.size() > 48) print[47] = '\n';
+  QLabel* fingerprint = DetailLabel(print, &dialog);
   fingerprint->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   details->addRow(ToQString("Impronta SHA-256:"), fingerprint);
   layout->addLayout(details);

@@ -155,6 +155,7 @@ void TIRCServerLink::SessionConnected() {
       break;
   }
   awaitingTrust_ = true;
+  UpdateCaption();
   const unsigned long connection = connectionSerial_;
   std::weak_ptr<int> alive = alive_;
   platform::PostToLoop([this, alive, connection, question = judgement.question] {
@@ -637,7 +638,7 @@ void TIRCServerLink::UpdateCaption() {
     if (socket_.Secure()) panel = Text(etPanelSecure, {panel});
   } else {
     caption = Text(etCaptionOffline, {networkName_, serverAddress_});
-    panel = Text(registering_ ? etPanelConnecting : etPanelOffline, {networkName_, serverAddress_});
+    panel = Text(registering_ || awaitingTrust_ ? etPanelConnecting : etPanelOffline, {networkName_, serverAddress_});
   }
   serverWindow_->SetCaption(caption);
   serverWindow_->SetStatusText(0, panel);
