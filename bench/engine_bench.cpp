@@ -36,6 +36,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "config/global_data.h"
 #include "config/home.h"
@@ -233,10 +234,10 @@ double ThreadCpuMs() {
 }
 
 // With `tls` the link connects securely, to a server whose certificate is
-// trusted by its fingerprint; `handshakeCpuMs` then receives the interface
+// trusted by its fingerprint; `connectCpuMs` then receives the interface
 // thread's processor time from the connect until the session was up.
 double RunEngine(const Stream& stream, const char* channel, long& addedKiB, int* targets = nullptr,
-                 const TlsServerSide* tls = nullptr, double* handshakeCpuMs = nullptr) {
+                 const TlsServerSide* tls = nullptr, double* connectCpuMs = nullptr) {
   ScriptedServer server(tls);
   std::atomic<bool> ready{false};
   double seconds = 0;
@@ -249,16 +250,22 @@ double RunEngine(const Stream& stream, const char* channel, long& addedKiB, int*
     if (tls) {
       TTrustedCertificates(TTrustedCertificates::DefaultPath())
           .Trust(TTrustedCertificates::ServerKey("127.0.0.1", server.Port()), tls->Fingerprint());
-      link.SetServerPort("+" + std::to_string(server.Port()));
+      link.SetServerPort(std::string(1, '+').append(std::to_string(server.Port())));
     } else {
       link.SetServerPort(server.Port());
     }
     link.SetFirstNick("me");
     const double cpuBefore = ThreadCpuMs();
     link.Connect();
-    if (handshakeCpuMs) {
-      platform::RunLoopUntil([&] { return link.Registering() || link.Connected(); }, 10000);
-      *handshakeCpuMs = ThreadCpuMs() - cpuBefore;
+    if (connectCpuMs) {
+      // Sleeps between events, so that the time counted is the time spent
+      // on them (the loop helper of the tests polls, which would count its
+      // own turns).
+      QTimer limit;
+      limit.start(10000);
+      while (!link.Registering() && !link.Connected() && limit.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      *connectCpuMs = ThreadCpuMs() - cpuBefore;
     }
     platform::RunLoopUntil(
         [&] {
@@ -416,12 +423,13 @@ int main(int argc, char** argv) {
   // once in a program's life, on a worker thread.
   {
     const TlsServerSide tls;
-    std::vector<double> plainLines, secureLines, handshakeMs;
+    std::vector<double> plainLines, secureLines, plainConnectMs, handshakeMs;
     double firstHandshakeMs = 0;
     RunEngine(messages, "#bench", ignored, nullptr, &tls, &firstHandshakeMs);
     for (int i = 0; i < runs; ++i) {
-      plainLines.push_back(messages.lines / RunEngine(messages, "#bench", ignored));
       double cpu = 0;
+      plainLines.push_back(messages.lines / RunEngine(messages, "#bench", ignored, nullptr, nullptr, &cpu));
+      plainConnectMs.push_back(cpu);
       secureLines.push_back(messages.lines / RunEngine(messages, "#bench", ignored, nullptr, &tls, &cpu));
       handshakeMs.push_back(cpu);
     }
@@ -433,9 +441,12 @@ int main(int argc, char** argv) {
                 median(secureLines));
     std::printf("  TLS against plain: best %.0f%%, median %.0f%%\n", 100 * best(secureLines) / best(plainLines),
                 100 * median(secureLines) / median(plainLines));
-    std::printf("  interface thread's processor time from connect to session up: first %.2f ms (authorities "
-                "loaded on a worker), then least %.2f, median %.2f ms\n",
-                firstHandshakeMs, least(handshakeMs), median(handshakeMs));
+    std::printf("  interface thread's processor time from connect to session up, least and median:\n");
+    std::printf("    plain TCP:                              %8.2f %8.2f ms\n", least(plainConnectMs),
+                median(plainConnectMs));
+    std::printf("    TLS:                                    %8.2f %8.2f ms (the process's first: %.2f ms; the "
+                "authorities are loaded on a worker)\n",
+                least(handshakeMs), median(handshakeMs), firstHandshakeMs);
   }
 
   if (!hostileToo) return 0;
