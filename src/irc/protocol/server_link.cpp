@@ -68,9 +68,10 @@ std::optional<TWireCharset> ParseWireCharset(std::string_view value) {
 }
 
 void TIRCServerLink::SetServerPort(const std::string& v) {
-  int port = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
-  SetServerPort(ec == std::errc() && end == v.data() + v.size() ? port : provider::kDefaultServerPort);
+  if (connected_) return;
+  const std::optional<TServerPort> port = ParseServerPort(v);
+  secure_ = port && port->secure;
+  SetServerPort(port ? port->number : provider::kDefaultServerPort);
 }
 
 void TIRCServerLink::Connect() {

@@ -65,8 +65,15 @@ class TIRCServerLink final : public TLinkContext {
   void SetServerName(const std::string& v) { if (!connected_) serverName_ = v; }
   void SetServerAddress(const std::string& v) { if (!connected_) serverAddress_ = v; }
   void SetServerPort(int v) { if (!connected_) serverPort_ = v; }
-  // Ports are typed as text: one that is not a number gives the default.
+  // Ports are typed as text: one that is not a port gives the default. A
+  // leading "+" ("+6697") makes the link a secure (TLS) one; a port without
+  // it, a plain one.
   void SetServerPort(const std::string& v);
+  bool Secure() const { return secure_; }
+  // The PEM file (certificate and key) shown to a secure server; empty
+  // shows none.
+  void SetClientCertificate(const std::string& path) { if (!connected_) clientCertificate_ = path; }
+  const std::string& ClientCertificate() const { return clientCertificate_; }
   void SetFirstNick(const std::string& v) { if (!connected_) firstNick_ = v; }
   void SetSecondNick(const std::string& v) { if (!connected_) secondNick_ = v; }
   void SetUserName(const std::string& v) { if (!connected_) userName_ = v; }
@@ -252,6 +259,8 @@ class TIRCServerLink final : public TLinkContext {
   std::string welcomingServer_;
   std::string serverAddress_ = "127.0.0.1";
   int serverPort_ = provider::kDefaultServerPort;
+  bool secure_ = false;
+  std::string clientCertificate_;
   std::string firstNick_ = "Nick1";
   std::string secondNick_ = "Nick2";
   std::string currentNick_;
