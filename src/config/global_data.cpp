@@ -229,3 +229,7 @@ void TGlobalData::WriteConnectionPassword(const std::string& network, const std:
 std::string TGlobalData::NetworkCharset(const std::string& network) const {
   return Trim(TServerNetworks::TableFile(IniSrv, Servers0).ReadString(network, "Charset", ""));
 }
+
+std::string TGlobalData::NetworkClientCertificate(const std::string& network) const {
+  return TServerNetworks::TableFile(IniSrv, Servers0).ReadString(network, "ClientCertificate", "");
+}

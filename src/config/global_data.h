@@ -100,6 +100,9 @@ class TGlobalData {
   // The "Charset" key of a network's section in the networks table, as
   // stored; empty when the network does not set one.
   std::string NetworkCharset(const std::string& network) const;
+  // The "ClientCertificate" key of a network's section: the PEM file the
+  // network's secure servers are shown; empty when there is none.
+  std::string NetworkClientCertificate(const std::string& network) const;
 
  private:
   const TIniManager& File(IniFileId id) const;

@@ -12,16 +12,6 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-bool ValidPort(std::string_view port) {
-  if (port.empty() || port.size() > 5) return false;
-  int value = 0;
-  for (const char c : port) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value >= 1 && value <= 65535;
-}
-
 // A host outside brackets: no brackets, no colon, nothing a server entry
 // or a command line could not hold.
 bool PlainHost(std::string_view host) {
@@ -31,7 +21,31 @@ bool PlainHost(std::string_view host) {
   return true;
 }
 
+bool ValidPort(std::string_view port) { return ParseServerPort(port).has_value(); }
+
 }  // namespace
+
+std::optional<TServerPort> ParseServerPort(std::string_view text) {
+  const bool secure = !text.empty() && text.front() == '+';
+  if (secure) text.remove_prefix(1);
+  // Five digits at most: the number cannot overflow, and "+" alone, "++1",
+  // "+ 6697" or "-1" are no ports.
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (number < 1 || number > 65535) return std::nullopt;
+  return TServerPort{number, secure};
+}
+
+std::string ServerPortText(TServerPort port) { return (port.secure ? "+" : "") + std::to_string(port.number); }
+
+std::string WithSecureMark(std::string_view port, bool secure) {
+  while (!port.empty() && port.front() == '+') port.remove_prefix(1);
+  return (secure ? "+" : "") + std::string(port);
+}
 
 bool IsIPv6Literal(std::string_view text) {
   if (text.empty() || text.size() > 100) return false;

@@ -4,20 +4,38 @@
 // brackets ("::1", "[::1]"), each optionally followed by ":" and a port
 // ("irc.example.org:6667", "127.0.0.1:6667", "[::1]:6667"). An IPv6
 // literal takes a port only inside brackets, since its own colons would
-// make "::1:6667" mean another address.
+// make "::1:6667" mean another address. A port written with a leading "+"
+// ("+6697", "irc.example.org:+6697") is a secure (TLS) one, as other IRC
+// clients write it; the text keeps its "+", which copies of the program
+// that know nothing of TLS skip when they read the number.
 #include <optional>
 #include <string>
 #include <string_view>
 
 struct TServerAddress {
   std::string host;  // without brackets
-  std::string port;  // empty when the text named none
+  std::string port;  // empty when the text named none; "+6697" for a secure one
 };
+
+struct TServerPort {
+  int number;   // 1 to 65535
+  bool secure;  // written with a leading "+"
+};
+
+// A port text: digits, perhaps after one "+", naming 1 to 65535. Nothing
+// for anything else, blanks included (callers trim what the user typed).
+std::optional<TServerPort> ParseServerPort(std::string_view text);
+// How a port is written: "6667", "+6697".
+std::string ServerPortText(TServerPort port);
+// The port text with the "+" of a secure port put on or taken off, the
+// rest as it was ("6697" and true give "+6697"; "" and true give "+", for
+// the number to be typed after it).
+std::string WithSecureMark(std::string_view port, bool secure);
 
 // The host and port of an address text, surrounding blanks ignored;
 // nothing when the text is no address: empty, blanks or "|" inside,
 // unbalanced brackets, brackets around anything but an IPv6 literal, an
-// empty host, or a ":" with no valid port after it (1 to 65535).
+// empty host, or a ":" with no valid port after it (ParseServerPort).
 std::optional<TServerAddress> ParseServerAddress(std::string_view text);
 
 // Whether the text is an IPv6 literal without brackets ("2001:db8::1",

@@ -49,6 +49,7 @@ void ReadNetwork(const TIniManager& file, TNetInfo& net) {
   net.webPage = file.ReadString(s, "WebPage", TNetInfo().webPage);
   net.charset = file.ReadString(s, "Charset", "");
   net.password = file.ReadString(s, "Password", "");
+  net.clientCertificate = file.ReadString(s, "ClientCertificate", "");
   const std::int64_t servers = BoundedCount(file, s, "CountServers");
   for (std::int64_t i = 1; i <= servers; ++i) {
     const auto f = SplitFields(file.ReadString(s, "Server" + std::to_string(i), ""), 2);
@@ -88,15 +89,7 @@ bool ValidServerAddress(const std::string& address) {
          ParseServerAddress(address).has_value();
 }
 
-bool ValidServerPort(const std::string& port) {
-  if (port.empty() || port.size() > 5) return false;
-  int value = 0;
-  for (char c : port) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value >= 1 && value <= 65535;
-}
+bool ValidServerPort(const std::string& port) { return ParseServerPort(port).has_value(); }
 
 std::string TAutoJoinChannel::Text() const { return key.empty() ? channel : channel + " " + key; }
 
@@ -164,6 +157,8 @@ bool TServerNetworks::Save(const TIniManager& saved) const {
       Line(text, "Password", net.password);
       secret = true;
     }
+    // The file's path only: the key inside it stays where the user keeps it.
+    if (!net.clientCertificate.empty()) Line(text, "ClientCertificate", net.clientCertificate);
     // Channel keys, and commands that may well identify the user to a
     // service, are as private as a password.
     if (!net.autoJoin.empty()) {
@@ -260,7 +255,25 @@ TServerChoice SplitServerChoice(const std::string& text) {
 std::string ServerWhere(const std::string& address, const std::string& port) {
   const std::optional<TServerAddress> parsed = ParseServerAddress(address);
   if (!parsed) return address + ":" + port;
-  return HostPortText(parsed->host, parsed->port.empty() ? port : parsed->port);
+  const std::string& used = parsed->port.empty() ? port : parsed->port;
+  // A port that reads as one is shown as the link will use it ("+06697"
+  // is "+6697"); anything else as it was written.
+  const std::optional<TServerPort> number = ParseServerPort(Trim(used));
+  return HostPortText(parsed->host, number ? ServerPortText(*number) : used);
+}
+
+bool SecureServerFields(const std::string& address, const std::string& port) {
+  const std::optional<TServerAddress> parsed = ParseServerAddress(address);
+  const std::string used = Trim(parsed && !parsed->port.empty() ? parsed->port : port);
+  return !used.empty() && used.front() == '+';
+}
+
+void MarkServerFieldsSecure(std::string& address, std::string& port, bool secure) {
+  const std::optional<TServerAddress> parsed = ParseServerAddress(address);
+  if (parsed && !parsed->port.empty())
+    address = HostPortText(parsed->host, WithSecureMark(parsed->port, secure));
+  else
+    port = WithSecureMark(Trim(port), secure);
 }
 
 std::string ServerChoiceCaption(const std::string& text) {

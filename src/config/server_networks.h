@@ -26,7 +26,7 @@ struct TNetParameters {
 struct TServerInfo {
   std::string name;
   std::string address = "127.0.0.1";
-  std::string port = provider::kServerPort;
+  std::string port = provider::kServerPort;  // "+6697" for a secure server
 };
 
 struct TLinkInfo {
@@ -59,6 +59,10 @@ struct TNetInfo {
   // What the servers of the network ask before they take a user (PASS);
   // empty when they ask nothing. Kept only in files the user alone can read.
   std::string password;
+  // A PEM file holding the certificate, and its key, that the user shows the
+  // network's secure servers; empty when he shows none. Kept as the user
+  // gave it (a relative path stays relative).
+  std::string clientCertificate;
   // Joined, and run, once the server has welcomed the user and ended (or
   // skipped) its message of the day: the commands first, in order, then
   // the channels, in order. A command is a typed line ("/mode nick +x").
@@ -108,7 +112,7 @@ bool UsableNetworkName(const std::string& name);
 // What a server entry can hold: an address as ParseServerAddress reads it
 // (a host name, an IPv4 address, an IPv6 literal with or without brackets,
 // each perhaps with ":" and a port; no blanks and no "|", the entry's
-// separator), and a port from 1 to 65535.
+// separator), and a port as ParseServerPort reads it ("6667", "+6697").
 bool ValidServerAddress(const std::string& address);
 bool ValidServerPort(const std::string& port);
 
@@ -127,8 +131,16 @@ struct TServerChoice {
 };
 TServerChoice SplitServerChoice(const std::string& text);
 // Address and port of a server as the user reads them: "host:port", an
-// IPv6 address in brackets ("[::1]:6667"); a port written with the
-// address is shown in place of the entry's, since it is the one used.
+// IPv6 address in brackets ("[::1]:6667"), a secure port with its "+"
+// ("irc.example.org:+6697"); a port written with the address is shown in
+// place of the entry's, since it is the one used.
 std::string ServerWhere(const std::string& address, const std::string& port);
+// Whether the port used by an address and port field pair is a secure one:
+// the address's own port when it has one, else the port field's.
+bool SecureServerFields(const std::string& address, const std::string& port);
+// Puts on or takes off the "+" of that same port: the one written with the
+// address when there is one (the address is then written again, as
+// HostPortText writes it), else the port field's.
+void MarkServerFieldsSecure(std::string& address, std::string& port, bool secure);
 // network " - " name " [" ServerWhere "]": how a choice is shown.
 std::string ServerChoiceCaption(const std::string& text);

@@ -176,6 +176,14 @@ void TConnectionForm::SetPort(const std::string& port) {
   TypedServerChanged();
 }
 
+bool TConnectionForm::Secure() const { return SecureServerFields(values.address, values.port); }
+
+void TConnectionForm::SetSecure(bool secure) {
+  if (secure == Secure()) return;
+  MarkServerFieldsSecure(values.address, values.port, secure);
+  TypedServerChanged();
+}
+
 void TConnectionForm::TypedServerChanged() {
   const std::string address = Trim(values.address), port = Trim(values.port);
   if (selected_ >= 0) {

@@ -41,6 +41,12 @@ class TConnectionForm {
   // not go to another's server.
   void SetAddress(const std::string& address);
   void SetPort(const std::string& port);
+  // "Connessione sicura (TLS)": whether the port used (the one written with
+  // the address, else the port field's) has the "+" of a secure server. A
+  // "+" typed ticks it; ticking or unticking it puts on or takes off that
+  // "+", which then counts as typed. The port goes out with its "+".
+  bool Secure() const;
+  void SetSecure(bool secure);
   // Why the fields cannot be used to connect, in Italian; empty when they can.
   std::string Problem() const;
 

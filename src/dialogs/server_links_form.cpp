@@ -194,6 +194,23 @@ void TServerLinksForm::SetServerPort(const std::string& port) {
   if (TServerInfo* server = SelectedServer()) server->port = Trim(port);
 }
 
+bool TServerLinksForm::ServerSecure() {
+  const TServerInfo* server = SelectedServer();
+  return server && SecureServerFields(server->address, server->port);
+}
+
+void TServerLinksForm::SetServerSecure(bool secure) {
+  if (TServerInfo* server = SelectedServer()) MarkServerFieldsSecure(server->address, server->port, secure);
+}
+
+void TServerLinksForm::SetNetworkClientCertificate(const std::string& path) {
+  if (selected_.kind != TNodeKind::Network) return;
+  std::string kept;
+  for (char c : path)
+    if (c != '\r' && c != '\n' && c != '\0') kept += c;
+  Table().Networks()[selected_.network].clientCertificate = Trim(kept);
+}
+
 TServerLinksForm::TNode TServerLinksForm::NewNetwork() {
   auto& nets = Table().Networks();
   TNetInfo net;

@@ -77,9 +77,18 @@ class TServerLinksForm {
   // blank lines are dropped.
   void SetNetworkCommands(const std::string& lines);
   static std::string CommandLines(const TNetInfo& net);
+  // "Certificato client (PEM)" of the selected network: the path as the
+  // user gave it (typed, or picked with "Sfoglia..."), without the
+  // surrounding blanks and line breaks a stored entry cannot hold.
+  void SetNetworkClientCertificate(const std::string& path);
   // The selected server's address and port, as typed.
   void SetServerAddress(const std::string& address);
   void SetServerPort(const std::string& port);
+  // "Connessione sicura (TLS)" of the selected server: whether its port
+  // (the one written with the address, else the port field's) has the "+"
+  // of a secure server; ticking or unticking puts on or takes off that "+".
+  bool ServerSecure();
+  void SetServerSecure(bool secure);
 
   // "Nuova rete": "Rete" + n, the first n no network has; selected.
   TNode NewNetwork();

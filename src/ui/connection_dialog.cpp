@@ -69,6 +69,9 @@ TConnectionDialogView::TConnectionDialogView(TConnectionForm& form, bool canConn
   where->addWidget(address_, 1);
   where->addWidget(new QLabel(ToQString("Porta"), this));
   where->addWidget(port_);
+  secure_ = new QCheckBox(ToQString("Connessione sicura (TLS)"), this);
+  secure_->setToolTip(ToQString("Mette o toglie il \"+\" davanti alla porta, come \"+6697\""));
+  where->addWidget(secure_);
   // Typed as dots: the password is never shown, here or anywhere else.
   password_ = Field(this);
   password_->setEchoMode(QLineEdit::Password);
@@ -158,6 +161,7 @@ TConnectionDialogView::TConnectionDialogView(TConnectionForm& form, bool canConn
   auto typed = [this] {
     const QSignalBlocker block(serverList_);
     serverList_->setCurrentRow(form_.Selected());
+    secure_->setChecked(form_.Secure());
     // Another network's server takes that network's password.
     password_->setText(ToQString(form_.values.password));
     charset_->setCurrentText(ToQString(form_.values.charset));
@@ -171,6 +175,14 @@ TConnectionDialogView::TConnectionDialogView(TConnectionForm& form, bool canConn
   connect(port_, &QLineEdit::textEdited, this, [this, typed](const QString& text) {
     form_.values.password = FromQString(password_->text());
     form_.SetPort(FromQString(text));
+    typed();
+  });
+  // The box writes the "+" into whichever field holds the port used.
+  connect(secure_, &QCheckBox::clicked, this, [this, typed](bool checked) {
+    form_.values.password = FromQString(password_->text());
+    form_.SetSecure(checked);
+    address_->setText(ToQString(form_.values.address));
+    port_->setText(ToQString(form_.values.port));
     typed();
   });
   connect(serverList_, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -187,6 +199,7 @@ void TConnectionDialogView::ShowValues() {
   serverList_->setCurrentRow(form_.Selected());
   address_->setText(ToQString(v.address));
   port_->setText(ToQString(v.port));
+  secure_->setChecked(form_.Secure());
   password_->setText(ToQString(v.password));
   firstNick_->setText(ToQString(v.firstNick));
   secondNick_->setText(ToQString(v.secondNick));

@@ -22,6 +22,7 @@ class TConnectionDialogView : public QDialog {
   QListWidget* ServerList() const { return serverList_; }
   QLineEdit* ServerAddress() const { return address_; }
   QLineEdit* ServerPort() const { return port_; }
+  QCheckBox* Secure() const { return secure_; }
   QLineEdit* ServerPassword() const { return password_; }
   QLineEdit* FirstNick() const { return firstNick_; }
   QLineEdit* UserName() const { return userName_; }
@@ -40,6 +41,7 @@ class TConnectionDialogView : public QDialog {
   QListWidget* serverList_;
   QLineEdit* address_;
   QLineEdit* port_;
+  QCheckBox* secure_;
   QLineEdit* password_;
   QLineEdit* firstNick_;
   QLineEdit* secondNick_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,6 +76,14 @@ QWidget* TServerLinksDialog::MakeNetworkPage() {
   password_ = PageField(page);
   password_->setEchoMode(QLineEdit::Password);
   password_->setToolTip(ToQString("Solo se i server della rete la chiedono"));
+  // The path is kept as given; the file itself is read only by the link.
+  certificate_ = PageField(page);
+  certificate_->setToolTip(ToQString("Un file PEM con certificato e chiave, per i server sicuri della rete"));
+  browseCertificate_ = new QPushButton(ToQString("Sfoglia..."), page);
+  browseCertificate_->setAutoDefault(false);
+  auto* certificateRow = new QHBoxLayout;
+  certificateRow->addWidget(certificate_, 1);
+  certificateRow->addWidget(browseCertificate_);
   // One entry a line; a few lines show, more scroll.
   auto lines = [page](const char* placeholder, const char* hint) {
     auto* edit = new QPlainTextEdit(page);
@@ -101,6 +110,7 @@ QWidget* TServerLinksDialog::MakeNetworkPage() {
   fields->addRow(ToQString("Nome reale"), realName_);
   fields->addRow(ToQString("Indirizzo di posta elettronica"), email_);
   fields->addRow(ToQString("Password del server"), password_);
+  fields->addRow(ToQString("Certificato client (PEM)"), certificateRow);
   fields->addRow(ToQString("Canali da aprire"), autoJoin_);
   fields->addRow(ToQString("Comandi alla connessione"), commands_);
   fields->addRow(invisible_);
@@ -112,6 +122,17 @@ QWidget* TServerLinksDialog::MakeNetworkPage() {
     connect(box, &QCheckBox::clicked, this, [this] { NetworkFieldsEdited(); });
   connect(password_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (!filling_) form_.SetNetworkPassword(FromQString(text));
+  });
+  connect(certificate_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!filling_) form_.SetNetworkClientCertificate(FromQString(text));
+  });
+  connect(browseCertificate_, &QPushButton::clicked, this, [this] {
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, ToQString("Certificato client (PEM)"), certificate_->text(),
+        ToQString("Certificati PEM (*.pem *.crt *.key);;Tutti i file (*)"));
+    if (chosen.isEmpty()) return;
+    certificate_->setText(chosen);
+    form_.SetNetworkClientCertificate(FromQString(chosen));
   });
   connect(autoJoin_, &QPlainTextEdit::textChanged, this, [this] {
     if (!filling_) form_.SetNetworkAutoJoin(FromQString(autoJoin_->toPlainText()));
@@ -126,15 +147,34 @@ QWidget* TServerLinksDialog::MakeServerPage() {
   auto* page = new QWidget(pages_);
   serverAddress_ = PageField(page);
   serverPort_ = PageField(page);
+  // Room for "+65535", with the box beside it.
+  serverPort_->setMinimumWidth(60);
   serverPort_->setMaximumWidth(90);
+  serverSecure_ = new QCheckBox(ToQString("Connessione sicura (TLS)"), page);
+  auto* portRow = new QHBoxLayout;
+  portRow->addWidget(serverPort_);
+  portRow->addWidget(serverSecure_);
+  portRow->addStretch(1);
   auto* fields = new QFormLayout(page);
   fields->setContentsMargins(0, 0, 0, 0);
   fields->addRow(ToQString("Indirizzo"), serverAddress_);
-  fields->addRow(ToQString("Porta"), serverPort_);
-  connect(serverAddress_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { form_.SetServerAddress(FromQString(text)); });
-  connect(serverPort_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { form_.SetServerPort(FromQString(text)); });
+  fields->addRow(ToQString("Porta"), portRow);
+  connect(serverAddress_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    form_.SetServerAddress(FromQString(text));
+    serverSecure_->setChecked(form_.ServerSecure());
+  });
+  connect(serverPort_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    form_.SetServerPort(FromQString(text));
+    serverSecure_->setChecked(form_.ServerSecure());
+  });
+  // The "+" goes into whichever field holds the port used.
+  connect(serverSecure_, &QCheckBox::clicked, this, [this](bool checked) {
+    form_.SetServerSecure(checked);
+    if (const TServerInfo* server = form_.SelectedServer()) {
+      serverAddress_->setText(ToQString(server->address));
+      serverPort_->setText(ToQString(server->port));
+    }
+  });
   return page;
 }
 
@@ -363,6 +403,7 @@ void TServerLinksDialog::ShowSelection() {
   filling_ = true;
   serverAddress_->setText(server ? ToQString(server->address) : QString());
   serverPort_->setText(server ? ToQString(server->port) : QString());
+  serverSecure_->setChecked(form_.ServerSecure());
   const TNetParameters p = net ? net->parameters : TNetParameters();
   firstNick_->setText(ToQString(p.firstNick));
   secondNick_->setText(ToQString(p.secondNick));
@@ -370,6 +411,7 @@ void TServerLinksDialog::ShowSelection() {
   realName_->setText(ToQString(p.realName));
   email_->setText(ToQString(p.email));
   password_->setText(net ? ToQString(net->password) : QString());
+  certificate_->setText(net ? ToQString(net->clientCertificate) : QString());
   autoJoin_->setPlainText(net ? ToQString(TServerLinksForm::AutoJoinLines(*net)) : QString());
   commands_->setPlainText(net ? ToQString(TServerLinksForm::CommandLines(*net)) : QString());
   invisible_->setChecked(p.invisible);

@@ -46,8 +46,11 @@ class TServerLinksDialog : public QDialog {
   QPushButton* DeleteServerButton() const { return deleteServer_; }
   QLineEdit* ServerAddress() const { return serverAddress_; }
   QLineEdit* ServerPort() const { return serverPort_; }
+  QCheckBox* ServerSecure() const { return serverSecure_; }
   QLineEdit* NetworkFirstNick() const { return firstNick_; }
   QLineEdit* NetworkPassword() const { return password_; }
+  QLineEdit* NetworkClientCertificate() const { return certificate_; }
+  QPushButton* BrowseCertificateButton() const { return browseCertificate_; }
   QPlainTextEdit* NetworkAutoJoin() const { return autoJoin_; }
   QPlainTextEdit* NetworkCommands() const { return commands_; }
 
@@ -78,12 +81,15 @@ class TServerLinksDialog : public QDialog {
   QPushButton* deleteServer_;
   QLineEdit* serverAddress_;
   QLineEdit* serverPort_;
+  QCheckBox* serverSecure_;
   QLineEdit* firstNick_;
   QLineEdit* secondNick_;
   QLineEdit* userName_;
   QLineEdit* realName_;
   QLineEdit* email_;
   QLineEdit* password_;
+  QLineEdit* certificate_;
+  QPushButton* browseCertificate_;
   QPlainTextEdit* autoJoin_;
   QPlainTextEdit* commands_;
   QCheckBox* invisible_;

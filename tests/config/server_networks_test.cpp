@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "config/global_data.h"
 #include "config/ini_file.h"
 #include "support/test_app.h"
 
@@ -180,6 +181,44 @@ TEST_F(ServerNetworksTest, ChannelsToJoinAndCommandsOnConnectSurviveASave) {
   EXPECT_EQ(again.connectCommands, table.Networks()[0].connectCommands);
   // A command may identify the user to a service: the file is the user's.
   EXPECT_EQ(FileMode(home.Path() + "srv.dll"), 0600);
+}
+
+// A network's client certificate reads back as the user gave it, from the
+// table and from the global settings; a network without one writes no key,
+// and one saved by name only keeps none.
+TEST_F(ServerNetworksTest, AClientCertificateSurvivesASaveAsTheUserGaveIt) {
+  struct Case {
+    const char* name;
+    std::string path;
+    bool bare;
+    bool keyWritten;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"absolute", "/home/anna/certificati/murmel.pem", false, true, "/home/anna/certificati/murmel.pem"},
+      {"relative, with blanks and accents", "certificati/la mia chiave è qui.pem", false, true,
+       "certificati/la mia chiave è qui.pem"},
+      {"none", "", false, false, ""},
+      {"by name only", "/tmp/perso.pem", true, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    home.WriteFile("srv.dll",
+                   "[Nets]\nCount=1\nNet1=Fabbrica\n[Fabbrica]\nCountServers=1\nServer1=Uno|uno.example|+6697\n");
+    TServerNetworks table = Load();
+    table.Networks()[0].clientCertificate = c.path;
+    if (c.bare) table.Networks()[0].servers.clear();
+    ASSERT_TRUE(table.Save(saved));
+    const std::string text = home.ReadFile("srv.dll");
+    EXPECT_EQ(text.find("ClientCertificate") != std::string::npos, c.keyWritten) << text;
+    const TServerNetworks again = Load();
+    EXPECT_EQ(again.Networks()[0].clientCertificate, c.after);
+    // The secure port is written back with its "+", in the entry's own field.
+    if (!c.bare) {
+      EXPECT_EQ(again.ServerString(0), "Fabbrica|Uno|uno.example|+6697");
+    }
+    EXPECT_EQ(GlobalData().NetworkClientCertificate("fabbrica"), c.after);
+  }
 }
 
 TEST(ServerChoice, IsSplitAtItsSeparatorsAndShownWithTheAddress) {

@@ -9,6 +9,8 @@
 
 #include "config/global_data.h"
 #include "config/server_networks.h"
+#include "dialogs/dialog_texts.h"
+#include "irc/protocol/server_link.h"
 #include "irc/windows/main_form.h"
 #include "support/test_app.h"
 
@@ -208,27 +210,189 @@ TEST_F(ConnectionFormTest, AConfirmedPasswordIsKeptWithItsNetworkOrWithTheTypedS
 }
 
 TEST_F(ConnectionFormTest, AddressAndPortThatCannotBeUsedAreExplained) {
+  const std::string fine, missing = dialog_texts::kAddressMissing, badAddress = dialog_texts::kAddressInvalid,
+                          badPort = dialog_texts::kPortInvalid;
   struct Case {
     const char* address;
     const char* port;
-    bool usable;
+    const std::string& problem;
   };
-  const Case cases[] = {{"irc.example", "6667", true}, {" ::1 ", " 6667 ", true}, {"", "6667", false},
-                        {"a b", "6667", false},       {"a|b", "1", false},        {"irc.example", "0", false},
-                        {"irc.example", "65536", false}, {"irc.example", "+6697", false}, {"irc.example", "", false},
+  const Case cases[] = {{"irc.example", "6667", fine},      {" ::1 ", " 6667 ", fine},
+                        {"", "6667", missing},              {"a b", "6667", badAddress},
+                        {"a|b", "1", badAddress},           {"irc.example", "0", badPort},
+                        {"irc.example", "65536", badPort},  {"irc.example", "", badPort},
+                        // A secure port, and what only looks like one.
+                        {"irc.example", "+6697", fine},     {"irc.example", " +6697 ", fine},
+                        {"irc.example", "+", badPort},      {"irc.example", "++6697", badPort},
+                        {"irc.example", "+0", badPort},     {"irc.example", "+ 6697", badPort},
+                        {"irc.example", "+65536", badPort}, {"irc.example", "6697+", badPort},
                         // IPv6 in brackets, and a port written with the address (the port field then
                         // does not count).
-                        {"[::1]", "6667", true},     {"[::1]:6667", "", true},   {"irc.example:7000", "x", true},
-                        {"[::1", "6667", false},     {"[irc.example]", "6667", false},
-                        {"::1:6667", "", false},     // an IPv6 address (ending in 6667), with no port
-                        {"irc.example:", "6667", false}, {"irc.example:99999", "6667", false}};
+                        {"[::1]", "6667", fine},            {"[::1]:6667", "", fine},
+                        {"irc.example:7000", "x", fine},    {"irc.example:+6697", "x", fine},
+                        {"[::1]:+6697", "", fine},          {"[::1", "6667", badAddress},
+                        {"[irc.example]", "6667", badAddress},
+                        {"::1:6667", "", badPort},  // an IPv6 address (ending in 6667), with no port
+                        {"irc.example:", "6667", badAddress},
+                        {"irc.example:99999", "6667", badAddress},
+                        {"irc.example:+", "6667", badAddress}};
   TConnectionForm form(GlobalData().Networks());
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.address) + ":" + c.port);
     form.SetAddress(c.address);
     form.SetPort(c.port);
-    EXPECT_EQ(form.Problem().empty(), c.usable) << form.Problem();
+    EXPECT_EQ(form.Problem(), c.problem);
   }
+}
+
+// "Connessione sicura (TLS)" is the "+" of the port used: the box and the
+// fields always tell the same, and a listed secure server is chosen when
+// the fields come to name it.
+TEST_F(ConnectionFormTest, TheSecureBoxIsThePlusOfThePortUsed) {
+  home.WriteFile("srv.dll",
+                 "[Nets]\nCount=1\nNet1=Alfa\n"
+                 "[Alfa]\nCountServers=2\nServer1=Uno|uno.example|6667\nServer2=UnoSicuro|uno.example|+6697\n");
+  RecreateGlobalData();
+  TConnectionForm form(GlobalData().Networks());
+  form.Choose(0);
+  EXPECT_FALSE(form.Secure());
+
+  // Ticking and unticking puts the "+" on and takes it off.
+  form.SetSecure(true);
+  EXPECT_EQ(form.values.port, "+6667");
+  EXPECT_TRUE(form.Secure());
+  EXPECT_EQ(form.Selected(), -1);  // no entry is uno.example on +6667
+  EXPECT_EQ(form.Chosen(), "Alfa|Uno");
+  form.SetSecure(false);
+  EXPECT_EQ(form.values.port, "6667");
+  EXPECT_FALSE(form.Secure());
+  EXPECT_EQ(form.Selected(), 0);
+
+  // A "+" typed ticks it, alone or with its number; the listed secure
+  // server is then the one chosen.
+  struct Typed {
+    const char* port;
+    bool secure;
+    int selected;
+  };
+  const Typed typed[] = {{"+", true, -1}, {"+6697", true, 1}, {" +6697", true, 1}, {"6697", false, -1},
+                         {"6667", false, 0}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.port);
+    form.SetPort(t.port);
+    EXPECT_EQ(form.Secure(), t.secure);
+    EXPECT_EQ(form.Selected(), t.selected);
+  }
+
+  // Choosing the secure server shows the box ticked; unticking goes back
+  // to the plain port, which no entry lists.
+  form.Choose(1);
+  EXPECT_EQ(form.values.port, "+6697");
+  EXPECT_TRUE(form.Secure());
+  form.SetSecure(false);
+  EXPECT_EQ(form.values.port, "6697");
+  EXPECT_EQ(form.Selected(), -1);
+
+  // A port written with the address is the one used: the box reads and
+  // marks that one, and leaves the port field alone.
+  form.SetAddress("uno.example:7000");
+  form.SetPort("+6697");
+  EXPECT_FALSE(form.Secure());
+  form.SetSecure(true);
+  EXPECT_EQ(form.values.address, "uno.example:+7000");
+  EXPECT_EQ(form.values.port, "+6697");
+  form.SetAddress("[::1]:+6697");
+  EXPECT_TRUE(form.Secure());
+  form.SetSecure(false);
+  EXPECT_EQ(form.values.address, "[::1]:6697");
+  EXPECT_EQ(form.Problem(), "");
+}
+
+// The server of the last connection was a secure one: the dialog opens on
+// it with the box ticked, also when the table does not list it.
+TEST_F(ConnectionFormTest, AStoredSecureServerShowsTicked) {
+  struct Case {
+    const char* prefs;
+    bool secure;
+    int selected;
+  };
+  const Case cases[] = {
+      {"[Server]\nNet=Alfa\nName=Uno\nAddress=uno.example\nPort=+6697\n", true, 3},  // offered as its own entry
+      {"[Server]\nNet=Alfa\nName=Uno\nAddress=uno.example\nPort=6667\n", false, 0},
+      {"[Server]\nNet=casa.example\nName=casa.example\nAddress=casa.example\nPort=+7000\n", true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefs);
+    home.WriteFile("prefs.ini", c.prefs);
+    RecreateGlobalData();
+    const TConnectionForm form(GlobalData().Networks());
+    EXPECT_EQ(form.Selected(), c.selected);
+    EXPECT_EQ(form.Secure(), c.secure);
+  }
+}
+
+// What the dialog confirms reaches the link: the port with its "+" makes
+// it a secure one, the network's certificate goes with it, and the
+// dialog opened again over the link shows the port as it was given.
+TEST_F(ConnectionFormTest, TheLinkGetsTheSecurePortAndTheNetworksCertificate) {
+  home.WriteFile("srv.dll",
+                 "[Nets]\nCount=2\nNet1=Alfa\nNet2=Beta\n"
+                 "[Alfa]\nClientCertificate=certificati/alfa.pem\nCountServers=1\nServer1=Uno|uno.example|+6697\n"
+                 "[Beta]\nCountServers=1\nServer1=Tre|tre.example|6668\n");
+  RecreateGlobalData();
+  struct Case {
+    const char* networkAndName;
+    const char* address;
+    const char* port;
+    const char* storedPort;  // in prefs.ini, what new connections use
+    int linkPort;
+    bool secure;
+    const char* certificate;
+  };
+  const Case cases[] = {
+      {"Alfa|Uno", "uno.example", "+6697", "+6697", 6697, true, "certificati/alfa.pem"},
+      {"Beta|Tre", "tre.example", " 6668 ", "6668", 6668, false, ""},
+      {"Alfa|Uno", "uno.example:+7000", "6667", "+7000", 7000, true, "certificati/alfa.pem"},
+      {"Beta|Tre", "[::1]:+6697", "", "+6697", 6697, true, ""},
+  };
+  TMainForm main;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.address) + " " + c.port);
+    TIRCServerLink link;
+    link.SetServerPort(std::string("+1"));  // the dialog's port replaces whatever the link had
+    TConnectionValues values;
+    values.networkAndName = c.networkAndName;
+    values.address = c.address;
+    values.port = c.port;
+    main.ApplyConnectionDialog(&link, values, TConnectionResult::Ok);
+    EXPECT_EQ(GlobalData().Read(settings::Port), c.storedPort);
+    EXPECT_EQ(link.ServerPort(), c.linkPort);
+    EXPECT_EQ(link.Secure(), c.secure);
+    EXPECT_EQ(link.ClientCertificate(), c.certificate);
+    EXPECT_EQ(main.ConnectionValuesOf(&link).port, c.storedPort);
+  }
+  // A port that is none leaves the link's own.
+  TIRCServerLink link;
+  link.SetServerPort(std::string("+6697"));
+  TConnectionValues values;
+  values.networkAndName = "Beta|Tre";
+  values.address = "tre.example";
+  values.port = "+";
+  main.ApplyConnectionDialog(&link, values, TConnectionResult::Ok);
+  EXPECT_EQ(link.ServerPort(), 6697);
+  EXPECT_TRUE(link.Secure());
+
+  // "Apri IRC" opens a link on the stored server, secure and with the
+  // network's certificate.
+  values.networkAndName = "Alfa|Uno";
+  values.address = "uno.example";
+  values.port = "+6697";
+  main.ApplyConnectionDialog(nullptr, values, TConnectionResult::Ok);
+  main.NewConnection();
+  ASSERT_NE(main.CurrentLink(), nullptr);
+  EXPECT_EQ(main.CurrentLink()->ServerPort(), 6697);
+  EXPECT_TRUE(main.CurrentLink()->Secure());
+  EXPECT_EQ(main.CurrentLink()->ClientCertificate(), "certificati/alfa.pem");
 }
 
 // What the dialog confirmed is where the next connection goes, and is

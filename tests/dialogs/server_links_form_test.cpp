@@ -152,6 +152,10 @@ TEST_F(ServerLinksFormTest, NamesThatCannotBeKeptAreRefusedAndBadServersStopTheS
       {"irc.example", "66x", "porta"}, {"irc.example", "", "porta"},
       {"::1", "6667", ""},             {"[::1]", "6667", ""},              {"[::1]:7000", "6667", ""},
       {"[::1", "6667", "indirizzo valido"}, {"irc.example:abc", "6667", "indirizzo valido"},
+      // Secure ports, and what only looks like one.
+      {"irc.example", "+6697", ""},    {"irc.example:+6697", "6667", ""},  {"[::1]:+6697", "", "porta"},
+      {"irc.example", "+", "porta"},   {"irc.example", "++6697", "porta"}, {"irc.example", "+0", "porta"},
+      {"irc.example", "+ 6697", "porta"}, {"irc.example:+", "6667", "indirizzo valido"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.address) + ":" + c.port);
@@ -167,6 +171,83 @@ TEST_F(ServerLinksFormTest, NamesThatCannotBeKeptAreRefusedAndBadServersStopTheS
     EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     // The server concerned is selected, for the user to correct.
     EXPECT_EQ(form.Selected(), (TServerLinksForm::TNode{TNodeKind::Server, 0, 0}));
+  }
+}
+
+// "Connessione sicura (TLS)" of a server is the "+" of the port it uses;
+// what the box and the fields made of it is what srv.dll keeps.
+TEST_F(ServerLinksFormTest, TheSecureBoxPutsThePlusOnTheServersPort) {
+  TServerLinksForm form;
+  EXPECT_FALSE(form.ServerSecure());  // a network is selected: no server, no box
+  form.SetServerSecure(true);
+  EXPECT_EQ(form.Table().Networks()[0].servers[0].port, "6667");
+
+  form.Select({TNodeKind::Server, 0, 0});
+  EXPECT_FALSE(form.ServerSecure());
+  form.SetServerSecure(true);
+  EXPECT_EQ(form.SelectedServer()->port, "+6667");
+  EXPECT_TRUE(form.ServerSecure());
+  form.SetServerSecure(false);
+  EXPECT_EQ(form.SelectedServer()->port, "6667");
+
+  struct Typed {
+    const char* address;
+    const char* port;
+    bool secure;
+  };
+  const Typed typed[] = {{"irc.example", "+6697", true},      {"irc.example", " +6697 ", true},
+                         {"irc.example", "+", true},          {"irc.example", "6697", false},
+                         {"irc.example:+7000", "6667", true}, {"irc.example:7000", "+6697", false}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(std::string(t.address) + " " + t.port);
+    form.SetServerAddress(t.address);
+    form.SetServerPort(t.port);
+    EXPECT_EQ(form.ServerSecure(), t.secure);
+  }
+  // With a port in the address, the "+" goes there.
+  form.SetServerSecure(true);
+  EXPECT_EQ(form.SelectedServer()->address, "irc.example:+7000");
+  EXPECT_EQ(form.SelectedServer()->port, "+6697");
+
+  form.SetServerAddress("irc.example");
+  form.SetServerPort("6697");
+  form.SetServerSecure(true);
+  ASSERT_EQ(form.Problem(), "");
+  ASSERT_TRUE(form.Confirm());
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Fabbrica", "Server1", ""), "Uno|irc.example|+6697");
+  form.Cancel();
+  form.Select({TNodeKind::Server, 0, 0});
+  EXPECT_TRUE(form.ServerSecure());  // a stored secure server shows ticked
+}
+
+// "Certificato client (PEM)": the path as the user gave it, kept with the
+// network; only what a stored entry cannot hold is dropped.
+TEST_F(ServerLinksFormTest, TheClientCertificateIsKeptWithItsNetwork) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"/home/anna/.certificati/murmel.pem", "/home/anna/.certificati/murmel.pem"},
+      {"certificati/mio certificato.pem", "certificati/mio certificato.pem"},  // relative stays relative
+      {"~/murmel.pem", "~/murmel.pem"},
+      {"  /tmp/a.pem  ", "/tmp/a.pem"},
+      {"/tmp/a\n.pem\r", "/tmp/a.pem"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TServerLinksForm form;
+    form.Select({TNodeKind::Server, 0, 0});
+    form.SetNetworkClientCertificate("/altrove.pem");  // only a network's page has the field
+    form.Select({TNodeKind::Network, 0, -1});
+    form.SetNetworkClientCertificate(c.typed);
+    EXPECT_EQ(form.SelectedNetwork()->clientCertificate, c.kept);
+    ASSERT_TRUE(form.Confirm());
+    EXPECT_EQ(GlobalData().NetworkClientCertificate("Fabbrica"), c.kept);
+    form.Cancel();
+    EXPECT_EQ(form.Table().Networks()[0].clientCertificate, c.kept);
+    EXPECT_EQ(form.Table().Networks()[1].clientCertificate, "");
   }
 }
 

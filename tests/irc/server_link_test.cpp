@@ -468,6 +468,43 @@ TEST_F(ServerLinkTest, SettingsChangeOnlyWhileNotConnected) {
   TIRCServerLink idle;
   idle.SetServerPort(std::string("abc"));
   EXPECT_EQ(idle.ServerPort(), 6669);
+  // Nor do the port, its security and the certificate.
+  link.SetServerPort(std::string("+6697"));
+  link.SetClientCertificate("/tmp/altro.pem");
+  EXPECT_EQ(link.ServerPort(), std::stoi(server.Port()));
+  EXPECT_FALSE(link.Secure());
+  EXPECT_EQ(link.ClientCertificate(), "");
+}
+
+// A port given as text: its "+" makes the link secure, the number after it
+// is the port; what is no port gives the default, plain. Each setting
+// replaces the one before, security included.
+TEST(ServerLinkSettings, APortWithAPlusMakesTheLinkSecure) {
+  TempHome home;
+  struct Case {
+    const char* port;
+    int number;
+    bool secure;
+  };
+  const Case cases[] = {
+      {"+6697", 6697, true}, {"6667", 6667, false}, {"+1", 1, true},        {"+65535", 65535, true},
+      {"+", 6669, false},    {"++6697", 6669, false}, {"+0", 6669, false}, {"+65536", 6669, false},
+      {"+ 6697", 6669, false}, {"-6697", 6669, false}, {"", 6669, false},
+  };
+  TIRCServerLink link;
+  for (const bool before : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.port) + (before ? " after a secure port" : " after a plain one"));
+      link.SetServerPort(std::string(before ? "+7000" : "7000"));
+      ASSERT_EQ(link.Secure(), before);
+      link.SetServerPort(std::string(c.port));
+      EXPECT_EQ(link.ServerPort(), c.number);
+      EXPECT_EQ(link.Secure(), c.secure);
+    }
+  }
+  EXPECT_EQ(link.ClientCertificate(), "");
+  link.SetClientCertificate("certificati/mio.pem");
+  EXPECT_EQ(link.ClientCertificate(), "certificati/mio.pem");
 }
 
 TEST_F(ServerLinkTest, ServerInputLine) {

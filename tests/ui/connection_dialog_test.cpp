@@ -215,6 +215,47 @@ TEST_F(ConnectionDialogTest, APortThatIsNoPortKeepsTheDialogOpenWithAnExplanatio
   EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
 
+// "Connessione sicura (TLS)" beside the port: clicking it writes the "+"
+// into the port field, a "+" typed ticks it, a secure server chosen from
+// the list shows it ticked; "Connetti" gives the port with its "+".
+TEST_F(ConnectionDialogTest, TheSecureBoxAndThePortFieldTellTheSame) {
+  home.WriteFile("srv.dll",
+                 "[Nets]\nCount=1\nNet1=Alfa\n"
+                 "[Alfa]\nCountServers=2\nServer1=Uno|uno.example|6667\nServer2=Sicuro|uno.example|+6697\n");
+  RecreateGlobalData();
+  TConnectionForm form(GlobalData().Networks());
+  TConnectionDialogView dialog(form, true, false);
+  dialog.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(dialog.Secure()->isVisible());
+  EXPECT_EQ(dialog.Secure()->text(), "Connessione sicura (TLS)");
+  EXPECT_EQ(dialog.ServerList()->item(1)->text(), "Alfa - Sicuro [uno.example:+6697]");
+
+  dialog.ServerList()->setCurrentRow(0);
+  EXPECT_FALSE(dialog.Secure()->isChecked());
+  dialog.Secure()->click();
+  EXPECT_EQ(dialog.ServerPort()->text(), "+6667");
+  dialog.Secure()->click();
+  EXPECT_EQ(dialog.ServerPort()->text(), "6667");
+
+  dialog.ServerList()->setCurrentRow(1);
+  EXPECT_EQ(dialog.ServerPort()->text(), "+6697");
+  EXPECT_TRUE(dialog.Secure()->isChecked());
+  dialog.Secure()->click();
+  EXPECT_EQ(dialog.ServerPort()->text(), "6697");
+  EXPECT_EQ(dialog.ServerList()->currentRow(), -1);  // no entry is that server
+
+  dialog.ServerPort()->clear();
+  TypeKeys(dialog.ServerPort(), "+");
+  EXPECT_TRUE(dialog.Secure()->isChecked());
+  TypeKeys(dialog.ServerPort(), "6697");
+  EXPECT_EQ(dialog.ServerList()->currentRow(), 1);  // the listed secure server again
+  SaveShot(dialog, "connessione-sicura");
+  dialog.ConnectButton()->click();
+  EXPECT_EQ(dialog.Result(), TConnectionResult::Connect);
+  EXPECT_EQ(form.values.port, "+6697");
+}
+
 // The network and server editors of "Collegamenti preferiti", through
 // their buttons and fields.
 TEST_F(ConnectionDialogTest, FavouriteLinksAddANetworkWithItsServerFromTheButtons) {
@@ -237,6 +278,34 @@ TEST_F(ConnectionDialogTest, FavouriteLinksAddANetworkWithItsServerFromTheButton
   ASSERT_EQ(table.ServerCount(), 3);
   EXPECT_EQ(table.ServerString(2), "Rete1|Server1|irc.casa.example|6697");
   EXPECT_EQ(GlobalData().IniSrv.ReadString("Rete1", "Server1", ""), "Server1|irc.casa.example|6697");
+}
+
+// A server's page ticks "Connessione sicura (TLS)" for a port with "+";
+// a network's page takes the path of its client certificate as typed.
+TEST_F(ConnectionDialogTest, FavouriteLinksKeepASecurePortAndAClientCertificate) {
+  TServerLinksForm form;
+  TServerLinksDialog dialog(form);
+  dialog.show();
+  ASSERT_TRUE(dialog.NetworkClientCertificate()->isVisible());
+  EXPECT_EQ(dialog.BrowseCertificateButton()->text(), "Sfoglia...");
+  TypeKeys(dialog.NetworkClientCertificate(), "certificati/alfa.pem");
+  SaveShot(dialog, "collegamenti-certificato");
+
+  dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0)->child(0));
+  ASSERT_TRUE(dialog.ServerSecure()->isVisible());
+  EXPECT_FALSE(dialog.ServerSecure()->isChecked());
+  dialog.ServerSecure()->click();
+  EXPECT_EQ(dialog.ServerPort()->text(), "+6667");
+  dialog.ServerPort()->clear();
+  TypeKeys(dialog.ServerPort(), "6697");
+  EXPECT_FALSE(dialog.ServerSecure()->isChecked());
+  dialog.ServerPort()->home(false);
+  TypeKeys(dialog.ServerPort(), "+");
+  EXPECT_TRUE(dialog.ServerSecure()->isChecked());
+  SaveShot(dialog, "collegamenti-server-sicuro");
+  dialog.accept();
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Server1", ""), "Uno|uno.example|+6697");
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "ClientCertificate", ""), "certificati/alfa.pem");
 }
 
 // A network's page takes its server password, shown as dots; OK keeps it in

@@ -2,8 +2,6 @@
 // and the connection dialog's effect on a link.
 #include <sys/stat.h>
 
-#include <charconv>
-
 #include "config/global_data.h"
 #include "config/home.h"
 #include "config/names.h"
@@ -230,7 +228,7 @@ TConnectionValues TMainForm::ConnectionValuesOf(const TIRCServerLink* link) cons
   if (link) {
     v.networkAndName = link->NetworkName() + "|" + link->ServerName();
     v.address = link->ServerAddress();
-    v.port = std::to_string(link->ServerPort());
+    v.port = ServerPortText({link->ServerPort(), link->Secure()});
     v.firstNick = link->FirstNick();
     v.secondNick = link->SecondNick();
     v.userName = link->UserName();
@@ -282,8 +280,9 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   const std::size_t bar = v.networkAndName.find('|');
   const std::string network = v.networkAndName.substr(0, bar);
   const std::string name = bar == std::string::npos ? "" : v.networkAndName.substr(bar + 1);
-  // A port written with the address ("irc.example.org:6667", "[::1]:6667")
-  // is the one meant: address and port are kept apart from here on.
+  // A port written with the address ("irc.example.org:6667", "[::1]:6667",
+  // "irc.example.org:+6697") is the one meant: address and port are kept
+  // apart from here on, the port with the "+" of a secure server.
   std::string address = Trim(v.address), portText = Trim(v.port);
   if (const auto typed = ParseServerAddress(address); typed && !typed->port.empty()) {
     address = typed->host;
@@ -315,10 +314,9 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   link->SetNetworkName(network);
   link->SetServerName(name);
   link->SetServerAddress(address);
-  int port = 0;
-  const char* end = portText.data() + portText.size();
-  const auto [stop, error] = std::from_chars(portText.data(), end, port);
-  if (error == std::errc() && stop == end && port > 0 && port <= 65535) link->SetServerPort(port);
+  // A port that is none leaves the link's own.
+  if (ParseServerPort(portText)) link->SetServerPort(portText);
+  link->SetClientCertificate(g.NetworkClientCertificate(network));
   link->SetFirstNick(v.firstNick);
   link->SetSecondNick(v.secondNick);
   link->SetUserName(Trim(v.userName));

@@ -70,13 +70,9 @@ std::optional<TWireCharset> ParseWireCharset(std::string_view value) {
 
 void TIRCServerLink::SetServerPort(const std::string& v) {
   if (connected_) return;
-  const bool secure = !v.empty() && v.front() == '+';
-  const std::string_view number = secure ? std::string_view(v).substr(1) : std::string_view(v);
-  int port = 0;
-  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), port);
-  const bool valid = ec == std::errc() && end == number.data() + number.size() && port > 0 && port <= 65535;
-  SetServerPort(valid ? port : provider::kDefaultServerPort);
-  secure_ = valid && secure;
+  const std::optional<TServerPort> port = ParseServerPort(v);
+  secure_ = port && port->secure;
+  SetServerPort(port ? port->number : provider::kDefaultServerPort);
 }
 
 void TIRCServerLink::Connect() {
@@ -100,10 +96,9 @@ void TIRCServerLink::Connect() {
   bool secure = secure_;
   if (const auto address = ParseServerAddress(serverAddress_)) {
     host = address->host;
-    if (!address->port.empty()) {
-      port = address->port;
-      secure = port.front() == '+';
-      if (secure) port.erase(0, 1);
+    if (const auto written = ParseServerPort(address->port)) {
+      port = std::to_string(written->number);
+      secure = written->secure;
     }
   }
   socket_.IPAddr = host;

@@ -97,6 +97,7 @@ void TMainForm::NewConnection() {
   link->SetUserName(d.userName);
   link->SetRealName(g.Read(settings::RealName));
   link->SetPassword(g.ConnectionPassword());
+  link->SetClientCertificate(g.NetworkClientCertificate(d.net));
   link->UpdateCaption();
   TIRCServerLink& added = AddLink(std::move(link));
   // A further connection is the one the user turns to now.
