@@ -30,7 +30,8 @@ class ScriptedTlsServer {
   ScriptedTlsServer& operator=(const ScriptedTlsServer&) = delete;
 
   int Port() const { return port_; }
-  // For the connections accepted from now on.
+  // For the connections accepted from now on. Serving without a
+  // certificate chosen closes each connection at once.
   void SetMode(Mode mode) { mode_ = mode; }
   // The certificate and key (PEM files) served from the next connection
   // on; false when they cannot be loaded, and the old ones stay.
