@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "support/test_app.h"
+#include "support/test_certificates.h"
 
 namespace {
 const char* NgircdBinary() {
@@ -30,9 +31,20 @@ NgircdServer::~NgircdServer() {
   std::filesystem::remove_all(folder_, ec);
 }
 
+void NgircdServer::AlsoListenWithTls(const TestCertificates& certificates, const TestCertificate* served) {
+  if (!served) served = &certificates.Server();
+  tlsCertFile_ = served->certFile;
+  tlsKeyFile_ = served->keyFile;
+  dhFile_ = certificates.DhParamsFile();
+}
+
 bool NgircdServer::Start(int port) {
   if (!Available()) return false;
   port_ = port ? port : FreeLoopbackPort();
+  if (!tlsCertFile_.empty()) {
+    // Kept across a restart, like the plain port.
+    if (!tlsPort_) do tlsPort_ = FreeLoopbackPort(); while (tlsPort_ == port_);
+  }
   const std::string conf = folder_ + "/ngircd.conf";
   std::ofstream out(conf);
   out << "[Global]\n"
@@ -57,9 +69,27 @@ bool NgircdServer::Start(int port) {
          "Name = oper\n"
          "Password = secret\n";
   if (!password_.empty()) out << "[Global]\nPassword = " << password_ << "\n";
+  if (tlsPort_) {
+    // Without DHFile the GnuTLS build makes its own parameters at start,
+    // which takes a second or more.
+    out << "[SSL]\n"
+           "CertFile = " << tlsCertFile_ << "\n"
+           "KeyFile = " << tlsKeyFile_ << "\n"
+           "DHFile = " << dhFile_ << "\n"
+           "Ports = " << tlsPort_ << "\n";
+  }
   for (const auto& [name, modes] : channels_) out << "[Channel]\nName = " << name << "\nModes = " << modes << "\n";
   out.close();
-  return process_.Start({NgircdBinary(), "-n", "-f", conf}, folder_ + "/ngircd.log", port_);
+  if (!process_.Start({NgircdBinary(), "-n", "-f", conf}, folder_ + "/ngircd.log", port_)) return false;
+  // Both listeners open together; waiting for the second costs nothing.
+  for (int i = 0; tlsPort_ && !PortAccepts(tlsPort_); ++i) {
+    if (i == 200) {
+      Stop();
+      return false;
+    }
+    ::usleep(10000);
+  }
+  return true;
 }
 
 void NgircdServer::Stop() { process_.Stop(); }

@@ -8,6 +8,9 @@
 
 #include "support/server_process.h"
 
+class TestCertificates;
+struct TestCertificate;
+
 class NgircdServer {
  public:
   NgircdServer();
@@ -22,6 +25,11 @@ class NgircdServer {
   // modes as a MODE line gives them ("+k key").
   void SetPassword(const std::string& password) { password_ = password; }
   void AddChannel(const std::string& name, const std::string& modes) { channels_.push_back({name, modes}); }
+  // Before Start: the server also speaks TLS, on a second free port (on
+  // every address it listens on), showing `served` (the CA-signed server
+  // certificate of `certificates` when none is given). The files must
+  // outlive the server.
+  void AlsoListenWithTls(const TestCertificates& certificates, const TestCertificate* served = nullptr);
 
   // Starts the server and waits until it accepts connections, on `port`
   // (a server started again where clients expect it) or a free one.
@@ -33,11 +41,15 @@ class NgircdServer {
   bool Resume();
   bool Running() const { return process_.Running(); }
   int Port() const { return port_; }
+  // The TLS port once started; 0 when the server speaks no TLS.
+  int TlsPort() const { return tlsPort_; }
   static bool Available();
 
  private:
   std::string folder_;
   int port_ = 0;
+  int tlsPort_ = 0;
+  std::string tlsCertFile_, tlsKeyFile_, dhFile_;
   std::string listen_ = "127.0.0.1";
   std::string password_;
   std::vector<std::pair<std::string, std::string>> channels_;
