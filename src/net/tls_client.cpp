@@ -4,6 +4,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -65,6 +67,13 @@ bool TTlsClient::ContextReady() { return g_context != nullptr; }
 
 void TTlsClient::PrepareContext(std::function<void()> ready) {
   if (g_context) return ready();
+  // OpenSSL writes to its socket with write(), which raises SIGPIPE on a
+  // connection the server has closed and would end the program: the
+  // failure is taken as an error of the write instead, as every other send
+  // of the program already does (MSG_NOSIGNAL). A handler somebody set is
+  // left alone.
+  struct sigaction current {};
+  if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGPIPE, SIG_IGN);
   Waiting().push_back(std::move(ready));
   if (g_preparing) return;
   g_preparing = true;
@@ -125,7 +134,15 @@ TTlsClient::~TTlsClient() { SSL_free(ssl_); }
 TTlsClient::Result TTlsClient::Failure(int ret, const char* during) {
   Result result;
   const int saved = errno;
-  switch (SSL_get_error(ssl_, ret)) {
+  const int kind = SSL_get_error(ssl_, ret);
+  // Many servers hang up without the TLS close notification; OpenSSL 3
+  // calls that an error, but it is a close like any other.
+  if (kind == SSL_ERROR_SSL && ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING) {
+    ERR_clear_error();
+    result.closed = true;
+    return result;
+  }
+  switch (kind) {
     case SSL_ERROR_WANT_READ:
       result.wait = Wait::Read;
       return result;
@@ -140,6 +157,7 @@ TTlsClient::Result TTlsClient::Failure(int ret, const char* during) {
       if (!reason.empty()) result.error = std::string(during) + " (" + reason + ")";
       else if (ret == 0 || saved == 0) result.closed = true;  // the peer hung up without a close notification
       else result.error = std::string(during) + " (" + std::strerror(saved) + ")";
+      result.reset = saved == ECONNRESET;
       return result;
     }
     default: {
@@ -155,7 +173,9 @@ TTlsClient::Result TTlsClient::Handshake() {
   const int ret = SSL_connect(ssl_);
   if (ret != 1) {
     Result result = Failure(ret, "negoziazione della connessione sicura non riuscita");
-    if (result.closed) {
+    // A server that hangs up on our hello resets the connection when the
+    // hello was still unread: a close all the same.
+    if (result.closed || result.reset) {
       result.closed = false;
       result.error = "il server ha chiuso la connessione durante la negoziazione della connessione sicura";
     }

@@ -24,6 +24,7 @@ class TTlsClient {
     long bytes = 0;  // > 0: bytes moved
     Wait wait = Wait::None;
     bool closed = false;  // the peer ended the session
+    bool reset = false;   // the peer reset the connection (error is set too)
     std::string error;    // in Italian; empty when nothing failed
   };
 
