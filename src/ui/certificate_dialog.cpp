@@ -49,6 +49,7 @@ TCertificateAnswer AskCertificateTrust(const TCertificateQuestion& question, QWi
   std::string print = question.fingerprint;
   if (print.size() > 48) print[47] = '\n';
   QLabel* fingerprint = DetailLabel(print, &dialog);
+  fingerprint->setWordWrap(false);
   fingerprint->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   details->addRow(ToQString("Impronta SHA-256:"), fingerprint);
   layout->addLayout(details);
