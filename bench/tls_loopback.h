@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "net/peer_certificate.h"
+
 class TlsServerSide {
  public:
   TlsServerSide() {
@@ -37,19 +39,7 @@ class TlsServerSide {
   TlsServerSide& operator=(const TlsServerSide&) = delete;
 
   // As the client's trust file writes it: SHA-256, hex pairs joined by ":".
-  std::string Fingerprint() const {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    X509_digest(cert_, EVP_sha256(), digest, &length);
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-      if (i) text += ':';
-      text += kHex[digest[i] >> 4];
-      text += kHex[digest[i] & 15];
-    }
-    return text;
-  }
+  std::string Fingerprint() const { return Sha256Fingerprint(cert_); }
 
   // The server end of a session on an accepted, blocking socket; null when
   // the handshake failed.

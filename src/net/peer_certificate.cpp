@@ -37,21 +37,6 @@ std::string TimeText(const ASN1_TIME* time) {
   return text;
 }
 
-std::string Fingerprint(X509* certificate) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (X509_digest(certificate, EVP_sha256(), digest, &length) != 1) return {};
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(length * 3);
-  for (unsigned int i = 0; i < length; ++i) {
-    if (i) text += ':';
-    text += kHex[digest[i] >> 4];
-    text += kHex[digest[i] & 15];
-  }
-  return text;
-}
-
 }  // namespace
 
 TCertificateDetails DescribeCertificate(X509* certificate) {
@@ -61,7 +46,7 @@ TCertificateDetails DescribeCertificate(X509* certificate) {
   details.issuer = NameText(X509_get_issuer_name(certificate));
   details.validFrom = TimeText(X509_get0_notBefore(certificate));
   details.validUntil = TimeText(X509_get0_notAfter(certificate));
-  details.fingerprint = Fingerprint(certificate);
+  details.fingerprint = Sha256Fingerprint(certificate);
   return details;
 }
 
@@ -94,4 +79,19 @@ std::string CertificateProblemText(long verifyError) {
       return std::string("il certificato non ha superato la verifica (") + X509_verify_cert_error_string(verifyError) +
              ")";
   }
+}
+
+std::string Sha256Fingerprint(X509* certificate) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (X509_digest(certificate, EVP_sha256(), digest, &length) != 1) return {};
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(length * 3);
+  for (unsigned int i = 0; i < length; ++i) {
+    if (i) text += ':';
+    text += kHex[digest[i] >> 4];
+    text += kHex[digest[i] & 15];
+  }
+  return text;
 }

@@ -23,5 +23,9 @@ struct TTlsPeer {
 };
 
 TCertificateDetails DescribeCertificate(X509* certificate);
+// SHA-256 of the DER certificate, upper-case hex pairs joined by ":", as
+// `openssl x509 -fingerprint -sha256` writes it; empty when it cannot be
+// computed.
+std::string Sha256Fingerprint(X509* certificate);
 // The Italian words for an X509_V_ERR_ code of the chain check.
 std::string CertificateProblemText(long verifyError);

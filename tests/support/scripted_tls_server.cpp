@@ -15,6 +15,8 @@
 #include <cctype>
 #include <cerrno>
 
+#include "net/peer_certificate.h"
+
 struct ScriptedTlsServer::Connection {
   ~Connection() {
     if (ssl) SSL_free(ssl);
@@ -34,20 +36,6 @@ struct ScriptedTlsServer::Connection {
 };
 
 namespace {
-
-std::string Fingerprint(X509* cert) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (X509_digest(cert, EVP_sha256(), digest, &length) != 1) return {};
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    if (i) out += ':';
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 15];
-  }
-  return out;
-}
 
 // The first word of an IRC line, upper-cased, and its first parameter.
 std::pair<std::string, std::string> CommandOf(const std::string& line) {
@@ -230,7 +218,7 @@ void ScriptedTlsServer::Handle(Connection& c) {
     X509* peer = SSL_get1_peer_certificate(c.ssl);
     std::lock_guard<std::mutex> lock(mutex_);
     serverName_ = name ? name : "";
-    clientCertificate_ = peer ? Fingerprint(peer) : "";
+    clientCertificate_ = peer ? Sha256Fingerprint(peer) : "";
     if (peer) X509_free(peer);
   }
   char buffer[4096];

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "net/peer_certificate.h"
 #include "support/test_app.h"
 
 extern char** environ;
@@ -41,19 +42,9 @@ std::string CertificateFingerprint(const std::string& pemFile) {
   X509* cert = PEM_read_X509(f, nullptr, nullptr, nullptr);
   std::fclose(f);
   if (!cert) return {};
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  const bool ok = X509_digest(cert, EVP_sha256(), digest, &length) == 1;
+  std::string fingerprint = Sha256Fingerprint(cert);
   X509_free(cert);
-  if (!ok) return {};
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    if (i) out += ':';
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 15];
-  }
-  return out;
+  return fingerprint;
 }
 
 TestCertificates::TestCertificates() {
