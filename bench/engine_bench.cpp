@@ -5,7 +5,8 @@
 // for its closing PING comes back.
 //
 // Scenario 1: channel messages of about 100 bytes, one in ten with colour
-// codes, from a few hundred nicks.
+// codes, from a few hundred nicks; the same with a time tag and a message id
+// on every line.
 // Scenario 2: a channel whose NAMES reply lists 20 000 users, then 10 000
 // JOIN, 10 000 PART, 5 000 NICK and 5 000 QUIT lines.
 // Scenario 4: a storm of private messages, 5 000 from 200 nicks, with the
@@ -88,7 +89,9 @@ struct Stream {
 
 std::string Nick(int i) { return "utente" + std::to_string(i); }
 
-Stream MessageStream(int count) {
+// With `tagged`, every line carries the tags a modern server puts on it: the
+// time it was sent and a message id.
+Stream MessageStream(int count, bool tagged = false) {
   Stream s;
   s.setup = ":srv 001 me :Welcome\r\n:me!u@h JOIN :#bench\r\n:srv 353 me = #bench :@me\r\n"
             ":srv 366 me #bench :End of NAMES list.\r\n";
@@ -97,6 +100,12 @@ Stream MessageStream(int count) {
     const int who = static_cast<int>(random() % 300);
     std::string text = i % 10 == 0 ? "\x03" "4,1colori\x0F e \x02grassetto\x02 per tutti quanti voi, ciao!"
                                     : "un messaggio qualunque sul canale di prova, ciao a tutti quanti!";
+    if (tagged) {
+      char tags[80];
+      std::snprintf(tags, sizeof tags, "@time=2026-12-13T18:%02d:%02d.%03dZ;msgid=m%d ", i / 60000 % 60, i / 1000 % 60,
+                    i % 1000, i);
+      s.traffic += tags;
+    }
     s.traffic += ":" + Nick(who) + "!user" + std::to_string(who) + "@host.example PRIVMSG #bench :" + text + "\r\n";
     ++s.lines;
   }
@@ -340,13 +349,14 @@ int main(int argc, char** argv) {
   }
 
   const Stream messages = MessageStream(quick ? 20000 : 200000);
+  const Stream taggedMessages = MessageStream(quick ? 20000 : 200000, true);
   const Stream big = BigChannelStream();
   const Stream hostile = HostileStream(quick ? 20 : 200);
 
   // The machine is shared: each scenario runs several times, interleaved,
   // and the best and the median of each are reported.
   const int runs = quick ? 2 : 5;
-  std::vector<double> raw, engine, bigChannel, hostileRaw, hostileEngine;
+  std::vector<double> raw, engine, tagged, bigChannel, hostileRaw, hostileEngine;
   long messageKiB = 0, bigKiB = 0;
   // Each scenario's memory is measured on a run of its own, not timed. Only
   // what is allocated and freed during that run is counted.
@@ -358,6 +368,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     raw.push_back(messages.lines / RunRaw(messages));
     engine.push_back(messages.lines / RunEngine(messages, "#bench", ignored));
+    tagged.push_back(taggedMessages.lines / RunEngine(taggedMessages, "#bench", ignored));
     bigChannel.push_back(big.lines / RunEngine(big, "#big", ignored));
     if (!hostileToo) continue;
     const double megabytes = static_cast<double>(hostile.traffic.size()) / 1e6;
@@ -374,6 +385,10 @@ int main(int argc, char** argv) {
   std::printf("  whole engine:                             %11.0f %11.0f lines/s\n", best(engine), median(engine));
   std::printf("  engine against the baseline: best 1/%.1f, median 1/%.1f\n", best(raw) / best(engine),
               median(raw) / median(engine));
+  std::printf("  whole engine, a time tag and an id on every line: %6.0f %11.0f lines/s\n", best(tagged),
+              median(tagged));
+  std::printf("  tagged against untagged: best %.0f%%, median %.0f%%\n", 100 * best(tagged) / best(engine),
+              100 * median(tagged) / median(engine));
   std::printf("  peak heap added (a channel with a full 1000-line view): %ld KiB\n", messageKiB);
   std::printf("Big channel: 20 000 names, 10 000 JOIN, 10 000 PART, 5 000 NICK, 5 000 QUIT (%d lines)\n", big.lines);
   std::printf("  whole engine:                             %11.0f %11.0f lines/s\n", best(bigChannel),

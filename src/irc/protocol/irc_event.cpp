@@ -1,11 +1,26 @@
 #include "irc/protocol/irc_event.h"
 
+#include <algorithm>
+
 #include "config/mask.h"
 #include "config/names.h"
+#include "irc/protocol/message_tags.h"
 #include "platform/clock.h"
 
 TIRCEvent::TIRCEvent(std::string line, bool selfGenerated)
-    : line_(std::move(line)), time_(platform::NowUnix()), selfGenerated_(selfGenerated) {}
+    : line_(std::move(line)), time_(platform::NowUnix()), selfGenerated_(selfGenerated) {
+  if (line_.empty() || line_[0] != '@') return;
+  tags_ = TakeTagSection(line_);
+  // A time from the future would put the line after lines still to come; one
+  // before 1970 is no time at all.
+  if (const std::optional<std::string> sent = Tag("time"))
+    if (const std::optional<std::int64_t> seconds = ParseServerTime(*sent)) time_ = std::clamp<std::int64_t>(*seconds, 0, time_);
+}
+
+std::optional<std::string> TIRCEvent::Tag(std::string_view key) const {
+  if (tags_.empty()) return std::nullopt;
+  return FindTag(tags_, key);
+}
 
 namespace {
 constexpr auto npos = std::string_view::npos;

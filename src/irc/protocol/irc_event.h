@@ -1,6 +1,9 @@
 #pragma once
-// One protocol line, parsed on demand: ":prefix COMMAND param param :trailing".
+// One protocol line, parsed on demand: "@tags :prefix COMMAND param param
+// :trailing". The tags are taken off when the event is made; the rest is the
+// line the handlers read.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,8 +13,17 @@ class TIRCEvent {
  public:
   TIRCEvent(std::string line, bool selfGenerated);
 
+  // The line without its tags.
   const std::string& Line() const { return line_; }
+  // When the line was sent: the server's "time" tag when it has one (never
+  // later than its arrival, never before 1970), else when it arrived; in
+  // seconds since 1970.
   std::int64_t Time() const { return time_; }
+  // The tags as they came, without the "@"; empty for a line without tags.
+  const std::string& Tags() const { return tags_; }
+  // The value of a tag, unescaped ("" for a tag without a value); nothing
+  // when the line has no such tag.
+  std::optional<std::string> Tag(std::string_view key) const;
   bool SelfGenerated() const { return selfGenerated_; }
   std::int64_t Sequence() const { return sequence_; }
   TIRCEvents* Pipeline() const { return pipeline_; }
@@ -56,6 +68,7 @@ class TIRCEvent {
   std::size_t ParamStart(int n) const;
 
   std::string line_;
+  std::string tags_;
   std::int64_t time_;
   bool selfGenerated_;
   bool derived_ = false;
