@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "text/formatting.h"
 #include "text/italian_texts.h"
+#include "text/line_time.h"
 #include "text/message_categories.h"
 #include "text/time_texts.h"
 
@@ -155,5 +156,5 @@ void TConversationLog::Log(const TIRCString& line) {
 }
 
 void TConversationLog::Log(int category, std::string_view text) {
-  if (file_.Enabled) file_.SetLogText(LogLine(category, text, platform::NowUnix()));
+  if (file_.Enabled) file_.SetLogText(LogLine(category, text, LineTimeNow()));
 }

@@ -1,15 +1,15 @@
 #include "text/irc_string.h"
 
 #include "encoding/utf8.h"
-#include "platform/clock.h"
+#include "text/line_time.h"
 #include "text/message_categories.h"
 
-TIRCString::TIRCString() : created_(platform::NowUnix()) {}
+TIRCString::TIRCString() : created_(LineTimeNow()) {}
 
 TIRCString::TIRCString(std::int64_t createdUnix) : created_(createdUnix) {}
 
 TIRCString::TIRCString(int category, std::string_view text)
-    : created_(platform::NowUnix()), category_(static_cast<std::uint8_t>(category)), text_(text) {
+    : created_(LineTimeNow()), category_(static_cast<std::uint8_t>(category)), text_(text) {
   Recompute();
 }
 

@@ -1,5 +1,6 @@
 #include "irc/protocol/dispatcher.h"
 
+#include <optional>
 #include <vector>
 
 #include "config/global_data.h"
@@ -17,6 +18,7 @@
 #include "irc/windows/irc_form_base.h"
 #include "irc/windows/window_link.h"
 #include "platform/clock.h"
+#include "text/line_time.h"
 #include "text/message_categories.h"
 #include "text/positional_format.h"
 
@@ -45,6 +47,10 @@ bool NickOutOfBounds(const TIRCEvent& e, std::string_view command) {
 }  // namespace
 
 void TIRCDispatcher::Dispatch(TIRCEvent& e) {
+  // A line that says when it was sent is shown and logged with that time,
+  // whatever it gives rise to.
+  std::optional<TScopedLineTime> sent;
+  if (!e.Tags().empty()) sent.emplace(e.Time());
   // The command is looked at by every test below: read it once.
   const std::string_view command = e.Command();
   if (NickOutOfBounds(e, command)) {

@@ -28,6 +28,9 @@ void TIRCEvents::PostSynthetic(const TIRCEvent& from, const std::string& keyword
   auto derived = std::make_unique<TIRCEvent>(":" + std::string(from.Prefix()) + " " + keywordAndArguments,
                                              from.SelfGenerated());
   derived->derived_ = true;
+  // What the line's tags said (when it was sent) holds for what is made of it.
+  derived->tags_ = from.tags_;
+  derived->time_ = from.time_;
   Post(std::move(derived));
 }
 
