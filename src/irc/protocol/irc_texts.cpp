@@ -63,6 +63,10 @@ constexpr Source kSources[] = {
                          "fidato finché non ne scegli uno di nuovo"},
     {etTrustFileNotWritten, "*** Impossibile scrivere il file dei certificati fidati \"%0:s\": la scelta vale solo per "
                             "questa volta"},
+    {etSaslLoggedIn, "- Accesso eseguito con l'account ^B%0:s^B"},
+    {etSaslFailed, "*** Accesso con l'account non riuscito: %0:s. La registrazione continua senza account."},
+    {etSaslMechanismRefused, "il server non accetta il metodo di accesso %0:s (accetta: %1:s)"},
+    {etSaslRequired, "accesso con l'account non riuscito: %0:s"},
     {etLogPaused, "*** Registrazione sospesa: impossibile scrivere in %0:s (%1:s). La conversazione continua; "
                   "\"Logging\" nel menu della finestra la riprende."},
     {etErrorHint, "^C4Errore! %0:s"},

@@ -27,6 +27,12 @@ inline constexpr const char* kOutputBacklog =
 // The reason the link gives when the server refused its password while
 // registering (464, or an ERROR about the password).
 inline constexpr const char* kPasswordRefused = "il server ha rifiutato la password (errata o mancante)";
+// SASL logins.
+inline constexpr const char* kSaslRejected = "account o password non accettati dal server";
+inline constexpr const char* kSaslLocked = "l'account è bloccato o il nick appartiene a un altro account";
+inline constexpr const char* kSaslTooLong = "i dati di accesso sono troppo lunghi";
+inline constexpr const char* kSaslAborted = "accesso interrotto";
+inline constexpr const char* kSaslNotOffered = "il server non offre l'accesso con account (SASL)";
 // The reason the link gives when the user refused a server's certificate.
 inline constexpr const char* kCertificateRefused = "certificato del server rifiutato";
 inline constexpr const char* kNickTooLong = "*** Il server ha mandato un nick troppo lungo: riga scartata";
@@ -159,6 +165,10 @@ enum TEngineText : int {
   etSecureAcceptedOnce, // why the check failed
   etTrustFileDamaged,   // file
   etTrustFileNotWritten,  // file
+  etSaslLoggedIn,       // account
+  etSaslFailed,         // why
+  etSaslMechanismRefused,  // mechanism, the ones the server takes
+  etSaslRequired,       // why the login failed: the reason of a closed link
   etLogPaused,          // log file, why
   etErrorHint,          // error line
   etStrongErrorHint,    // error line

@@ -199,6 +199,34 @@ void TIRCServerLink::RegistrationStart() {
   welcomingServer_.clear();
   currentNick_ = firstNick_;
   UpdateCaption();
+  // Capabilities first: a server that knows them holds the registration
+  // until "CAP END", one that does not answers 421 and goes on.
+  std::optional<TCapabilityNegotiation::Login> login;
+  if (!saslAccount_.empty()) {
+    login.emplace();
+    login->account = saslAccount_;
+    login->password = saslPassword_;
+    login->external = saslPassword_.empty() && !clientCertificate_.empty() && socket_.Secure();
+    login->required = saslRequired_;
+  }
+  std::weak_ptr<int> alive = alive_;
+  capabilities_.Start([this](const std::string& line) { SendLine(line); },
+                      [this](const std::string& text, bool error) {
+                        routing_.ShowInServerWindow(error ? mcError : mcInfo, text);
+                      },
+                      // Not from inside the line being cut: the link closes
+                      // once it is back in the loop.
+                      [this, alive](const std::string& reason) {
+                        userEnded_ = true;
+                        retrying_ = false;
+                        const unsigned long connection = connectionSerial_;
+                        platform::PostToLoop([this, alive, connection, reason] {
+                          if (alive.expired() || connection != connectionSerial_) return;
+                          CancelReconnect();
+                          ConnectionError(reason);
+                        });
+                      },
+                      login);
   // The password goes first: servers read it before they look at the user.
   // One with a blank in it (or a leading colon) is the line's last
   // parameter, so that the server reads it whole.
@@ -317,6 +345,7 @@ void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
     // some users still send Windows-1252 reads right either way.
     std::string line = utf8::FromBytes(bytes);
     auto event = std::make_unique<TIRCEvent>(std::move(line), false);
+    if (capabilities_.Take(*event)) continue;
     if (registering_) {
       InspectWhileRegistering(*event);
       if (alive.expired()) return;  // the link went away while a box was open
@@ -410,6 +439,7 @@ bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
 
 void TIRCServerLink::CompleteRegistration() {
   StopRegistrationDeadline();
+  capabilities_.Registered();
   failedTries_ = 0;
   retrying_ = false;
   registering_ = false;

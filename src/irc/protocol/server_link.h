@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "irc/protocol/capabilities.h"
 #include "irc/protocol/certificate_check.h"
 #include "irc/protocol/irc_event.h"
 #include "irc/protocol/irc_events.h"
@@ -76,6 +77,18 @@ class TIRCServerLink final : public TLinkContext {
   // for one; empty for none.
   const std::string& ClientCertificate() const { return clientCertificate_; }
   void SetClientCertificate(const std::string& path) { if (!connected_) clientCertificate_ = path; }
+  // The account the link logs in with (SASL) when the server offers it, and
+  // its password; empty for none. With a client certificate and no
+  // password, the certificate logs in (EXTERNAL). Required: a failed login
+  // ends the connection.
+  const std::string& SaslAccount() const { return saslAccount_; }
+  void SetSaslAccount(const std::string& v) { if (!connected_) saslAccount_ = v; }
+  const std::string& SaslPassword() const { return saslPassword_; }
+  void SetSaslPassword(const std::string& v) { if (!connected_) saslPassword_ = v; }
+  bool SaslRequired() const { return saslRequired_; }
+  void SetSaslRequired(bool v) { if (!connected_) saslRequired_ = v; }
+  // What was agreed with the server in this connection.
+  const TCapabilityNegotiation& Capabilities() const { return capabilities_; }
   // The question about the server's certificate is open: nothing is read
   // or sent until the user answers.
   bool AwaitingCertificateAnswer() const { return awaitingTrust_; }
@@ -269,6 +282,10 @@ class TIRCServerLink final : public TLinkContext {
   bool secure_ = false;
   std::string clientCertificate_;
   TCertificateCheck certificateCheck_;
+  std::string saslAccount_;
+  std::string saslPassword_;
+  bool saslRequired_ = false;
+  TCapabilityNegotiation capabilities_;
   bool awaitingTrust_ = false;
   // Counts the connections, so that a late answer about a certificate is
   // not taken for the one that follows.
