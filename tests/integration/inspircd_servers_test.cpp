@@ -1,11 +1,17 @@
 // The modern test network, InspIRCd with Atheme linked, seen through a raw
 // client of the test: what CAP LS offers, SASL PLAIN for a registered
-// account and for wrong credentials, and what 005 says about prefixes and
+// account and for wrong credentials, SASL EXTERNAL on the TLS port with and
+// without the account's certificate, and what 005 says about prefixes and
 // case mapping, as configured and as a test changes them.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QByteArray>
-#include <memory>
+#include <chrono>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +19,7 @@
 #include "support/inspircd_server.h"
 #include "support/raw_client.h"
 #include "support/test_app.h"
+#include "support/test_certificates.h"
 
 namespace {
 
@@ -75,30 +82,113 @@ std::string SaslPlain(RawClient& client, const std::string& nick, const std::str
   }
 }
 
+// A blocking TLS client of the loopback that shows a client certificate
+// when given one and does not check the server's; reads IRC lines.
+class TlsLineClient {
+ public:
+  ~TlsLineClient() {
+    if (ssl_) SSL_free(ssl_);
+    if (context_) SSL_CTX_free(context_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Connect(int port, const TestCertificate* clientCertificate) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
+    context_ = SSL_CTX_new(TLS_client_method());
+    if (clientCertificate &&
+        (SSL_CTX_use_certificate_file(context_, clientCertificate->certFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
+         SSL_CTX_use_PrivateKey_file(context_, clientCertificate->keyFile.c_str(), SSL_FILETYPE_PEM) != 1))
+      return false;
+    ssl_ = SSL_new(context_);
+    SSL_set_fd(ssl_, fd_);
+    return SSL_connect(ssl_) == 1;
+  }
+  void Send(const std::string& line) {
+    const std::string data = line + "\r\n";
+    SSL_write(ssl_, data.data(), static_cast<int>(data.size()));
+  }
+  // The first line from now on that contains `text`; "" when none came in
+  // time or the server closed.
+  std::string WaitFor(const std::string& text, int timeoutMs = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      for (std::size_t end; (end = pending_.find("\r\n")) != std::string::npos;) {
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 2);
+        lines_.push_back(line);
+        if (line.find(text) != std::string::npos) return line;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      pollfd p{fd_, POLLIN, 0};
+      if (left <= 0 || (SSL_pending(ssl_) == 0 && ::poll(&p, 1, static_cast<int>(left)) <= 0)) return "";
+      char buffer[4096];
+      const int n = SSL_read(ssl_, buffer, sizeof buffer);
+      if (n <= 0) return "";
+      pending_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  bool Saw(const std::string& text) const {
+    for (const std::string& line : lines_)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // Every line received, for a failing test to show.
+  std::string Transcript() const {
+    std::string all;
+    for (const std::string& line : lines_) all += line + "\n";
+    return all;
+  }
+
+ private:
+  int fd_ = -1;
+  SSL_CTX* context_ = nullptr;
+  SSL* ssl_ = nullptr;
+  std::string pending_;
+  std::vector<std::string> lines_;
+};
+
 class InspircdServersTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!InspircdServer::ServicesAvailable()) return;
     EnsureQtApp();
+    certificates_ = new TestCertificates;
     server_ = new InspircdServer;
     server_->EnableServices();
-    started_ = server_->Start() && server_->RegisterAccount("alice", "segreto1");
+    server_->AlsoListenWithTls(*certificates_);
+    if (!certificates_->Ok())
+      failure_ = "certificates: " + certificates_->Error();
+    else if (!server_->Start())
+      failure_ = "the server or the services did not start";
+    else if (!server_->RegisterAccount("alice", "segreto1"))
+      failure_ = "NickServ did not register alice";
+    else if (!server_->AddCertificate("alice", "segreto1", certificates_->Client().fingerprint))
+      failure_ = "NickServ did not add the client certificate to alice";
   }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
+    delete certificates_;
+    certificates_ = nullptr;
   }
   void SetUp() override {
     if (!InspircdServer::ServicesAvailable()) GTEST_SKIP() << "inspircd or atheme-services is not installed";
-    ASSERT_TRUE(started_) << server_->Log();
+    ASSERT_EQ(failure_, "") << server_->Log();
   }
 
+  static TestCertificates* certificates_;
   static InspircdServer* server_;
-  static bool started_;
+  static std::string failure_;
 };
 
+TestCertificates* InspircdServersTest::certificates_ = nullptr;
 InspircdServer* InspircdServersTest::server_ = nullptr;
-bool InspircdServersTest::started_ = false;
+std::string InspircdServersTest::failure_;
 
 TEST_F(InspircdServersTest, CapLsOffersSaslAndTheIrcv3Extensions) {
   RawClient client;
@@ -141,6 +231,38 @@ TEST_F(InspircdServersTest, SaslPlainLogsInTheRegisteredAccountOnly) {
     const bool success = std::string(c.numeric) == "903";
     EXPECT_EQ(loggedIn.find(" alice :You are now logged in as alice") != std::string::npos, success) << loggedIn;
     EXPECT_EQ(client.Saw(" 330 " + std::string(c.nick) + " " + c.nick + " alice :"), success);
+    client.Send("QUIT");
+  }
+}
+
+TEST_F(InspircdServersTest, SaslExternalLogsInWhoeverShowsTheAccountsCertificate) {
+  struct Case {
+    const char* nick;
+    bool showCertificate;
+    const char* numeric;
+  };
+  for (const Case& c : {Case{"gina", true, "903"}, Case{"hugo", false, "904"}}) {
+    SCOPED_TRACE(c.nick);
+    TlsLineClient client;
+    ASSERT_TRUE(client.Connect(server_->TlsPort(), c.showCertificate ? &certificates_->Client() : nullptr));
+    client.Send("CAP LS 302");
+    client.Send("CAP REQ :sasl");
+    ASSERT_FALSE(client.WaitFor(" ACK :sasl").empty());
+    client.Send("AUTHENTICATE EXTERNAL");
+    ASSERT_FALSE(client.WaitFor("AUTHENTICATE :+").empty());
+    client.Send("AUTHENTICATE +");
+    std::string numeric;
+    for (std::string line; numeric.empty() || numeric == "900";) {
+      line = client.WaitFor(" 90");
+      if (line.empty()) break;
+      std::istringstream(line) >> numeric >> numeric;
+    }
+    EXPECT_EQ(numeric, c.numeric) << client.Transcript();
+    EXPECT_EQ(client.Saw(" alice :You are now logged in as alice"), c.showCertificate);
+    client.Send("CAP END");
+    client.Send(std::string("NICK ") + c.nick);
+    client.Send("USER murmel 0 * :Murmel");
+    EXPECT_FALSE(client.WaitFor(" 001 ").empty());
     client.Send("QUIT");
   }
 }

@@ -10,6 +10,7 @@
 
 #include "support/raw_client.h"
 #include "support/test_app.h"
+#include "support/test_certificates.h"
 
 namespace {
 
@@ -84,6 +85,12 @@ InspircdServer::~InspircdServer() {
   std::filesystem::remove_all(folder_, ec);
 }
 
+void InspircdServer::AlsoListenWithTls(const TestCertificates& certificates, const TestCertificate* served) {
+  if (!served) served = &certificates.Server();
+  tlsCertFile_ = served->certFile;
+  tlsKeyFile_ = served->keyFile;
+}
+
 bool InspircdServer::SetPrefixes(const std::string& prefix) {
   const std::size_t close = prefix.find(')');
   if (prefix.size() < 2 || prefix[0] != '(' || close == std::string::npos) return false;
@@ -115,6 +122,7 @@ bool InspircdServer::Start() {
   if (!Available() || (services_ && !ServicesAvailable())) return false;
   port_ = FreeLoopbackPort();
   if (services_) do linkPort_ = FreeLoopbackPort(); while (linkPort_ == port_);
+  if (!tlsCertFile_.empty()) do tlsPort_ = FreeLoopbackPort(); while (tlsPort_ == port_ || tlsPort_ == linkPort_);
 
   std::ofstream(folder_ + "/motd.txt") << "Benvenuti sul server di prova\n";
   std::ofstream conf(folder_ + "/inspircd.conf");
@@ -151,6 +159,17 @@ bool InspircdServer::Start() {
       conf << "<customprefix name=\"" << mode->name << "\" letter=\"" << mode->letter << "\" prefix=\""
            << (mode->symbol == '&' ? std::string("&amp;") : std::string(1, mode->symbol)) << "\" rank=\""
            << mode->rank << "\" ranktoset=\"" << mode->rankToSet << "\">\n";
+  }
+  if (tlsPort_) {
+    // Copied, for the server may run as nobody, who cannot read the
+    // certificates' folder. sslinfo tells services a client's fingerprint.
+    std::ofstream(folder_ + "/tls-cert.pem", std::ios::binary) << ReadWholeFile(tlsCertFile_);
+    std::ofstream(folder_ + "/tls-key.pem", std::ios::binary) << ReadWholeFile(tlsKeyFile_);
+    conf << "<module name=\"ssl_gnutls\">\n"
+            "<module name=\"sslinfo\">\n"
+            "<sslprofile name=\"Clients\" provider=\"gnutls\" certfile=\"" << folder_ << "/tls-cert.pem\" keyfile=\""
+         << folder_ << "/tls-key.pem\" hash=\"sha256\" requestclientcert=\"yes\">\n"
+            "<bind address=\"127.0.0.1\" port=\"" << tlsPort_ << "\" type=\"clients\" sslprofile=\"Clients\">\n";
   }
   if (services_) {
     // Atheme gives its own clients +d (deaf), +k (protected) and +I
@@ -238,6 +257,13 @@ bool InspircdServer::Start() {
   const std::vector<std::string> ircd =
       AsNobodyWhenRoot(folder_, {InspircdBinary(), "--nofork", "--nopid", "--config=" + folder_ + "/inspircd.conf"});
   if (!ircd_.Start(ircd, folder_ + "/inspircd.out", port_)) return false;
+  for (int i = 0; tlsPort_ && !PortAccepts(tlsPort_); ++i) {
+    if (i == 200) {
+      Stop();
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   if (!services_) return true;
   const std::vector<std::string> atheme =
       AsNobodyWhenRoot(folder_, {AthemeBinary(), "-n", "-c", folder_ + "/atheme.conf", "-D", folder_, "-l",
@@ -299,4 +325,26 @@ bool InspircdServer::RegisterAccount(const std::string& name, const std::string&
   const std::string answer = client.WaitFor(":NickServ!", 10000, from);
   client.Send("QUIT");
   return answer.find(" is now registered to ") != std::string::npos;
+}
+
+bool InspircdServer::AddCertificate(const std::string& account, const std::string& password,
+                                    const std::string& fingerprint) {
+  if (!services_ || !Running()) return false;
+  // Atheme keeps the fingerprint as the server reports it: lower-case hex.
+  std::string hex;
+  for (char c : fingerprint)
+    if (c != ':') hex += static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+  EnsureQtApp();
+  RawClient client;
+  if (!client.Connect(port_) || !client.Register("cert" + std::to_string(::getpid() % 10000), 5000)) return false;
+  std::size_t from = Mark(client);
+  client.Send("PRIVMSG NickServ :IDENTIFY " + account + " " + password);
+  if (client.WaitFor(" 900 ", 10000, from).empty()) return false;
+  from = Mark(client);
+  client.Send("PRIVMSG NickServ :CERT ADD " + hex);
+  // Notices about the login may still come first; the answer names the
+  // fingerprint, added or why not, in bold (^B) as NickServ writes names.
+  const std::string answer = client.WaitFor(hex, 10000, from);
+  client.Send("QUIT");
+  return answer.find("Added fingerprint ") != std::string::npos;
 }
