@@ -13,9 +13,11 @@ if [ "${1:-run}" = test ]; then
   # program's windows through xcb and its DAMAGE extension. irssi is the
   # other client of the DCC interop tests, run headless inside tmux. openssl
   # makes the test servers' certificates; znc is the bouncer of the secure
-  # link tests.
+  # link tests. inspircd, with atheme-services linked to it, is the modern
+  # network of the capability, SASL and message-tag tests; the tests start
+  # both themselves, not the services the packages install.
   packages+=(openssl znc libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux clang libclang-rt-14-dev python3
-             xvfb xdotool imagemagick openbox libxcb1-dev libxcb-damage0-dev irssi tmux)
+             xvfb xdotool imagemagick openbox libxcb1-dev libxcb-damage0-dev irssi tmux inspircd atheme-services)
 fi
 
 missing=()

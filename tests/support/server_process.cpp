@@ -46,7 +46,7 @@ bool Exited(pid_t pid) {
 
 }  // namespace
 
-bool ServerProcess::Start(const std::vector<std::string>& args, const std::string& logFile, int port) {
+bool ServerProcess::Spawn(const std::vector<std::string>& args, const std::string& logFile) {
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
   for (std::string& a : copy) argv.push_back(a.data());
@@ -57,10 +57,17 @@ bool ServerProcess::Start(const std::vector<std::string>& args, const std::strin
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    pid_ = -1;
-    return false;
-  }
+  if (rc != 0) pid_ = -1;
+  return rc == 0;
+}
+
+bool ServerProcess::Alive() {
+  if (pid_ > 0 && Exited(pid_)) pid_ = -1;
+  return pid_ > 0;
+}
+
+bool ServerProcess::Start(const std::vector<std::string>& args, const std::string& logFile, int port) {
+  if (!Spawn(args, logFile)) return false;
   for (int i = 0; i < 200; ++i) {
     if (PortAccepts(port)) return true;
     if (Exited(pid_)) {

@@ -15,6 +15,11 @@ class ServerProcess {
   // Starts `argv` (argv[0] is the program) and waits up to five seconds for
   // the loopback port to accept; false when it exited or never listened.
   bool Start(const std::vector<std::string>& argv, const std::string& logFile, int port);
+  // Starts `argv` without waiting for anything, for a program that only
+  // connects out; false when it could not be started.
+  bool Spawn(const std::vector<std::string>& argv, const std::string& logFile);
+  // Whether the program is still alive; one that exited is reaped.
+  bool Alive();
   // SIGTERM, then SIGKILL after two seconds; a paused server is woken
   // first, so that it can end as asked.
   void Stop();
