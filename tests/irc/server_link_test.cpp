@@ -58,9 +58,12 @@ class ServerLinkTest : public ::testing::Test {
 
 TEST_F(ServerLinkTest, RegistersWithUserBeforeNick) {
   ConnectAndRegister(false);
-  ASSERT_GE(server.Lines().size(), 2u);
-  EXPECT_EQ(server.Lines()[0], "USER utente 127.0.0.1 127.0.0.1 :Nome Vero");
-  EXPECT_EQ(server.Lines()[1], "NICK Primo");
+  // The capability listing opens the registration; a server that knows
+  // nothing of it answers 421 and reads the rest as always.
+  ASSERT_GE(server.Lines().size(), 3u);
+  EXPECT_EQ(server.Lines()[0], "CAP LS 302");
+  EXPECT_EQ(server.Lines()[1], "USER utente 127.0.0.1 127.0.0.1 :Nome Vero");
+  EXPECT_EQ(server.Lines()[2], "NICK Primo");
   EXPECT_TRUE(link.Registering());
   EXPECT_EQ(link.CurrentNick(), "Primo");
   EXPECT_EQ(link.ServerWindow().StatusText(0), "In connessione a Local[127.0.0.1]");
@@ -133,7 +136,7 @@ TEST_F(ServerLinkTest, APortWrittenWithTheAddressIsUsed) {
   link.SetRealName("Nome Vero");
   link.Connect();
   ASSERT_TRUE(server.WaitForLine("USER "));
-  EXPECT_EQ(server.Lines()[0], "USER utente 127.0.0.1 127.0.0.1 :Nome Vero");
+  EXPECT_EQ(server.Lines()[1], "USER utente 127.0.0.1 127.0.0.1 :Nome Vero");
   EXPECT_TRUE(ShowsLine(link.ServerWindow(), "- Connessione a \x02" "127.0.0.1\x02 sulla porta \x02" + server.Port()));
 }
 
@@ -142,7 +145,7 @@ TEST_F(ServerLinkTest, EmptyUserNameBecomesTheDefaultIdent) {
   link.SetServerPort(server.Port());
   link.Connect();
   ASSERT_TRUE(server.WaitForLine("USER "));
-  EXPECT_EQ(server.Lines()[0].rfind("USER qzIRC ", 0), 0u);
+  EXPECT_EQ(server.Lines()[1].rfind("USER qzIRC ", 0), 0u);
 }
 
 TEST_F(ServerLinkTest, APingAndFourLettersThenTheRest) {
@@ -336,12 +339,13 @@ TEST_F(ServerLinkTest, ThePasswordGoesOutBeforeUserAndNick) {
     l.SetPassword(password);
     l.Connect();
     ASSERT_TRUE(s.WaitForLine("NICK Primo"));
-    ASSERT_EQ(s.Lines().size(), 3u);
-    EXPECT_EQ(s.Lines()[0], line);
-    EXPECT_EQ(s.Lines()[1].rfind("USER ", 0), 0u);
+    ASSERT_EQ(s.Lines().size(), 4u);
+    EXPECT_EQ(s.Lines()[0], "CAP LS 302");
+    EXPECT_EQ(s.Lines()[1], line);
+    EXPECT_EQ(s.Lines()[2].rfind("USER ", 0), 0u);
   }
   ConnectAndRegister(false);
-  EXPECT_EQ(server.Lines()[0].rfind("USER ", 0), 0u);
+  EXPECT_EQ(server.Lines()[1].rfind("USER ", 0), 0u);
 }
 
 // The server refuses the password while registering: 464, or an ERROR that

@@ -134,7 +134,7 @@ TEST(WireCharsetSetting, ReadAtConnectFromTheNetworksTable) {
     EXPECT_EQ(link.Charset(), c.expected);
     // Already the registration goes out in it.
     ASSERT_TRUE(server.WaitForLine("NICK me"));
-    const std::string user = server.Lines()[0];
+    const std::string user = server.Lines()[1];  // after the capability listing
     EXPECT_TRUE(user.ends_with(c.expected == TWireCharset::Utf8 ? ":Niccol\xC3\xB2" : ":Niccol\xF2")) << user;
     server.Send(":srv 001 me :Welcome\r\n:srv 005 me CHARSET=ISO-8859-15 :are supported\r\n");
     ASSERT_TRUE(platform::RunLoopUntil([&] { return link.Connected(); }, 5000));

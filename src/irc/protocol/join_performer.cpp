@@ -58,8 +58,16 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
     if (channel != namesChannel_) FlushNames();
     namesChannel_ = channel;
     for (std::string_view word : SplitWords(event.Param(4))) {
-      const bool op = word[0] == '@', voice = word[0] == '+';
-      if (op || voice) word.remove_prefix(1);
+      // With multi-prefix a member shows every mark it has ("@+nick"); the
+      // marks above op (founder "~", admin "&") count as op, halfop "%" as
+      // neither.
+      bool op = false, voice = false;
+      while (!word.empty() && std::string_view("~&@%+").find(word[0]) != std::string_view::npos) {
+        op = op || (word[0] != '+' && word[0] != '%');
+        voice = voice || word[0] == '+';
+        word.remove_prefix(1);
+      }
+      if (word.empty()) continue;
       names_.push_back(TChannelUser{std::string(word), {}, op, voice});
       ownOp_ |= op && SameName(word, n);
     }

@@ -1,0 +1,246 @@
+// Capability negotiation and the SASL login, against a scripted server that
+// plays each side of the exchange: what the link asks for, what it sends to
+// log in, what the user reads, and that a server without capabilities
+// registers the user as before.
+#include "irc/protocol/capabilities.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include "irc/desktop_port/installed_desktop.h"
+#include "irc/desktop_port/recording_ui_services.h"
+#include "config/global_data.h"
+#include "irc/protocol/server_link.h"
+#include "irc/state/channel_state.h"
+#include "irc/state/target_list.h"
+#include "irc/windows/server_form.h"
+#include "platform/event_loop.h"
+#include "support/fake_irc_server.h"
+#include "support/test_app.h"
+#include "support/view_text.h"
+
+namespace {
+
+std::string Decoded(const std::string& base64) {
+  std::string out(base64.size(), '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(base64.data()), static_cast<int>(base64.size()));
+  // The decoder counts the padding as zero bytes of the answer.
+  const std::size_t padding = base64.size() - base64.find_last_not_of('=') - 1;
+  out.resize(n > 0 ? static_cast<std::size_t>(n) - padding : 0);
+  return out;
+}
+
+class CapabilitiesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home.WriteFile("prefs.ini", "[Server]\nPingTimeout=0\nAutoReconnect=0\n");
+    RecreateGlobalData();
+    RecordedUIServices().Reset();
+  }
+
+  // Connects and waits until the registration went out.
+  void Connect() {
+    link.SetServerAddress("127.0.0.1");
+    link.SetServerPort(server.Port());
+    link.SetFirstNick("Primo");
+    link.SetSecondNick("Secondo");
+    link.SetUserName("utente");
+    link.Connect();
+    ASSERT_TRUE(server.WaitForClient());
+    ASSERT_TRUE(server.WaitForLine("NICK Primo"));
+  }
+  bool Shows(const std::string& text) { return ViewShows(link.ServerWindow().View(), text); }
+  bool WaitFor(const std::function<bool()>& done) { return platform::RunLoopUntil(done, 5000); }
+  // Whether the line was sent from `from` on: a round trip through the
+  // server's PING proves an absence.
+  bool SentSince(std::size_t from, const std::string& text) {
+    server.Send("PING :giro\r\n");
+    server.WaitForLine("PONG");
+    for (std::size_t i = from; i < server.Lines().size(); ++i)
+      if (server.Lines()[i].find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  TempHome home;
+  FakeIrcServer server;
+  TIRCServerLink link;
+};
+
+}  // namespace
+
+TEST_F(CapabilitiesTest, AsksForWhatItUsesOfWhatIsOffered) {
+  const struct {
+    std::vector<const char*> listing;
+    const char* answer;
+  } cases[] = {
+      {{":srv CAP * LS :multi-prefix sasl=PLAIN away-notify extended-join "}, "CAP REQ :multi-prefix"},
+      {{":srv CAP * LS * :server-time batch", ":srv CAP * LS :message-tags cap-notify"},
+       "CAP REQ :cap-notify message-tags server-time"},
+      {{":srv CAP * LS :away-notify chghost"}, "CAP END"},
+      {{":srv CAP * LS :"}, "CAP END"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    FakeIrcServer s;
+    TIRCServerLink l;
+    l.SetServerPort(s.Port());
+    l.SetFirstNick("Primo");
+    l.Connect();
+    ASSERT_TRUE(s.WaitForLine("NICK Primo"));
+    EXPECT_EQ(s.Lines()[0], "CAP LS 302");
+    for (const char* line : c.listing) s.Send(std::string(line) + "\r\n");
+    ASSERT_TRUE(s.WaitForLine(c.answer));
+    if (std::string(c.answer) != "CAP END") {
+      s.Send(":srv CAP Primo ACK :" + std::string(c.answer).substr(9) + "\r\n");
+      ASSERT_TRUE(s.WaitForLine("CAP END"));
+      EXPECT_TRUE(platform::RunLoopUntil([&] { return l.Capabilities().Enabled(std::string(c.answer).substr(9, 5)) ||
+                                                        l.Capabilities().EnabledCapabilities().size() > 0; },
+                                         5000));
+    }
+    s.Send(":srv 001 Primo :Benvenuto\r\n");
+    EXPECT_TRUE(platform::RunLoopUntil([&] { return l.Connected(); }, 5000));
+    // The negotiation is nowhere to be read.
+    EXPECT_FALSE(ViewShows(l.ServerWindow().View(), "CAP")) << ViewText(l.ServerWindow().View());
+  }
+}
+
+TEST_F(CapabilitiesTest, AServerWithoutCapabilitiesRegistersAsBefore) {
+  Connect();
+  const std::size_t mark = server.Lines().size();
+  server.Send(":srv 421 * CAP :Unknown command\r\n:srv 001 Primo :Benvenuto\r\n");
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  EXPECT_FALSE(SentSince(mark, "CAP END"));
+  EXPECT_FALSE(Shows("Unknown command"));
+  // A server that says nothing at all of capabilities: its welcome ends the
+  // wait just the same.
+  FakeIrcServer silent;
+  TIRCServerLink other;
+  other.SetServerPort(silent.Port());
+  other.SetFirstNick("Altro");
+  other.Connect();
+  ASSERT_TRUE(silent.WaitForLine("NICK Altro"));
+  silent.Send(":srv 001 Altro :Benvenuto\r\n");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return other.Connected(); }, 5000));
+  EXPECT_FALSE(other.Capabilities().Negotiating());
+}
+
+TEST_F(CapabilitiesTest, SaslPlainLogsInBeforeTheEndOfTheNegotiation) {
+  link.SetSaslAccount("lucia");
+  link.SetSaslPassword("pass word");
+  Connect();
+  server.Send(":srv CAP * LS :sasl=PLAIN,EXTERNAL server-time\r\n");
+  ASSERT_TRUE(server.WaitForLine("CAP REQ :sasl server-time"));
+  server.Send(":srv CAP * ACK :sasl server-time\r\n");
+  ASSERT_TRUE(server.WaitForLine("AUTHENTICATE PLAIN"));
+  const std::size_t mark = server.Lines().size();
+  EXPECT_FALSE(SentSince(mark, "CAP END"));  // not before the login is over
+  server.Send("AUTHENTICATE :+\r\n");
+  const int at = server.WaitForLineAt("AUTHENTICATE ", mark);
+  ASSERT_GE(at, 0);
+  const std::string credentials = server.Lines()[static_cast<std::size_t>(at)].substr(13);
+  EXPECT_EQ(Decoded(credentials), std::string("lucia\0lucia\0pass word", 21));
+  server.Send(":srv 900 Primo Primo!u@h lucia :You are now logged in as lucia\r\n:srv 903 Primo :SASL ok\r\n");
+  ASSERT_TRUE(server.WaitForLine("CAP END"));
+  EXPECT_EQ(link.Capabilities().Outcome(), TCapabilityNegotiation::LoginOutcome::LoggedIn);
+  EXPECT_TRUE(WaitFor([&] { return Shows("Accesso eseguito con l'account \x02lucia\x02"); }));
+  // The password is nowhere to be read, not even encoded.
+  EXPECT_FALSE(Shows("pass word"));
+  EXPECT_FALSE(Shows(credentials));
+}
+
+TEST_F(CapabilitiesTest, FailedLoginsAreSaidInItalian) {
+  const struct {
+    const char* offered;
+    const char* reply;  // after AUTHENTICATE PLAIN; none when the login never starts
+    const char* shown;
+  } cases[] = {
+      {"sasl", ":srv 904 Primo :SASL authentication failed", "account o password non accettati dal server"},
+      {"sasl", ":srv 902 Primo :You must use a nick assigned to you", "l'account è bloccato"},
+      {"sasl", ":srv 908 Primo EXTERNAL :are available SASL mechanisms",
+       "il server non accetta il metodo di accesso PLAIN (accetta: EXTERNAL)"},
+      {"sasl=EXTERNAL", nullptr, "il server non accetta il metodo di accesso PLAIN (accetta: EXTERNAL)"},
+      {"away-notify", nullptr, "il server non offre l'accesso con account (SASL)"},
+  };
+  for (const auto& c : cases) {
+    for (const bool required : {false, true}) {
+      SCOPED_TRACE(std::string(c.shown) + (required ? ", required" : ""));
+      FakeIrcServer s;
+      TIRCServerLink l;
+      l.SetServerPort(s.Port());
+      l.SetFirstNick("Primo");
+      l.SetSaslAccount("lucia");
+      l.SetSaslPassword("sbagliata");
+      l.SetSaslRequired(required);
+      l.Connect();
+      ASSERT_TRUE(s.WaitForLine("NICK Primo"));
+      s.Send(":srv CAP * LS :" + std::string(c.offered) + "\r\n");
+      if (c.reply) {
+        ASSERT_TRUE(s.WaitForLine("CAP REQ :sasl"));
+        s.Send(":srv CAP * ACK :sasl\r\n");
+        ASSERT_TRUE(s.WaitForLine("AUTHENTICATE PLAIN"));
+        s.Send(std::string(c.reply) + "\r\n");
+      }
+      ASSERT_TRUE(platform::RunLoopUntil([&] { return ViewShows(l.ServerWindow().View(), c.shown); }, 5000))
+          << ViewText(l.ServerWindow().View());
+      if (required) {
+        // The network takes only logged-in users: the link ends, for good.
+        EXPECT_TRUE(platform::RunLoopUntil([&] { return !l.Registering() && !l.Socket().Connecting() &&
+                                                        l.Socket().ConnectedSocket() < 0; },
+                                           5000));
+        EXPECT_TRUE(ViewShows(l.ServerWindow().View(), "Disconnesso da"));
+        EXPECT_FALSE(ViewShows(l.ServerWindow().View(), "Nuovo tentativo"));
+      } else {
+        // Registration goes on without the account.
+        ASSERT_TRUE(s.WaitForLine("CAP END"));
+        EXPECT_TRUE(ViewShows(l.ServerWindow().View(), "La registrazione continua senza account"));
+        s.Send(":srv 001 Primo :Benvenuto\r\n");
+        EXPECT_TRUE(platform::RunLoopUntil([&] { return l.Connected(); }, 5000));
+      }
+      EXPECT_FALSE(ViewShows(l.ServerWindow().View(), "sbagliata"));
+    }
+  }
+}
+
+TEST_F(CapabilitiesTest, CapabilitiesComeAndGoAfterRegistration) {
+  Connect();
+  server.Send(":srv CAP * LS :cap-notify\r\n");
+  ASSERT_TRUE(server.WaitForLine("CAP REQ :cap-notify"));
+  server.Send(":srv CAP * ACK :cap-notify\r\n:srv 001 Primo :Benvenuto\r\n");
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  server.Send(":srv CAP Primo NEW :server-time away-notify\r\n");
+  ASSERT_TRUE(server.WaitForLine("CAP REQ :server-time"));
+  server.Send(":srv CAP Primo ACK :server-time\r\n");
+  ASSERT_TRUE(WaitFor([&] { return link.Capabilities().Enabled("server-time"); }));
+  server.Send(":srv CAP Primo DEL :server-time\r\n");
+  ASSERT_TRUE(WaitFor([&] { return !link.Capabilities().Enabled("server-time"); }));
+  EXPECT_TRUE(link.Capabilities().Enabled("cap-notify"));
+}
+
+// With multi-prefix a member of a channel shows every mark it has.
+TEST_F(CapabilitiesTest, NamesWithEveryMarkOfAMember) {
+  Connect();
+  server.Send(":srv 001 Primo :Benvenuto\r\n");
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  link.RunCommand("", "/JOIN #it");
+  ASSERT_TRUE(server.WaitForLine("JOIN #it"));
+  server.Send(":Primo!u@h JOIN :#it\r\n:srv 353 Primo = #it :@+Primo ~&bruno %carla +dino @+elena\r\n"
+              ":srv 366 Primo #it :End of NAMES list.\r\n");
+  ASSERT_TRUE(WaitFor([&] {
+    TIRCCommChanUser* t = link.Targets().Find("#it");
+    return t && t->State() && t->State()->Members().Count() == 5;
+  }));
+  const TChannelMembers& members = link.Targets().Find("#it")->State()->Members();
+  const struct {
+    const char* nick;
+    bool op, voice;
+  } expected[] = {{"Primo", true, true}, {"bruno", true, false}, {"carla", false, false}, {"dino", false, true},
+                  {"elena", true, true}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.nick);
+    const TChannelUser* user = members.Find(e.nick);
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->Op, e.op);
+    EXPECT_EQ(user->Voice, e.voice);
+  }
+}
