@@ -1,10 +1,12 @@
 // Through a bouncer: ZNC in front of ngircd, reached over TLS with the
 // user's login as the server password. While Murmel is away, ZNC stays in
 // the channel and keeps what is said there; when Murmel comes back, the
-// channel opens again with what it missed.
+// channel opens again with what it missed, shown and logged with the time it
+// was said (ZNC tags its replay with server-time).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "config/global_data.h"
@@ -13,7 +15,9 @@
 #include "irc/state/target_list.h"
 #include "irc/windows/channel_form.h"
 #include "irc/windows/server_form.h"
+#include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "text/time_texts.h"
 #include "support/ngircd_server.h"
 #include "support/test_app.h"
 #include "support/test_certificates.h"
@@ -38,7 +42,8 @@ TEST(BouncerLinkTest, ZncOverTlsWithPassReplaysWhatWasMissed) {
   TestCertificates certificates;
   ASSERT_TRUE(certificates.Ok()) << certificates.Error();
   ::setenv("SSL_CERT_FILE", certificates.CaFile().c_str(), 1);
-  home.WriteFile("prefs.ini", "[Server]\nPingTimeout=0\nAutoReconnect=0\n");
+  home.WriteFile("prefs.ini", "[Server]\nPingTimeout=0\nAutoReconnect=0\n[Logging]\nAutoChannel=1\nMessageTime=1\n"
+                              "StripCodes=1\nPath=" + home.Path() + "logs/\n");
   RecreateGlobalData();
   RecordedUIServices().Reset();
 
@@ -77,19 +82,35 @@ TEST(BouncerLinkTest, ZncOverTlsWithPassReplaysWhatWasMissed) {
   ASSERT_TRUE(WaitFor([&] { return other.Connected(); }));
   other.RunCommand("", "/JOIN #rifugio");
   ASSERT_TRUE(WaitFor([&] { return ChannelWindow(other, "#rifugio") != nullptr; }));
+  const std::int64_t said = platform::NowUnix();
   other.RunCommand("#rifugio", "/MSG #rifugio detto mentre eri via");
   // The line has reached the server (and ZNC) once an answer to a later
   // command comes back.
   other.RunCommand("", "/WHOIS Marco");
   ASSERT_TRUE(WaitFor([&] { return ViewShows(other.ServerWindow().View(), "Marco"); }));
 
-  // Back through ZNC: the buffered line shows in the channel window.
+  // Back through ZNC, a little later: the buffered line shows in the
+  // channel window with the time it was said, not the time it came back.
+  platform::RunLoopUntil([] { return false; }, 2500);
+  const std::int64_t back = platform::NowUnix();
   murmel.Connect();
   ASSERT_TRUE(WaitFor([&] { return murmel.Connected(); })) << znc.Log();
   ASSERT_TRUE(WaitFor([&] {
     TChannelForm* window = ChannelWindow(murmel, "#rifugio");
     return window && ViewShows(window->View(), "detto mentre eri via");
   })) << znc.Log();
+  EXPECT_TRUE(murmel.Capabilities().Enabled("server-time"));
+  const TIRCView& view = ChannelWindow(murmel, "#rifugio")->View();
+  std::int64_t shownAt = -1;
+  for (int i = 0; i < view.Count(); ++i)
+    if (view.Line(i).Text().find("detto mentre eri via") != std::string::npos) shownAt = view.Line(i).Created();
+  EXPECT_GE(shownAt, said);
+  EXPECT_LT(shownAt, back);
+  // And logged with it: the channel's log has the line under that time.
+  std::string logged;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Path() + "logs/"))
+    if (entry.is_regular_file()) logged += ReadWholeFile(entry.path().string());
+  EXPECT_NE(logged.find("[" + TimeStampText(shownAt) + "] <Marco> detto mentre eri via"), std::string::npos) << logged;
   // The login went only to the bouncer.
   EXPECT_FALSE(ViewShows(murmel.ServerWindow().View(), "Bouncer-Segreto-55"));
 }
