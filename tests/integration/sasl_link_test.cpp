@@ -82,7 +82,9 @@ TEST(SaslLinkTest, LoginsOnInspircdWithAtheme) {
       EXPECT_TRUE(WaitFor([&] { return link.Socket().ConnectedSocket() < 0 && !link.Socket().Connecting(); }));
       EXPECT_FALSE(link.Connected());
     }
-    if (*c.password) EXPECT_FALSE(ViewShows(link.ServerWindow().View(), c.password));
+    if (*c.password) {
+      EXPECT_FALSE(ViewShows(link.ServerWindow().View(), c.password));
+    }
     EXPECT_TRUE(WaitFor([&] { return !link.Connected(); }));
   }
 }

@@ -69,6 +69,9 @@ void TIRCDispatcher::Ctcp(TIRCEvent& e) {
   const TGlobalData& g = GlobalData();
 
   if (is("ACTION")) return Action(e);
+  // A request replayed from before the session gets no answer, and an old
+  // DCC offer no question: the asker is long gone. It is still shown.
+  if (e.Replayed()) return report(keyword);
   if (is("DCC")) return DccOffer(e);
   if (is("PING")) {
     // The link's own lag probe is answered without a word; other users

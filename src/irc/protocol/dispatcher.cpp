@@ -173,6 +173,9 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
     targets.ShowInTarget(channel, mcVoice, FormatMessage(mcVoice, {link_.ServerAddress(), nick, channel}));
   }
 
+  // A join replayed from before the session is long over: nobody to greet
+  // or give modes to.
+  if (e.Replayed()) return;
   const TUserRules& rules = UserRules();
   if (auto greeting = rules.Greeting(prefix, channel))
     ExecuteCommand(link_, "", "/SAY " + channel + " " + FormatPositional(*greeting, {nick}));

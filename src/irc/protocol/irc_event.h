@@ -33,6 +33,11 @@ class TIRCEvent {
   // to send a line with any of them, which is then an unknown command like
   // any other and must never pass for a mode change or a CTCP request.
   bool Derived() const { return derived_; }
+  // A line sent before this session began, replayed by a bouncer: shown, but
+  // never answered or acted upon (greetings, automatic modes, requests,
+  // CTCP answers belong to the moment, and the moment is gone).
+  bool Replayed() const { return replayed_; }
+  void MarkReplayed() { replayed_ = true; }
   void SetSequence(std::int64_t sequence) { sequence_ = sequence; }
   void SetPipeline(TIRCEvents* pipeline) { pipeline_ = pipeline; }
 
@@ -72,6 +77,7 @@ class TIRCEvent {
   std::int64_t time_;
   bool selfGenerated_;
   bool derived_ = false;
+  bool replayed_ = false;
   std::int64_t sequence_ = 0;
   TIRCEvents* pipeline_ = nullptr;
   // The last parameter ParamStart found, and where it starts in Params().

@@ -31,6 +31,7 @@ void TIRCEvents::PostSynthetic(const TIRCEvent& from, const std::string& keyword
   // What the line's tags said (when it was sent) holds for what is made of it.
   derived->tags_ = from.tags_;
   derived->time_ = from.time_;
+  derived->replayed_ = from.replayed_;
   Post(std::move(derived));
 }
 

@@ -46,7 +46,7 @@ void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
     SendAutoReply(link_, ignore, sender);
     return;
   }
-  if (HandleOpVoiceRequest(link_, prefix, text)) return;
+  if (!e.Replayed() && HandleOpVoiceRequest(link_, prefix, text)) return;
   const int category = IsHighlighted(text) ? mcHighlight : mcMessage;
   // Strangers may open only so many windows in a while: a storm of private
   // messages from thousands of nicks goes to the server window instead.

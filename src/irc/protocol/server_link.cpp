@@ -432,14 +432,18 @@ bool TIRCServerLink::InspectWhileRegistering(const TIRCEvent& event) {
     // The name the server gives itself, for telling its replies from other
     // servers' without looking any name up.
     welcomingServer_ = std::string(event.Prefix());
-    CompleteRegistration();
+    CompleteRegistration(event);
   }
   return false;
 }
 
-void TIRCServerLink::CompleteRegistration() {
+void TIRCServerLink::CompleteRegistration(const TIRCEvent& welcome) {
   StopRegistrationDeadline();
   capabilities_.Registered();
+  // Compared with the server's own clock, whatever the skew between the two
+  // machines.
+  sessionServerTime_.reset();
+  if (welcome.Tag("time")) sessionServerTime_ = welcome.Time();
   failedTries_ = 0;
   retrying_ = false;
   registering_ = false;
@@ -447,6 +451,12 @@ void TIRCServerLink::CompleteRegistration() {
   UpdateCaption();
   StartSilenceWatch();
   onRegistered_();
+}
+
+void TIRCServerLink::Post(std::unique_ptr<TIRCEvent> event) {
+  if (sessionServerTime_ && !event->SelfGenerated() && event->Time() < *sessionServerTime_ && event->Tag("time"))
+    event->MarkReplayed();
+  events_.Post(std::move(event));
 }
 
 bool TIRCServerLink::SendLine(const std::string& text) { return SendRaw(TIRCEvent(text, true)); }

@@ -186,7 +186,7 @@ class TIRCServerLink final : public TLinkContext {
 
   // Where a received event goes after the receive step; the server window
   // hands events here one at a time.
-  void Post(std::unique_ptr<TIRCEvent> event) override { events_.Post(std::move(event)); }
+  void Post(std::unique_ptr<TIRCEvent> event) override;
   // Bytes as the socket would deliver them: cut into lines and handed on by
   // the same path as a read (used by tests and the fuzzer).
   void ReceiveBytes(std::string_view bytes);
@@ -230,7 +230,7 @@ class TIRCServerLink final : public TLinkContext {
   void CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events);
   bool InspectWhileRegistering(const TIRCEvent& event);
   void PasswordRefused();
-  void CompleteRegistration();
+  void CompleteRegistration(const TIRCEvent& welcome);
 
   void CloseForBacklog();
   // A connection the user did not end: the next try is timed.
@@ -286,6 +286,9 @@ class TIRCServerLink final : public TLinkContext {
   std::string saslPassword_;
   bool saslRequired_ = false;
   TCapabilityNegotiation capabilities_;
+  // The server's time of its welcome, when the welcome said it: lines from
+  // before it are replays.
+  std::optional<std::int64_t> sessionServerTime_;
   bool awaitingTrust_ = false;
   // Counts the connections, so that a late answer about a certificate is
   // not taken for the one that follows.
