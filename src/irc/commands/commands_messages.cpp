@@ -31,16 +31,20 @@ void Say(TCommandCall& c) {
   const std::string text = c.args.Text();
   if (target.empty() || text.empty()) return;
   TIRCServerLink& l = c.link;
-  c.Written(l.SendMessageText("PRIVMSG", target, MessageText(text),
-                              [&](const std::string& part) { c.Echo(l.OwnEcho("PRIVMSG", target, part)); }));
+  c.Written(l.SendMessageText("PRIVMSG", target, MessageText(text), [&](const std::string& part) {
+    if (!l.EchoesOwnMessages()) c.Echo(l.OwnEcho("PRIVMSG", target, part));
+  }));
 }
 
 void Msg(TCommandCall& c) {
   const std::string target = c.args.TargetArgument();
   const std::string text = c.args.Text();
   if (target.empty() || text.empty()) return;
-  c.Written(c.link.SendMessageText("PRIVMSG", target, MessageText(text),
-                                   [&](const std::string& part) { c.Show(mcNormal, Text(etMsgEcho, {target, part})); }));
+  TIRCServerLink& l = c.link;
+  c.Written(l.SendMessageText("PRIVMSG", target, MessageText(text), [&](const std::string& part) {
+    c.Show(mcNormal, Text(etMsgEcho, {target, part}));
+    if (l.EchoesOwnMessages()) l.ExpectEchoToDrop("PRIVMSG", target, part);
+  }));
 }
 
 // The echo with the nick as its own sender makes the dispatcher show the
@@ -55,8 +59,9 @@ void Query(TCommandCall& c) {
     c.Echo(":" + target + " PRIVMSG " + target + " :");
     return;
   }
-  c.Written(l.SendMessageText("PRIVMSG", target, MessageText(text),
-                              [&](const std::string& part) { c.Echo(l.OwnEcho("PRIVMSG", target, part)); }));
+  c.Written(l.SendMessageText("PRIVMSG", target, MessageText(text), [&](const std::string& part) {
+    if (!l.EchoesOwnMessages()) c.Echo(l.OwnEcho("PRIVMSG", target, part));
+  }));
 }
 
 void Notice(TCommandCall& c) {
@@ -65,8 +70,9 @@ void Notice(TCommandCall& c) {
   const std::string text = c.args.Text();
   if (target.empty() || text.empty()) return;
   TIRCServerLink& l = c.link;
-  c.Written(l.SendMessageText("NOTICE", target, MessageText(text),
-                              [&](const std::string& part) { c.Echo(l.OwnEcho("NOTICE", target, part)); }));
+  c.Written(l.SendMessageText("NOTICE", target, MessageText(text), [&](const std::string& part) {
+    if (!l.EchoesOwnMessages()) c.Echo(l.OwnEcho("NOTICE", target, part));
+  }));
 }
 
 void Me(TCommandCall& c) {

@@ -47,7 +47,7 @@ class TPlayTextTimed {
       const char* command = options_.asNotice ? "NOTICE" : "PRIVMSG";
       std::vector<std::unique_ptr<TIRCEvent>> echo;
       link_.SendMessageText(command, target_, line, [&](const std::string& part) {
-        if (options_.echo) echo.push_back(std::make_unique<TIRCEvent>(link_.OwnEcho(command, target_, part), true));
+        if (options_.echo && !link_.EchoesOwnMessages()) echo.push_back(std::make_unique<TIRCEvent>(link_.OwnEcho(command, target_, part), true));
       });
       if (!echo.empty()) link_.ServerWindow().PostEvents(std::move(echo));
     }

@@ -453,9 +453,35 @@ void TIRCServerLink::CompleteRegistration(const TIRCEvent& welcome) {
   onRegistered_();
 }
 
+void TIRCServerLink::ExpectEchoToDrop(std::string_view command, const std::string& target, std::string_view text) {
+  if (echoesToDrop_.size() >= kMostEchoesToDrop) echoesToDrop_.pop_front();
+  echoesToDrop_.push_back(std::string(command) + " " + target + " :" + std::string(text));
+}
+
 void TIRCServerLink::Post(std::unique_ptr<TIRCEvent> event) {
   if (sessionServerTime_ && !event->SelfGenerated() && event->Time() < *sessionServerTime_ && event->Tag("time"))
     event->MarkReplayed();
+  // The server's copy of the user's own message is shown as the user's own
+  // line, the way it is shown when the server does not send copies; one
+  // already confirmed when sent is not shown twice.
+  if (!event->SelfGenerated() && EchoesOwnMessages() && (event->Is("PRIVMSG") || event->Is("NOTICE")) &&
+      SameName(event->Nick(), currentNick_)) {
+    const std::string command(event->Command()), target(event->Param(1)), text(event->Param(2));
+    // The copy of a CTCP request or answer the user sent is no line of the
+    // conversation, and must never be taken for a request to answer; an
+    // action is.
+    if (!text.empty() && text.front() == '\x01' && text.rfind("\x01" "ACTION ", 0) != 0) return;
+    const std::string key = command + " " + target + " :" + text;
+    const auto expected = std::find(echoesToDrop_.begin(), echoesToDrop_.end(), key);
+    if (expected != echoesToDrop_.end()) {
+      echoesToDrop_.erase(expected);
+      return;
+    }
+    const std::string tags = event->Tags().empty() ? std::string() : "@" + event->Tags() + " ";
+    auto own = std::make_unique<TIRCEvent>(tags + OwnEcho(command, target, text), true);
+    if (event->Replayed()) own->MarkReplayed();
+    return events_.Post(std::move(own));
+  }
   events_.Post(std::move(event));
 }
 

@@ -12,6 +12,7 @@
 // of the parts above the link, which are built, reset and freed in
 // server_link_parts.cpp.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -161,6 +162,12 @@ class TIRCServerLink final : public TLinkContext {
   // shows as the user's own; with the user's nick as sender it would be
   // taken for a message from the user, opening a window named after them.
   std::string OwnEcho(std::string_view command, const std::string& target, std::string_view text) const;
+  // The server sends the user's own messages back (echo-message): they are
+  // shown when they come back, not when they are sent.
+  bool EchoesOwnMessages() const { return capabilities_.Enabled("echo-message"); }
+  // A message confirmed in its own way when sent (a /MSG), whose copy from
+  // the server is then not shown again.
+  void ExpectEchoToDrop(std::string_view command, const std::string& target, std::string_view text);
   // The user's "user@host" as the server shows it to the others, learnt
   // from the welcome and from the user's own lines the server sends back;
   // empty while the server has not told it.
@@ -289,6 +296,10 @@ class TIRCServerLink final : public TLinkContext {
   // The server's time of its welcome, when the welcome said it: lines from
   // before it are replays.
   std::optional<std::int64_t> sessionServerTime_;
+  // command " " target " :" text of messages whose echo is not shown; the
+  // oldest go first when the server never echoes.
+  std::deque<std::string> echoesToDrop_;
+  static constexpr std::size_t kMostEchoesToDrop = 64;
   bool awaitingTrust_ = false;
   // Counts the connections, so that a late answer about a certificate is
   // not taken for the one that follows.
