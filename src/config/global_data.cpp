@@ -1,6 +1,7 @@
 #include "config/global_data.h"
 
 #include <memory>
+#include <utility>
 
 #include "config/home.h"
 #include "config/names.h"
@@ -224,6 +225,52 @@ void TGlobalData::WriteConnectionPassword(const std::string& network, const std:
   }
   // A copy left in prefs.ini would outlive the one the user changes.
   if (IniPrefs.ValueExists(kPasswordSection, kPasswordKey)) IniPrefs.DeleteKey(kPasswordSection, kPasswordKey);
+}
+
+namespace {
+// prefs.ini [Server]: the SASL login of a typed server, beside its password.
+constexpr const char* kSaslAccountKey = "SaslAccount";
+constexpr const char* kSaslPasswordKey = "SaslPassword";
+constexpr const char* kSaslRequiredKey = "SaslRequired";
+}  // namespace
+
+TSaslLogin TGlobalData::TypedServerSasl() const {
+  TSaslLogin login;
+  login.account = IniPrefs.ReadString(kPasswordSection, kSaslAccountKey, "");
+  login.password = IniPrefs.ReadString(kPasswordSection, kSaslPasswordKey, "");
+  login.required = IniPrefs.ReadBool(kPasswordSection, kSaslRequiredKey, false);
+  return login;
+}
+
+TSaslLogin TGlobalData::ConnectionSasl() {
+  if (const TNetInfo* net = Networks().FindNetwork(ConnectionServer().net))
+    return {net->saslAccount, net->saslPassword, net->saslRequired};
+  return TypedServerSasl();
+}
+
+void TGlobalData::WriteConnectionSasl(const std::string& network, const TSaslLogin& login) {
+  TSaslLogin kept;  // what prefs.ini is to hold: nothing when the table lists the network
+  if (TNetInfo* net = Networks().FindNetwork(network)) {
+    if (TSaslLogin{net->saslAccount, net->saslPassword, net->saslRequired} != login) {
+      net->saslAccount = login.account;
+      net->saslPassword = login.password;
+      net->saslRequired = login.required;
+      Networks().Save(IniSrv);
+    }
+  } else {
+    kept = login;
+  }
+  // The password first: once it is written the file is the user's only,
+  // and the plain writes below keep it so.
+  if (!kept.password.empty()) IniPrefs.WriteSecret(kPasswordSection, kSaslPasswordKey, kept.password);
+  if (!kept.account.empty()) IniPrefs.WriteString(kPasswordSection, kSaslAccountKey, kept.account);
+  if (kept.required) IniPrefs.WriteBool(kPasswordSection, kSaslRequiredKey, true);
+  // A copy left in prefs.ini would outlive the one the user changes.
+  const std::pair<const char*, bool> keys[] = {{kSaslAccountKey, kept.account.empty()},
+                                               {kSaslPasswordKey, kept.password.empty()},
+                                               {kSaslRequiredKey, !kept.required}};
+  for (const auto& [key, unused] : keys)
+    if (unused && IniPrefs.ValueExists(kPasswordSection, key)) IniPrefs.DeleteKey(kPasswordSection, key);
 }
 
 std::string TGlobalData::NetworkCharset(const std::string& network) const {

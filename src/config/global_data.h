@@ -27,6 +27,15 @@ struct TServerDefaults {
   std::string userName;
 };
 
+// What a connection logs in with (SASL): the account, its password, and
+// whether the network takes only logged-in users.
+struct TSaslLogin {
+  std::string account;
+  std::string password;
+  bool required = false;
+  bool operator==(const TSaslLogin&) const = default;
+};
+
 class TGlobalData {
  public:
   TGlobalData();
@@ -96,6 +105,20 @@ class TGlobalData {
   // The password kept with the connection settings, for a server the table
   // does not list.
   std::string TypedServerPassword() const;
+
+  // The SASL login of the next connection, read where the server password
+  // is: the connection network's own when the table lists it, else the one
+  // kept with the connection settings (prefs.ini [Server] SaslAccount,
+  // SaslPassword, SaslRequired).
+  TSaslLogin ConnectionSasl();
+  // Keeps the login of a connection to `network` where the line above reads
+  // it: with the network in the table, else in prefs.ini, never in both.
+  // Empty values and an unticked box write no key; a file that holds a
+  // SASL password is written for the user only.
+  void WriteConnectionSasl(const std::string& network, const TSaslLogin& login);
+  // The login kept with the connection settings, for a server the table
+  // does not list.
+  TSaslLogin TypedServerSasl() const;
 
   // The "Charset" key of a network's section in the networks table, as
   // stored; empty when the network does not set one.

@@ -49,6 +49,9 @@ void ReadNetwork(const TIniManager& file, TNetInfo& net) {
   net.webPage = file.ReadString(s, "WebPage", TNetInfo().webPage);
   net.charset = file.ReadString(s, "Charset", "");
   net.password = file.ReadString(s, "Password", "");
+  net.saslAccount = file.ReadString(s, "SaslAccount", "");
+  net.saslPassword = file.ReadString(s, "SaslPassword", "");
+  net.saslRequired = file.ReadBool(s, "SaslRequired", false);
   net.clientCertificate = file.ReadString(s, "ClientCertificate", "");
   const std::int64_t servers = BoundedCount(file, s, "CountServers");
   for (std::int64_t i = 1; i <= servers; ++i) {
@@ -157,6 +160,12 @@ bool TServerNetworks::Save(const TIniManager& saved) const {
       Line(text, "Password", net.password);
       secret = true;
     }
+    if (!net.saslAccount.empty()) Line(text, "SaslAccount", net.saslAccount);
+    if (!net.saslPassword.empty()) {
+      Line(text, "SaslPassword", net.saslPassword);
+      secret = true;
+    }
+    if (net.saslRequired) Line(text, "SaslRequired", "1");
     // The file's path only: the key inside it stays where the user keeps it.
     if (!net.clientCertificate.empty()) Line(text, "ClientCertificate", net.clientCertificate);
     // Channel keys, and commands that may well identify the user to a

@@ -59,6 +59,15 @@ struct TNetInfo {
   // What the servers of the network ask before they take a user (PASS);
   // empty when they ask nothing. Kept only in files the user alone can read.
   std::string password;
+  // The account the user logs in to with SASL, and its password; both empty
+  // when he does not log in (or logs in with his client certificate alone).
+  // The password, like the one above, is kept only in files the user alone
+  // can read.
+  std::string saslAccount;
+  std::string saslPassword;
+  // "Solo con accesso (SASL)": the network takes only logged-in users, so a
+  // login that fails ends the connection rather than going on as a guest.
+  bool saslRequired = false;
   // A PEM file holding the certificate, and its key, that the user shows the
   // network's secure servers; empty when he shows none. Kept as the user
   // gave it (a relative path stays relative).
@@ -80,8 +89,8 @@ class TServerNetworks {
   // Which of the two files holds the table.
   static const TIniManager& TableFile(const TIniManager& saved, const TIniManager& factory);
   // Replaces the user's file with the table in one write. A network without
-  // servers and links keeps only its name. A table that holds a password is
-  // written for the user only (0600). False when the file could not be
+  // servers and links keeps only its name. A table that holds a password
+  // (the server's or a SASL one) is written for the user only (0600). False when the file could not be
   // written; the old file is then left as it was.
   bool Save(const TIniManager& saved) const;
 

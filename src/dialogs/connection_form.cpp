@@ -78,7 +78,7 @@ void TConnectionForm::Choose(int index) {
   values.address = c.address;
   values.port = c.port;
   TakeNetworkCharset(c.network);
-  TakeNetworkPassword(c.network);
+  TakeNetworkLogin(c.network);
   TNetParameters p;
   if (values.doNotUseNetworkParameters || !table_.NetworkParameters(c.network, p)) return;
   values.firstNick = p.firstNick;
@@ -134,6 +134,11 @@ void TConnectionForm::LoadFromSettings() {
   // The network's own when the table lists it, else the typed server's.
   const TNetInfo* net = table_.FindNetwork(g.Read(settings::Net));
   values.password = net ? net->password : g.TypedServerPassword();
+  const TSaslLogin sasl =
+      net ? TSaslLogin{net->saslAccount, net->saslPassword, net->saslRequired} : g.TypedServerSasl();
+  values.saslAccount = sasl.account;
+  values.saslPassword = sasl.password;
+  values.saslRequired = sasl.required;
 }
 
 void TConnectionForm::Fill(const TConnectionValues& link) {
@@ -143,9 +148,12 @@ void TConnectionForm::Fill(const TConnectionValues& link) {
   values.charset = charset;
 }
 
-void TConnectionForm::TakeNetworkPassword(const std::string& network) {
+void TConnectionForm::TakeNetworkLogin(const std::string& network) {
   const TNetInfo* net = table_.FindNetwork(network);
   values.password = net ? net->password : std::string();
+  values.saslAccount = net ? net->saslAccount : std::string();
+  values.saslPassword = net ? net->saslPassword : std::string();
+  values.saslRequired = net && net->saslRequired;
 }
 
 void TConnectionForm::TakeNetworkCharset(const std::string& network) {
@@ -215,7 +223,7 @@ void TConnectionForm::TypedServerChanged() {
   chosen_ = network + "|" + name;
   values.networkAndName = chosen_;
   TakeNetworkCharset(network);
-  if (!SameName(before, network)) TakeNetworkPassword(network);
+  if (!SameName(before, network)) TakeNetworkLogin(network);
 }
 
 std::string TConnectionForm::Problem() const {

@@ -29,16 +29,16 @@ class TConnectionForm {
 
   // The user chose an entry: address and port follow it, and the network's
   // user parameters too unless `values.doNotUseNetworkParameters`. The
-  // server password is the network's whatever that box says: it belongs to
-  // the servers, not to the user's identity.
+  // server password and the SASL login are the network's whatever that box
+  // says: they belong to the network, not to the user's identity.
   void Choose(int index);
   // The user typed an address or a port. While they still name the chosen
   // entry's server nothing else changes; otherwise the choice becomes the
   // typed server, of the network whose server has that address when the
   // table has one, else a network named after the address itself. When
-  // that changes the network, the password becomes the new network's (none
-  // for a server the table does not list): one network's password must
-  // not go to another's server.
+  // that changes the network, the password and the SASL login become the
+  // new network's (none for a server the table does not list): one
+  // network's secrets must not go to another's server.
   void SetAddress(const std::string& address);
   void SetPort(const std::string& port);
   // "Connessione sicura (TLS)": whether the port used (the one written with
@@ -68,7 +68,7 @@ class TConnectionForm {
 
  private:
   void TakeNetworkCharset(const std::string& network);
-  void TakeNetworkPassword(const std::string& network);
+  void TakeNetworkLogin(const std::string& network);
   void TypedServerChanged();
   int IndexOf(const std::string& network, const std::string& name, const std::string& address,
               const std::string& port) const;

@@ -133,12 +133,36 @@ void TServerLinksForm::SetNetworkParameters(const TNetParameters& parameters) {
   Table().Networks()[selected_.network].parameters = parameters;
 }
 
+namespace {
+
+// What a stored entry can hold of a typed value: line breaks would split it.
+std::string OneLine(const std::string& text) {
+  std::string kept;
+  for (char c : text)
+    if (c != '\r' && c != '\n' && c != '\0') kept += c;
+  return kept;
+}
+
+}  // namespace
+
 void TServerLinksForm::SetNetworkPassword(const std::string& password) {
   if (selected_.kind != TNodeKind::Network) return;
-  std::string kept;
-  for (char c : password)
-    if (c != '\r' && c != '\n' && c != '\0') kept += c;
-  Table().Networks()[selected_.network].password = kept;
+  Table().Networks()[selected_.network].password = OneLine(password);
+}
+
+void TServerLinksForm::SetNetworkSaslAccount(const std::string& account) {
+  if (selected_.kind != TNodeKind::Network) return;
+  Table().Networks()[selected_.network].saslAccount = Trim(OneLine(account));
+}
+
+void TServerLinksForm::SetNetworkSaslPassword(const std::string& password) {
+  if (selected_.kind != TNodeKind::Network) return;
+  Table().Networks()[selected_.network].saslPassword = OneLine(password);
+}
+
+void TServerLinksForm::SetNetworkSaslRequired(bool required) {
+  if (selected_.kind != TNodeKind::Network) return;
+  Table().Networks()[selected_.network].saslRequired = required;
 }
 
 namespace {
@@ -205,10 +229,7 @@ void TServerLinksForm::SetServerSecure(bool secure) {
 
 void TServerLinksForm::SetNetworkClientCertificate(const std::string& path) {
   if (selected_.kind != TNodeKind::Network) return;
-  std::string kept;
-  for (char c : path)
-    if (c != '\r' && c != '\n' && c != '\0') kept += c;
-  Table().Networks()[selected_.network].clientCertificate = Trim(kept);
+  Table().Networks()[selected_.network].clientCertificate = Trim(OneLine(path));
 }
 
 TServerLinksForm::TNode TServerLinksForm::NewNetwork() {

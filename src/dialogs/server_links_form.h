@@ -68,6 +68,12 @@ class TServerLinksForm {
   // "Password del server" of the selected network; line breaks, which would
   // split the stored entry, are dropped.
   void SetNetworkPassword(const std::string& password);
+  // "Account" and "Password" of the network's SASL login, and "Solo con
+  // accesso (SASL)". Line breaks are dropped, as above; the account loses
+  // its surrounding blanks, the password keeps every other character.
+  void SetNetworkSaslAccount(const std::string& account);
+  void SetNetworkSaslPassword(const std::string& password);
+  void SetNetworkSaslRequired(bool required);
   // "Canali da aprire" of the selected network: one channel a line, its key
   // after a blank; a "#" is put before a name without a channel mark, blank
   // lines are dropped.

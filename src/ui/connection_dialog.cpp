@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,9 +77,28 @@ TConnectionDialogView::TConnectionDialogView(TConnectionForm& form, bool canConn
   password_ = Field(this);
   password_->setEchoMode(QLineEdit::Password);
   password_->setToolTip(ToQString("Solo se il server la chiede; si invia prima di pseudonimo e ID utente"));
-  auto* secret = new QHBoxLayout;
-  secret->addWidget(new QLabel(ToQString("Password del server"), this));
-  secret->addWidget(password_, 1);
+  // The SASL login under it, its password typed as dots too.
+  saslAccount_ = Field(this);
+  saslAccount_->setMinimumWidth(120);
+  saslAccount_->setToolTip(ToQString("L'account registrato sulla rete, per l'accesso con SASL"));
+  saslPassword_ = Field(this);
+  saslPassword_->setMinimumWidth(120);
+  saslPassword_->setEchoMode(QLineEdit::Password);
+  saslPassword_->setToolTip(ToQString("La password dell'account"));
+  saslRequired_ = new QCheckBox(ToQString("Solo con accesso (SASL)"), this);
+  saslRequired_->setToolTip(ToQString("Se l'accesso non riesce, la connessione si chiude"));
+  // Labels in one column, fields in the next: the account and its password
+  // share a line, as address and port do above.
+  auto* secret = new QGridLayout;
+  secret->addWidget(new QLabel(ToQString("Password del server"), this), 0, 0);
+  secret->addWidget(password_, 0, 1, 1, 3);
+  secret->addWidget(new QLabel(ToQString("Account"), this), 1, 0);
+  secret->addWidget(saslAccount_, 1, 1);
+  secret->addWidget(new QLabel(ToQString("Password"), this), 1, 2);
+  secret->addWidget(saslPassword_, 1, 3);
+  secret->addWidget(saslRequired_, 2, 1, 1, 3);
+  secret->setColumnStretch(1, 1);
+  secret->setColumnStretch(3, 1);
   auto* serverBox = new QGroupBox(ToQString("Server"), this);
   auto* serverLayout = new QVBoxLayout(serverBox);
   serverLayout->addWidget(serverList_);
@@ -162,24 +182,24 @@ TConnectionDialogView::TConnectionDialogView(TConnectionForm& form, bool canConn
     const QSignalBlocker block(serverList_);
     serverList_->setCurrentRow(form_.Selected());
     secure_->setChecked(form_.Secure());
-    // Another network's server takes that network's password.
-    password_->setText(ToQString(form_.values.password));
+    // Another network's server takes that network's password and login.
+    ShowLoginFields();
     charset_->setCurrentText(ToQString(form_.values.charset));
     charset_->setEnabled(form_.CharsetSelectable());
   };
   connect(address_, &QLineEdit::textEdited, this, [this, typed](const QString& text) {
-    form_.values.password = FromQString(password_->text());
+    KeepLoginFields();
     form_.SetAddress(FromQString(text));
     typed();
   });
   connect(port_, &QLineEdit::textEdited, this, [this, typed](const QString& text) {
-    form_.values.password = FromQString(password_->text());
+    KeepLoginFields();
     form_.SetPort(FromQString(text));
     typed();
   });
   // The box writes the "+" into whichever field holds the port used.
   connect(secure_, &QCheckBox::clicked, this, [this, typed](bool checked) {
-    form_.values.password = FromQString(password_->text());
+    KeepLoginFields();
     form_.SetSecure(checked);
     address_->setText(ToQString(form_.values.address));
     port_->setText(ToQString(form_.values.port));
@@ -200,7 +220,7 @@ void TConnectionDialogView::ShowValues() {
   address_->setText(ToQString(v.address));
   port_->setText(ToQString(v.port));
   secure_->setChecked(form_.Secure());
-  password_->setText(ToQString(v.password));
+  ShowLoginFields();
   firstNick_->setText(ToQString(v.firstNick));
   secondNick_->setText(ToQString(v.secondNick));
   userName_->setText(ToQString(v.userName));
@@ -226,7 +246,23 @@ void TConnectionDialogView::ReadFields() {
   v.serverMsg = serverMsg_->isChecked();
   v.doNotUseNetworkParameters = doNotUse_->isChecked();
   v.charset = FromQString(charset_->currentText());
+  KeepLoginFields();
+}
+
+void TConnectionDialogView::ShowLoginFields() {
+  const TConnectionValues& v = form_.values;
+  password_->setText(ToQString(v.password));
+  saslAccount_->setText(ToQString(v.saslAccount));
+  saslPassword_->setText(ToQString(v.saslPassword));
+  saslRequired_->setChecked(v.saslRequired);
+}
+
+void TConnectionDialogView::KeepLoginFields() {
+  TConnectionValues& v = form_.values;
   v.password = FromQString(password_->text());
+  v.saslAccount = FromQString(saslAccount_->text());
+  v.saslPassword = FromQString(saslPassword_->text());
+  v.saslRequired = saslRequired_->isChecked();
 }
 
 void TConnectionDialogView::Finish(TConnectionResult result) {

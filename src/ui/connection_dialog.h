@@ -24,6 +24,9 @@ class TConnectionDialogView : public QDialog {
   QLineEdit* ServerPort() const { return port_; }
   QCheckBox* Secure() const { return secure_; }
   QLineEdit* ServerPassword() const { return password_; }
+  QLineEdit* SaslAccount() const { return saslAccount_; }
+  QLineEdit* SaslPassword() const { return saslPassword_; }
+  QCheckBox* SaslRequired() const { return saslRequired_; }
   QLineEdit* FirstNick() const { return firstNick_; }
   QLineEdit* UserName() const { return userName_; }
   QCheckBox* DoNotUseSrvUserParms() const { return doNotUse_; }
@@ -34,6 +37,9 @@ class TConnectionDialogView : public QDialog {
  private:
   void ShowValues();
   void ReadFields();
+  // The server password and the SASL login, between the fields and the form.
+  void ShowLoginFields();
+  void KeepLoginFields();
   void Finish(TConnectionResult result);
 
   TConnectionForm& form_;
@@ -43,6 +49,9 @@ class TConnectionDialogView : public QDialog {
   QLineEdit* port_;
   QCheckBox* secure_;
   QLineEdit* password_;
+  QLineEdit* saslAccount_;
+  QLineEdit* saslPassword_;
+  QCheckBox* saslRequired_;
   QLineEdit* firstNick_;
   QLineEdit* secondNick_;
   QLineEdit* userName_;

@@ -76,6 +76,15 @@ QWidget* TServerLinksDialog::MakeNetworkPage() {
   password_ = PageField(page);
   password_->setEchoMode(QLineEdit::Password);
   password_->setToolTip(ToQString("Solo se i server della rete la chiedono"));
+  // The SASL login: the account and its password (dots again), and whether
+  // the network takes only logged-in users.
+  saslAccount_ = PageField(page);
+  saslAccount_->setToolTip(ToQString("L'account registrato sulla rete, per l'accesso con SASL"));
+  saslPassword_ = PageField(page);
+  saslPassword_->setEchoMode(QLineEdit::Password);
+  saslPassword_->setToolTip(ToQString("La password dell'account"));
+  saslRequired_ = new QCheckBox(ToQString("Solo con accesso (SASL)"), page);
+  saslRequired_->setToolTip(ToQString("Se l'accesso non riesce, la connessione si chiude"));
   // The path is kept as given; the file itself is read only by the link.
   certificate_ = PageField(page);
   certificate_->setToolTip(ToQString("Un file PEM con certificato e chiave, per i server sicuri della rete"));
@@ -110,6 +119,9 @@ QWidget* TServerLinksDialog::MakeNetworkPage() {
   fields->addRow(ToQString("Nome reale"), realName_);
   fields->addRow(ToQString("Indirizzo di posta elettronica"), email_);
   fields->addRow(ToQString("Password del server"), password_);
+  fields->addRow(ToQString("Account"), saslAccount_);
+  fields->addRow(ToQString("Password"), saslPassword_);
+  fields->addRow(QString(), saslRequired_);
   fields->addRow(ToQString("Certificato client (PEM)"), certificateRow);
   fields->addRow(ToQString("Canali da aprire"), autoJoin_);
   fields->addRow(ToQString("Comandi alla connessione"), commands_);
@@ -122,6 +134,15 @@ QWidget* TServerLinksDialog::MakeNetworkPage() {
     connect(box, &QCheckBox::clicked, this, [this] { NetworkFieldsEdited(); });
   connect(password_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (!filling_) form_.SetNetworkPassword(FromQString(text));
+  });
+  connect(saslAccount_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!filling_) form_.SetNetworkSaslAccount(FromQString(text));
+  });
+  connect(saslPassword_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!filling_) form_.SetNetworkSaslPassword(FromQString(text));
+  });
+  connect(saslRequired_, &QCheckBox::clicked, this, [this](bool checked) {
+    if (!filling_) form_.SetNetworkSaslRequired(checked);
   });
   connect(certificate_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (!filling_) form_.SetNetworkClientCertificate(FromQString(text));
@@ -411,6 +432,9 @@ void TServerLinksDialog::ShowSelection() {
   realName_->setText(ToQString(p.realName));
   email_->setText(ToQString(p.email));
   password_->setText(net ? ToQString(net->password) : QString());
+  saslAccount_->setText(net ? ToQString(net->saslAccount) : QString());
+  saslPassword_->setText(net ? ToQString(net->saslPassword) : QString());
+  saslRequired_->setChecked(net && net->saslRequired);
   certificate_->setText(net ? ToQString(net->clientCertificate) : QString());
   autoJoin_->setPlainText(net ? ToQString(TServerLinksForm::AutoJoinLines(*net)) : QString());
   commands_->setPlainText(net ? ToQString(TServerLinksForm::CommandLines(*net)) : QString());

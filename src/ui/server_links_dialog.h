@@ -49,6 +49,9 @@ class TServerLinksDialog : public QDialog {
   QCheckBox* ServerSecure() const { return serverSecure_; }
   QLineEdit* NetworkFirstNick() const { return firstNick_; }
   QLineEdit* NetworkPassword() const { return password_; }
+  QLineEdit* NetworkSaslAccount() const { return saslAccount_; }
+  QLineEdit* NetworkSaslPassword() const { return saslPassword_; }
+  QCheckBox* NetworkSaslRequired() const { return saslRequired_; }
   QLineEdit* NetworkClientCertificate() const { return certificate_; }
   QPushButton* BrowseCertificateButton() const { return browseCertificate_; }
   QPlainTextEdit* NetworkAutoJoin() const { return autoJoin_; }
@@ -88,6 +91,9 @@ class TServerLinksDialog : public QDialog {
   QLineEdit* realName_;
   QLineEdit* email_;
   QLineEdit* password_;
+  QLineEdit* saslAccount_;
+  QLineEdit* saslPassword_;
+  QCheckBox* saslRequired_;
   QLineEdit* certificate_;
   QPushButton* browseCertificate_;
   QPlainTextEdit* autoJoin_;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <sstream>
+
 #include "config/global_data.h"
 #include "config/ini_file.h"
 #include "support/test_app.h"
@@ -155,6 +158,71 @@ TEST_F(ServerNetworksTest, APasswordIsKeptOnlyInAFileTheUserAloneCanRead) {
     else EXPECT_NE(text.find(c.keyAfterSave), std::string::npos) << text;
     EXPECT_EQ(Load().Networks()[0].password, c.bare ? "" : c.password);
   }
+}
+
+// A network's SASL login reads back as saved, from the user's table and
+// from the factory one; only what is set writes a key, and a SASL password
+// makes the file the user's only, as a server password does. A network
+// saved by name only keeps none of it.
+TEST_F(ServerNetworksTest, ASaslLoginSurvivesASaveAndItsPasswordIsTheUsersOnly) {
+  struct Case {
+    const char* name;
+    std::string account, password;
+    bool required;
+    bool bare;
+    int before;
+    std::string written;  // the keys of the login in the saved section, in order
+    int after;
+  };
+  const Case cases[] = {
+      {"account and password", "anna", "pass frase:con due punti", false, false, 0644,
+       "SaslAccount=anna\nSaslPassword=pass frase:con due punti\n", 0600},
+      {"all three", "anna", "s3greta", true, false, 0644, "SaslAccount=anna\nSaslPassword=s3greta\nSaslRequired=1\n",
+       0600},
+      {"required with the certificate alone", "", "", true, false, 0644, "SaslRequired=1\n", 0644},
+      {"account without a password", "anna", "", false, false, 0640, "SaslAccount=anna\n", 0640},
+      {"password without an account", "", "sola", false, false, 0644, "SaslPassword=sola\n", 0600},
+      {"none", "", "", false, false, 0644, "", 0644},
+      {"by name only", "anna", "persa", true, true, 0644, "", 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    home.WriteFile("srv.dll", "[Nets]\nCount=1\nNet1=Fabbrica\n[Fabbrica]\nCountServers=1\nServer1=Uno|uno.example|6667\n");
+    const std::string path = home.Path() + "srv.dll";
+    ::chmod(path.c_str(), c.before);
+    TServerNetworks table = Load();
+    TNetInfo& net = table.Networks()[0];
+    net.saslAccount = c.account;
+    net.saslPassword = c.password;
+    net.saslRequired = c.required;
+    if (c.bare) net.servers.clear();
+    ASSERT_TRUE(table.Save(saved));
+    EXPECT_EQ(FileMode(path), c.after);
+    std::string keys;
+    std::istringstream text(home.ReadFile("srv.dll"));
+    for (std::string line; std::getline(text, line);)
+      if (line.rfind("Sasl", 0) == 0) keys += line + "\n";
+    EXPECT_EQ(keys, c.written);
+    const TNetInfo again = Load().Networks()[0];
+    EXPECT_EQ(again.saslAccount, c.bare ? "" : c.account);
+    EXPECT_EQ(again.saslPassword, c.bare ? "" : c.password);
+    EXPECT_EQ(again.saslRequired, !c.bare && c.required);
+  }
+
+  // The factory table is read the same way, and a "0" is no tick.
+  std::filesystem::remove(home.Path() + "srv.dll");
+  NoteIniFileChanged(home.Path() + "srv.dll");
+  home.WriteFile("srvzero.dll",
+                 "[Nets]\nCount=2\nNet1=Fabbrica\nNet2=Altra\n"
+                 "[Fabbrica]\nSaslAccount=ospite\nSaslPassword=di fabbrica\nSaslRequired=1\n"
+                 "CountServers=1\nServer1=Uno|irc.fabbrica.example|6667\n"
+                 "[Altra]\nSaslRequired=0\nCountServers=1\nServer1=Due|irc.altra.example|6667\n");
+  const TServerNetworks factoryTable = Load();
+  ASSERT_EQ(factoryTable.Networks().size(), 2u);
+  EXPECT_EQ(factoryTable.Networks()[0].saslAccount, "ospite");
+  EXPECT_EQ(factoryTable.Networks()[0].saslPassword, "di fabbrica");
+  EXPECT_TRUE(factoryTable.Networks()[0].saslRequired);
+  EXPECT_FALSE(factoryTable.Networks()[1].saslRequired);
 }
 
 // Channels to join and commands to run read back as saved, in order; a

@@ -209,6 +209,165 @@ TEST_F(ConnectionFormTest, AConfirmedPasswordIsKeptWithItsNetworkOrWithTheTypedS
   EXPECT_EQ(TConnectionForm(GlobalData().Networks()).values.password, "alfa-pw");
 }
 
+TSaslLogin SaslOf(const TConnectionValues& v) { return {v.saslAccount, v.saslPassword, v.saslRequired}; }
+
+// The SASL login belongs to the network as the server password does:
+// choosing an entry takes the network's, whatever the identity box says;
+// a server of another network, or of none, takes that one's; typing within
+// the network keeps what the fields hold.
+TEST_F(ConnectionFormTest, TheSaslLoginFollowsTheNetworkOfTheChosenOrTypedServer) {
+  home.WriteFile("srv.dll", "[Nets]\nCount=2\nNet1=Alfa\nNet2=Beta\n"
+                            "[Alfa]\nSaslAccount=anna\nSaslPassword=alfa-sasl\nSaslRequired=1\n"
+                            "CountServers=2\nServer1=Uno|uno.example|6667\nServer2=Due|due.example|7000\n"
+                            "[Beta]\nSaslAccount=bea\nCountServers=1\nServer1=Tre|tre.example|6668\n");
+  RecreateGlobalData();
+  TConnectionForm form(GlobalData().Networks());
+  form.values.doNotUseNetworkParameters = true;
+  const TSaslLogin alfa{"anna", "alfa-sasl", true}, beta{"bea", "", false}, none, typed{"io", "mia", true};
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    TSaslLogin login;
+  };
+  auto type = [&](const TSaslLogin& login) {
+    form.values.saslAccount = login.account;
+    form.values.saslPassword = login.password;
+    form.values.saslRequired = login.required;
+  };
+  const Step steps[] = {
+      {"choose Alfa", [&] { form.Choose(0); }, alfa},
+      {"typed over", [&] { type(typed); }, typed},
+      {"another port of Alfa", [&] { form.SetPort("6697"); }, typed},
+      {"Alfa's other server", [&] { form.SetAddress("due.example"); }, typed},
+      {"the secure box", [&] { form.SetSecure(true); }, typed},
+      {"Beta's server typed", [&] { form.SetAddress("tre.example"); }, beta},
+      {"a server of no network", [&] { form.SetAddress("irc.casa.example"); }, none},
+      {"typed for it", [&] { type(typed); }, typed},
+      {"its port", [&] { form.SetPort("7001"); }, typed},
+      {"choose Beta", [&] { form.Choose(2); }, beta},
+      {"choose Alfa again", [&] { form.Choose(1); }, alfa},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(SaslOf(form.values), step.login) << step.what;
+  }
+}
+
+// Where the login of a confirmed dialog is kept: with its network when the
+// table lists it, else in prefs.ini [Server] beside the address, never in
+// both; a SASL password makes the file the user's only. What is empty or
+// unticked leaves no key. The next dialog, and the next new connection,
+// read it back from there.
+TEST_F(ConnectionFormTest, AConfirmedSaslLoginIsKeptWithItsNetworkOrWithTheTypedServer) {
+  auto mode = [&](const char* name) {
+    struct stat st {};
+    return ::stat((home.Path() + name).c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+  };
+  auto prefs = [](const char* key) { return GlobalData().IniPrefs.ReadString("Server", key, "<nessuna>"); };
+  struct Case {
+    const char* what;
+    const char* networkAndName;
+    const char* address;
+    TSaslLogin login;
+    // prefs.ini [Server] afterwards
+    const char* account;
+    const char* password;
+    const char* required;
+    int prefsMode;
+    TSaslLogin alfa;  // the table's Alfa afterwards
+  };
+  const TSaslLogin none;
+  const Case cases[] = {
+      {"typed server, account only", "irc.casa.example|irc.casa.example", "irc.casa.example", {"anna", "", false},
+       "anna", "<nessuna>", "<nessuna>", 0644, none},
+      {"typed server, all three", "irc.casa.example|irc.casa.example", "irc.casa.example", {"anna", "casa sasl", true},
+       "anna", "casa sasl", "1", 0600, none},
+      {"typed server, only the box", "irc.casa.example|irc.casa.example", "irc.casa.example", {"", "", true},
+       "<nessuna>", "<nessuna>", "1", 0600, none},
+      {"listed network", "Alfa|Uno", "uno.example", {"anna", "alfa sasl", true}, "<nessuna>", "<nessuna>",
+       "<nessuna>", 0600, {"anna", "alfa sasl", true}},
+      {"listed network, cleared", "Alfa|Uno", "uno.example", none, "<nessuna>", "<nessuna>", "<nessuna>", 0600, none},
+  };
+  home.WriteFile("prefs.ini", "[Server]\nFirstNick=mio\n");
+  ::chmod((home.Path() + "prefs.ini").c_str(), 0644);
+  TMainForm main;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TConnectionValues values;
+    values.networkAndName = c.networkAndName;
+    values.address = c.address;
+    values.port = "6667";
+    values.saslAccount = c.login.account;
+    values.saslPassword = c.login.password;
+    values.saslRequired = c.login.required;
+    main.ApplyConnectionDialog(nullptr, values, TConnectionResult::Ok);
+    EXPECT_EQ(prefs("SaslAccount"), c.account);
+    EXPECT_EQ(prefs("SaslPassword"), c.password);
+    EXPECT_EQ(prefs("SaslRequired"), c.required);
+    EXPECT_EQ(mode("prefs.ini"), c.prefsMode);
+    GlobalData().ReloadNetworks();
+    const TNetInfo* alfa = GlobalData().Networks().FindNetwork("Alfa");
+    ASSERT_NE(alfa, nullptr);
+    EXPECT_EQ((TSaslLogin{alfa->saslAccount, alfa->saslPassword, alfa->saslRequired}), c.alfa);
+    EXPECT_EQ(GlobalData().ConnectionSasl(), c.login);
+    EXPECT_EQ(SaslOf(TConnectionForm(GlobalData().Networks()).values), c.login);
+    EXPECT_EQ(SaslOf(main.ConnectionValuesOf(nullptr)), c.login);
+  }
+  // The table held a SASL password: it stays the user's, like prefs.ini.
+  EXPECT_EQ(mode("srv.dll"), 0600);
+}
+
+// The login reaches the link from both ways in: the connection dialog
+// confirmed over a link, and a new connection opened on the stored server.
+// The dialog opened again over the link shows the link's own.
+TEST_F(ConnectionFormTest, TheLinkGetsTheSaslLoginFromTheDialogAndFromANewConnection) {
+  home.WriteFile("srv.dll",
+                 "[Nets]\nCount=2\nNet1=Alfa\nNet2=Beta\n"
+                 "[Alfa]\nSaslAccount=anna\nSaslPassword=alfa-sasl\nSaslRequired=1\n"
+                 "CountServers=1\nServer1=Uno|uno.example|6667\n"
+                 "[Beta]\nCountServers=1\nServer1=Tre|tre.example|6668\n");
+  RecreateGlobalData();
+  struct Case {
+    const char* networkAndName;
+    const char* address;
+    TSaslLogin typed;
+    TSaslLogin link;
+  };
+  const Case cases[] = {
+      {"Alfa|Uno", "uno.example", {"anna", "alfa-sasl", true}, {"anna", "alfa-sasl", true}},
+      {"Beta|Tre", "tre.example", {" bea ", "con  spazi", false}, {"bea", "con  spazi", false}},
+      {"casa.example|casa.example", "casa.example", {"", "", true}, {"", "", true}},
+      {"Alfa|Uno", "uno.example", {}, {}},
+  };
+  TMainForm main;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    TConnectionValues values;
+    values.networkAndName = c.networkAndName;
+    values.address = c.address;
+    values.port = "6667";
+    values.saslAccount = c.typed.account;
+    values.saslPassword = c.typed.password;
+    values.saslRequired = c.typed.required;
+    TIRCServerLink link;
+    link.SetSaslAccount("prima");
+    link.SetSaslPassword("prima-pw");
+    link.SetSaslRequired(!c.link.required);
+    main.ApplyConnectionDialog(&link, values, TConnectionResult::Ok);
+    EXPECT_EQ((TSaslLogin{link.SaslAccount(), link.SaslPassword(), link.SaslRequired()}), c.link);
+    EXPECT_EQ(SaslOf(main.ConnectionValuesOf(&link)), c.link);
+
+    // A main window of its own: with a link not connected, "Apri IRC"
+    // would connect that one rather than open another.
+    TMainForm opening;
+    opening.NewConnection();
+    ASSERT_EQ(opening.Links().size(), 1u);
+    const TIRCServerLink* opened = opening.CurrentLink();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ((TSaslLogin{opened->SaslAccount(), opened->SaslPassword(), opened->SaslRequired()}), c.link);
+  }
+}
+
 TEST_F(ConnectionFormTest, AddressAndPortThatCannotBeUsedAreExplained) {
   const std::string fine, missing = dialog_texts::kAddressMissing, badAddress = dialog_texts::kAddressInvalid,
                           badPort = dialog_texts::kPortInvalid;

@@ -3,6 +3,7 @@
 #include "dialogs/server_links_form.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "config/global_data.h"
 #include "config/server_networks.h"
@@ -248,6 +249,57 @@ TEST_F(ServerLinksFormTest, TheClientCertificateIsKeptWithItsNetwork) {
     form.Cancel();
     EXPECT_EQ(form.Table().Networks()[0].clientCertificate, c.kept);
     EXPECT_EQ(form.Table().Networks()[1].clientCertificate, "");
+  }
+}
+
+// "Account", "Password" and "Solo con accesso (SASL)" of a network's page:
+// kept with that network only, without what a stored entry cannot hold;
+// OK writes them, a SASL password making srv.dll the user's only.
+TEST_F(ServerLinksFormTest, TheSaslLoginIsKeptWithItsNetwork) {
+  struct Case {
+    const char* account;
+    const char* password;
+    bool required;
+    std::string keptAccount, keptPassword;
+    int mode;
+  };
+  const Case cases[] = {
+      {"anna", "s3greta", true, "anna", "s3greta", 0600},
+      {"  anna\n", "con  due spazi", false, "anna", "con  due spazi", 0600},  // a password keeps its blanks
+      {"an\rna", "a\nc\r", true, "anna", "ac", 0600},
+      {"", "", true, "", "", 0644},
+      {"anna", "", false, "anna", "", 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.account);
+    home.WriteFile("srv.dll", "[Nets]\nCount=2\nNet1=Fabbrica\nNet2=Altra\n"
+                              "[Fabbrica]\nCountServers=1\nServer1=Uno|irc.example|6667\n"
+                              "[Altra]\nCountServers=1\nServer1=Due|due.example|6667\n");
+    ::chmod((home.Path() + "srv.dll").c_str(), 0644);
+    TServerLinksForm form;
+    // Only a network's page has the fields.
+    form.Select({TNodeKind::Server, 0, 0});
+    form.SetNetworkSaslAccount("altro");
+    form.SetNetworkSaslPassword("altra");
+    form.SetNetworkSaslRequired(!c.required);
+    form.Select({TNodeKind::Network, 0, -1});
+    EXPECT_EQ(form.SelectedNetwork()->saslAccount, "");
+    form.SetNetworkSaslAccount(c.account);
+    form.SetNetworkSaslPassword(c.password);
+    form.SetNetworkSaslRequired(c.required);
+    ASSERT_TRUE(form.Confirm());
+    struct stat st {};
+    ASSERT_EQ(::stat((home.Path() + "srv.dll").c_str(), &st), 0);
+    EXPECT_EQ(static_cast<int>(st.st_mode & 0777), c.mode);
+    GlobalData().ReloadNetworks();
+    const TNetInfo& kept = GlobalData().Networks().Networks()[0];
+    EXPECT_EQ(kept.saslAccount, c.keptAccount);
+    EXPECT_EQ(kept.saslPassword, c.keptPassword);
+    EXPECT_EQ(kept.saslRequired, c.required);
+    const TNetInfo& other = GlobalData().Networks().Networks()[1];
+    EXPECT_EQ(other.saslAccount, "");
+    EXPECT_EQ(other.saslPassword, "");
+    EXPECT_FALSE(other.saslRequired);
   }
 }
 

@@ -478,6 +478,13 @@ TEST_F(ServerLinkTest, SettingsChangeOnlyWhileNotConnected) {
   EXPECT_EQ(link.ServerPort(), std::stoi(server.Port()));
   EXPECT_FALSE(link.Secure());
   EXPECT_EQ(link.ClientCertificate(), "");
+  // Nor does the SASL login: it was given before this connection began.
+  link.SetSaslAccount("altro");
+  link.SetSaslPassword("altra");
+  link.SetSaslRequired(true);
+  EXPECT_EQ(link.SaslAccount(), "");
+  EXPECT_EQ(link.SaslPassword(), "");
+  EXPECT_FALSE(link.SaslRequired());
 }
 
 // A port given as text: its "+" makes the link secure, the number after it

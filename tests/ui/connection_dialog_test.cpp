@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <initializer_list>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,6 +114,70 @@ TEST_F(ConnectionDialogTest, ThePasswordFieldHidesWhatIsTypedAndFollowsTheChosen
   TConnectionDialogView simplified(form, true, true);
   simplified.show();
   EXPECT_FALSE(simplified.ServerPassword()->isVisible());
+}
+
+// "Account", "Password" and "Solo con accesso (SASL)" sit under "Password
+// del server", the account lined up with it; the SASL password shows dots.
+// They follow the network of the chosen entry, keep what was typed while
+// the server stays in the network, and give back what the user left.
+TEST_F(ConnectionDialogTest, TheSaslFieldsSitUnderTheServerPasswordAndFollowTheChosenNetwork) {
+  GlobalData().Networks().FindNetwork("Alfa")->saslAccount = "anna";
+  GlobalData().Networks().FindNetwork("Alfa")->saslPassword = "alfa-sasl";
+  GlobalData().Networks().FindNetwork("Alfa")->saslRequired = true;
+  TConnectionForm form(GlobalData().Networks());
+  TConnectionDialogView dialog(form, true, false);
+  dialog.show();
+  QApplication::processEvents();
+  for (QWidget* field :
+       std::initializer_list<QWidget*>{dialog.SaslAccount(), dialog.SaslPassword(), dialog.SaslRequired()})
+    EXPECT_TRUE(field->isVisible());
+  EXPECT_EQ(dialog.SaslRequired()->text(), "Solo con accesso (SASL)");
+  EXPECT_EQ(dialog.SaslAccount()->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(dialog.SaslPassword()->echoMode(), QLineEdit::Password);
+  auto top = [&](QWidget* w) { return w->mapTo(&dialog, QPoint(0, 0)); };
+  const QPoint password = top(dialog.ServerPassword()), account = top(dialog.SaslAccount()),
+               saslPassword = top(dialog.SaslPassword()), box = top(dialog.SaslRequired());
+  EXPECT_EQ(account.x(), password.x());
+  EXPECT_GE(account.y(), password.y() + dialog.ServerPassword()->height());
+  EXPECT_EQ(saslPassword.y(), account.y());
+  EXPECT_GT(saslPassword.x(), account.x() + dialog.SaslAccount()->width());
+  EXPECT_GE(box.y(), account.y() + dialog.SaslAccount()->height());
+  // The server password spans both: its right edge is the SASL password's.
+  EXPECT_EQ(password.x() + dialog.ServerPassword()->width(), saslPassword.x() + dialog.SaslPassword()->width());
+
+  dialog.ServerList()->setCurrentRow(0);
+  EXPECT_EQ(dialog.SaslAccount()->text(), "anna");
+  EXPECT_EQ(dialog.SaslPassword()->text(), "alfa-sasl");
+  EXPECT_TRUE(dialog.SaslRequired()->isChecked());
+  // Typed over, then another port of Alfa's server: what was typed stays.
+  dialog.SaslAccount()->clear();
+  TypeKeys(dialog.SaslAccount(), "bruno");
+  dialog.SaslRequired()->click();
+  TypeKeys(dialog.ServerPort(), "1");
+  EXPECT_EQ(dialog.SaslAccount()->text(), "bruno");
+  EXPECT_FALSE(dialog.SaslRequired()->isChecked());
+  // A server of no network empties them all.
+  dialog.ServerAddress()->clear();
+  TypeKeys(dialog.ServerAddress(), "irc.casa.example");
+  dialog.ServerPort()->backspace();  // back to a port that is one
+  EXPECT_EQ(dialog.SaslAccount()->text(), "");
+  EXPECT_EQ(dialog.SaslPassword()->text(), "");
+  EXPECT_FALSE(dialog.SaslRequired()->isChecked());
+  TypeKeys(dialog.SaslAccount(), "casa");
+  TypeKeys(dialog.SaslPassword(), "casa sasl");
+  dialog.SaslRequired()->click();
+  SaveShot(dialog, "connessione-sasl");
+  dialog.OkButton()->click();
+  EXPECT_EQ(dialog.Result(), TConnectionResult::Ok);
+  EXPECT_EQ(form.values.saslAccount, "casa");
+  EXPECT_EQ(form.values.saslPassword, "casa sasl");
+  EXPECT_TRUE(form.values.saslRequired);
+  // The simplified form asks for the identity only.
+  TConnectionDialogView simplified(form, true, true);
+  simplified.show();
+  for (QWidget* field :
+       std::initializer_list<QWidget*>{simplified.SaslAccount(), simplified.SaslPassword(), simplified.SaslRequired()})
+    EXPECT_FALSE(field->isVisible());
 }
 
 TEST_F(ConnectionDialogTest, OkWhileALinkNameIsTypedEndsTheTypingAndKeepsTheDialog) {
@@ -326,6 +392,47 @@ TEST_F(ConnectionDialogTest, TheNetworkPageKeepsItsServerPassword) {
   EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Join2", ""), "#piazza");
   EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Command2", ""), "/msg amico ciao");
   EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "Password", ""), "alfa-pw");
+  struct stat st {};
+  ASSERT_EQ(::stat((home.Path() + "srv.dll").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A network's page takes its SASL login under the server password, the
+// password as dots; OK keeps it in srv.dll, which becomes the user's only,
+// and the page shows it again when the network is chosen again.
+TEST_F(ConnectionDialogTest, TheNetworkPageKeepsItsSaslLogin) {
+  TServerLinksForm form;
+  TServerLinksDialog dialog(form);
+  dialog.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(dialog.NetworkSaslAccount()->isVisible());
+  ASSERT_TRUE(dialog.NetworkSaslPassword()->isVisible());
+  ASSERT_TRUE(dialog.NetworkSaslRequired()->isVisible());
+  EXPECT_EQ(dialog.NetworkSaslRequired()->text(), "Solo con accesso (SASL)");
+  EXPECT_EQ(dialog.NetworkSaslPassword()->echoMode(), QLineEdit::Password);
+  auto top = [&](QWidget* w) { return w->mapTo(&dialog, QPoint(0, 0)); };
+  // Under "Password del server", in its column, in this order.
+  EXPECT_EQ(top(dialog.NetworkSaslAccount()).x(), top(dialog.NetworkPassword()).x());
+  EXPECT_GT(top(dialog.NetworkSaslAccount()).y(), top(dialog.NetworkPassword()).y());
+  EXPECT_GT(top(dialog.NetworkSaslPassword()).y(), top(dialog.NetworkSaslAccount()).y());
+  EXPECT_GT(top(dialog.NetworkSaslRequired()).y(), top(dialog.NetworkSaslPassword()).y());
+  EXPECT_EQ(top(dialog.NetworkSaslRequired()).x(), top(dialog.NetworkPassword()).x());
+
+  TypeKeys(dialog.NetworkSaslAccount(), "anna");
+  TypeKeys(dialog.NetworkSaslPassword(), "alfa sasl");
+  dialog.NetworkSaslRequired()->click();
+  SaveShot(dialog, "collegamenti-sasl");
+  // Away to a server's page and back: the network's login is shown again.
+  dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0)->child(0));
+  ASSERT_FALSE(dialog.NetworkSaslAccount()->isVisible());
+  dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0));
+  EXPECT_EQ(dialog.NetworkSaslAccount()->text(), "anna");
+  EXPECT_EQ(dialog.NetworkSaslPassword()->text(), "alfa sasl");
+  EXPECT_TRUE(dialog.NetworkSaslRequired()->isChecked());
+  dialog.accept();
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "SaslAccount", ""), "anna");
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "SaslPassword", ""), "alfa sasl");
+  EXPECT_EQ(GlobalData().IniSrv.ReadString("Alfa", "SaslRequired", ""), "1");
   struct stat st {};
   ASSERT_EQ(::stat((home.Path() + "srv.dll").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

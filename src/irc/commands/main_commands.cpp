@@ -234,6 +234,9 @@ TConnectionValues TMainForm::ConnectionValuesOf(const TIRCServerLink* link) cons
     v.userName = link->UserName();
     v.realName = link->RealName();
     v.password = link->Password();
+    v.saslAccount = link->SaslAccount();
+    v.saslPassword = link->SaslPassword();
+    v.saslRequired = link->SaslRequired();
   } else {
     const TServerDefaults d = g.ConnectionServer();
     v.networkAndName = d.net + "|" + d.name;
@@ -244,6 +247,10 @@ TConnectionValues TMainForm::ConnectionValuesOf(const TIRCServerLink* link) cons
     v.userName = d.userName;
     v.realName = g.Read(settings::RealName);
     v.password = g.ConnectionPassword();
+    const TSaslLogin sasl = g.ConnectionSasl();
+    v.saslAccount = sasl.account;
+    v.saslPassword = sasl.password;
+    v.saslRequired = sasl.required;
   }
   v.email = g.Read(settings::UserEMail);
   v.invisible = g.Read(settings::UserModeInvisible);
@@ -305,6 +312,9 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   g.Write(settings::UserModeServerMsg, v.serverMsg);
   StoreNetworkCharset(network, v.charset);
   g.WriteConnectionPassword(network, v.password);
+  // An account name has no blanks of its own; the password is taken as typed.
+  const TSaslLogin sasl{Trim(v.saslAccount), v.saslPassword, v.saslRequired};
+  g.WriteConnectionSasl(network, sasl);
   if (!link) return;
   if (result == TConnectionResult::Connect && link->Connected()) {
     link->Quit(g.FastQuitMsg());
@@ -322,6 +332,9 @@ void TMainForm::ApplyConnectionDialog(TIRCServerLink* link, const TConnectionVal
   link->SetUserName(Trim(v.userName));
   link->SetRealName(v.realName);
   link->SetPassword(v.password);
+  link->SetSaslAccount(sasl.account);
+  link->SetSaslPassword(sasl.password);
+  link->SetSaslRequired(sasl.required);
   link->UpdateCaption();
   if (result == TConnectionResult::Connect) {
     link->Connect();

@@ -32,6 +32,11 @@ struct TConnectionValues {
   // "Password del server": what the server asks before it takes the user;
   // empty when it asks nothing.
   std::string password;
+  // "Account", "Password" and "Solo con accesso (SASL)": the login the link
+  // gives the server, and whether a failed one ends the connection.
+  std::string saslAccount;
+  std::string saslPassword;
+  bool saslRequired = false;
 };
 enum class TConnectionResult { Cancel, Ok, Connect };
 

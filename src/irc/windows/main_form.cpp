@@ -97,6 +97,10 @@ void TMainForm::NewConnection() {
   link->SetUserName(d.userName);
   link->SetRealName(g.Read(settings::RealName));
   link->SetPassword(g.ConnectionPassword());
+  const TSaslLogin sasl = g.ConnectionSasl();
+  link->SetSaslAccount(sasl.account);
+  link->SetSaslPassword(sasl.password);
+  link->SetSaslRequired(sasl.required);
   link->SetClientCertificate(g.NetworkClientCertificate(d.net));
   link->UpdateCaption();
   TIRCServerLink& added = AddLink(std::move(link));
