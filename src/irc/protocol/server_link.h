@@ -100,12 +100,6 @@ class TIRCServerLink final : public TLinkContext {
   // Never shown anywhere: it only goes to the server.
   const std::string& Password() const { return password_; }
   void SetPassword(const std::string& v) { if (!connected_) password_ = v; }
-  const std::string& SaslAccount() const { return saslAccount_; }
-  const std::string& SaslPassword() const { return saslPassword_; }
-  bool SaslRequired() const { return saslRequired_; }
-  void SetSaslAccount(const std::string& v) { if (!connected_) saslAccount_ = v; }
-  void SetSaslPassword(const std::string& v) { if (!connected_) saslPassword_ = v; }
-  void SetSaslRequired(bool v) { if (!connected_) saslRequired_ = v; }
   // Taken at the next connect, whenever it changes.
   void SetRealName(const std::string& v) { realName_ = v; }
 
@@ -315,9 +309,6 @@ class TIRCServerLink final : public TLinkContext {
   std::string currentNick_;
   std::string userName_;
   std::string password_;
-  std::string saslAccount_;
-  std::string saslPassword_;
-  bool saslRequired_ = false;
   std::string localAddress_;
   std::string realName_ = "Top Secret";
   std::string userModes_;
