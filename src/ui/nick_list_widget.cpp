@@ -14,6 +14,12 @@
 
 namespace {
 
+// Halfway between two colours: an away nick's text, between the text colour
+// and the background it sits on, whatever colours the user chose.
+QColor Between(const QColor& a, const QColor& b) {
+  return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
 // Wheel notches scroll three rows, as in the conversation.
 constexpr int kRowsPerNotch = 3;
 
@@ -144,6 +150,9 @@ void TNickListWidget::paintEvent(QPaintEvent* event) {
     // Where Qt's vertically centred single line puts its baseline.
     const QFontMetricsF metrics(font());
     const double lineHeight = metrics.ascent() + metrics.descent();
+    const QColor text = pal.color(QPalette::Text), selectedText = pal.color(QPalette::HighlightedText);
+    const QColor awayText = Between(text, background_);
+    const QColor awaySelectedText = Between(selectedText, pal.color(QPalette::Highlight));
     for (int i = list_->TopIndex(); i < list_->Count() && y < area.height(); ++i, y += h) {
       const QRect row(0, y, area.width(), h);
       if (!event->rect().intersects(row)) continue;
@@ -151,15 +160,16 @@ void TNickListWidget::paintEvent(QPaintEvent* event) {
       const bool selected = list_->IsSelected(i);
       painter.fillRect(row, selected ? pal.color(QPalette::Highlight) : background_);
       PaintIcon(painter, QRect(1, y + 1, iconWidth - 1, h - 1), list_->RowIcon(user));
-      painter.setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
-      const QRect text(iconWidth + 1, y + 1, area.width() - iconWidth - 2, h - 1);
+      if (TIRCUserList::Greyed(user)) painter.setPen(selected ? awaySelectedText : awayText);
+      else painter.setPen(selected ? selectedText : text);
+      const QRect cell(iconWidth + 1, y + 1, area.width() - iconWidth - 2, h - 1);
       const TShapedRunCache::TShaped& shaped = shapes_.Get(TIRCUserList::DisplayText(user), font(), false, false);
-      const QPointF baseline(text.left(), text.top() + (text.height() - lineHeight) / 2 + metrics.ascent());
+      const QPointF baseline(cell.left(), cell.top() + (cell.height() - lineHeight) / 2 + metrics.ascent());
       // A nick wider than the column is cut at its edge.
-      const bool cut = shaped.width > text.width();
+      const bool cut = shaped.width > cell.width();
       if (cut) {
         painter.save();
-        painter.setClipRect(text);
+        painter.setClipRect(cell);
       }
       for (const QGlyphRun& glyphs : shaped.glyphs) painter.drawGlyphRun(baseline, glyphs);
       if (cut) painter.restore();

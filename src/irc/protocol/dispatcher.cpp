@@ -33,6 +33,15 @@ bool ChannelParams(std::string_view params, bool withTrailing) {
   return !withTrailing || params.find(" :", 1) != std::string_view::npos;
 }
 
+// ":nick!user@host AWAY": someone came back (away-notify). A line whose last
+// word is its command has no command to the parser, so it is told by its text.
+bool BackFromAway(const TIRCEvent& e, std::string_view command) {
+  if (!command.empty() || e.Nick().empty()) return false;
+  const std::string_view line = e.Line();
+  constexpr std::string_view kAway = " AWAY";
+  return line.size() == e.Prefix().size() + 1 + kAway.size() && SameName(line.substr(line.size() - kAway.size()), kAway);
+}
+
 // No real server sends a nick this long; one that does would make every
 // later line cost as much as the nick itself, so the line goes no further.
 // Every event passes here: the cheap tests come first (a nick is part of
@@ -102,6 +111,8 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
   }
   if (is("NOTICE") && MatchMask("* *", e.Params())) return Notice(e);
   if (is("NICK")) return Nick(e);
+  if ((is("AWAY") && !e.Nick().empty()) || BackFromAway(e, command)) return Away(e);
+  if (is("352")) WhoFlags(e);  // shown as before, below
   if (isAnyOf({"331", "332", "333"})) {
     if (!TopicReplies(e)) FallThrough(e);
     return;
@@ -275,6 +286,25 @@ void TIRCDispatcher::Nick(TIRCEvent& e) {
   }
   link_.Targets().RenameUserEverywhere(oldNick, newNick, text);
   link_.Routing().ShowInServerWindow(category, text);
+}
+
+// away-notify: a user who shares a channel went away (with the message) or
+// came back (without one). The nick list greys the nick; no window says so,
+// since a busy channel would fill with these.
+void TIRCDispatcher::Away(TIRCEvent& e) {
+  const bool away = e.ParamCount() >= 1 && !e.Param(1).empty();
+  link_.Targets().SetUserAwayIn("", std::string(e.Nick()), away);
+}
+
+// A who reply's flags begin with "G" (gone) or "H" (here): the same news as
+// away-notify brings, for the channel it names (or every channel for "*").
+void TIRCDispatcher::WhoFlags(TIRCEvent& e) {
+  if (e.ParamCount() < 7) return;
+  const std::string_view flags = e.Param(7);
+  if (flags.empty() || (flags[0] != 'G' && flags[0] != 'H')) return;
+  const std::string_view channel = e.Param(2);
+  link_.Targets().SetUserAwayIn(ChannelParams(channel, false) ? std::string(channel) : std::string(),
+                                std::string(e.Param(6)), flags[0] == 'G');
 }
 
 void TIRCDispatcher::MemberModes(TIRCEvent& e) {

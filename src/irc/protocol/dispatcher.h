@@ -38,6 +38,8 @@ class TIRCDispatcher {
   void UserMode(TIRCEvent& e);
   void Invite(TIRCEvent& e);
   void Nick(TIRCEvent& e);
+  void Away(TIRCEvent& e);
+  void WhoFlags(TIRCEvent& e);
   void MemberModes(TIRCEvent& e);
   void MaskModes(TIRCEvent& e);
   void ChannelModeEvent(TIRCEvent& e);

@@ -357,6 +357,18 @@ bool TChannelMembers::SetVoice(const std::string& nick, bool flag) {
   return true;
 }
 
+bool TChannelMembers::SetAway(const std::string& nick, bool away) {
+  bool changed = false;
+  index_.ForEachCandidate(nick, [&](std::uint32_t id) {
+    TChannelUser& user = entries_[id];
+    if (user.Away == away || !SameName(user.Nick, nick)) return;
+    user.Away = away;
+    changed = true;
+    if (observer_) observer_->MemberChanged(RowOf(id));
+  });
+  return changed;
+}
+
 const TChannelUser* TChannelMembers::Find(const std::string& nick) const {
   const std::uint32_t id = FindId(nick);
   return id == kNone ? nullptr : &entries_[id];

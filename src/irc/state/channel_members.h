@@ -22,6 +22,9 @@ struct TChannelUser {
   std::string Address;  // user@host, empty until known
   bool Op = false;
   bool Voice = false;
+  // Gone away, as the server told (away-notify, or a who reply's flags). It
+  // is no part of the sort key: the member keeps its row.
+  bool Away = false;
 };
 
 // Multi-valued hash index from a nick (under IRC case folding) to entry ids.
@@ -111,6 +114,9 @@ class TChannelMembers {
   // de-op leaves the member unvoiced; voice is refused while op.
   bool SetOp(const std::string& nick, bool flag);
   bool SetVoice(const std::string& nick, bool flag);
+  // Marks every member of that nick as away or back; answers whether any
+  // changed. Each changed row is told, where it stands.
+  bool SetAway(const std::string& nick, bool away);
 
   // First member in list order whose nick equals in IRC case, or none.
   // Pointers and references to a member stay valid until it is removed.

@@ -290,6 +290,15 @@ bool TIRCCommList::SetUserVoiceIn(const std::string& name, const std::string& ni
   return state && state->Members().SetVoice(nick, voice);
 }
 
+void TIRCCommList::SetUserAwayIn(const std::string& name, const std::string& nick, bool away) {
+  if (!name.empty()) {
+    if (TChannelState* state = ChannelState(name)) state->Members().SetAway(nick, away);
+    return;
+  }
+  for (auto& t : targets_)
+    if (TChannelState* state = t->State()) state->Members().SetAway(nick, away);
+}
+
 bool TIRCCommList::ClearUsersOf(const std::string& name) {
   TChannelState* state = ChannelState(name);
   return state && (state->Members().Clear(), true);

@@ -152,6 +152,8 @@ class TIRCCommList {
   // Each answers whether the nick is a member there.
   bool SetUserOpIn(const std::string& name, const std::string& nick, bool op);
   bool SetUserVoiceIn(const std::string& name, const std::string& nick, bool voice);
+  // An empty name: every channel that knows the nick.
+  void SetUserAwayIn(const std::string& name, const std::string& nick, bool away);
   bool ClearUsersOf(const std::string& name);
   // A kick leaves the channel (and its window) in place, marked as left and
   // emptied; a join marks it joined again.

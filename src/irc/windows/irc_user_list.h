@@ -42,6 +42,9 @@ class TIRCUserList : public TMembersObserver {
   // Ops and voiced members always carry their icon; the others get the plain
   // icon only on a moderated channel, where having no voice matters.
   TRowIcon RowIcon(const TChannelUser& user) const;
+  // An away member's nick is drawn greyed, selected or not. A change of it
+  // repaints the member's row alone.
+  static bool Greyed(const TChannelUser& user) { return user.Away; }
   // The channel's moderated mode, as the window tells it; repaints the
   // plain icons when it changes.
   void SetModerated(bool moderated);
