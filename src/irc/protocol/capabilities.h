@@ -16,6 +16,18 @@
 
 class TIRCEvent;
 
+// Who the link logs in as, with SASL.
+struct TCapabilityLogin {
+  std::string account;
+  std::string password;
+  // The client certificate proves who the user is (EXTERNAL); no
+  // password is sent.
+  bool external = false;
+  // The network takes only users who logged in: a failed login ends the
+  // connection.
+  bool required = false;
+};
+
 class TCapabilityNegotiation {
  public:
   // What the link asks for when the server offers it.
@@ -26,16 +38,7 @@ class TCapabilityNegotiation {
   static constexpr std::size_t kMostOffered = 200;
   static constexpr std::size_t kMostListedBytes = 16384;
 
-  struct Login {
-    std::string account;
-    std::string password;
-    // The client certificate proves who the user is (EXTERNAL); no
-    // password is sent.
-    bool external = false;
-    // The network takes only users who logged in: a failed login ends the
-    // connection.
-    bool required = false;
-  };
+  using Login = TCapabilityLogin;
   enum class LoginOutcome { NotTried, LoggedIn, Failed };
 
   using Send = std::function<void(const std::string& line)>;
