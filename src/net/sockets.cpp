@@ -367,6 +367,17 @@ bool TSockets::Secure() const { return tls_ && !handshaking_; }
 
 const TTlsPeer* TSockets::TlsPeer() const { return Secure() ? &tls_->Peer() : nullptr; }
 
+// One TLS read: the bytes read, 0 when the peer closed, -1 when nothing
+// came or the read failed (which is then reported).
+long TSockets::TlsRead(char* buffer, std::size_t size) {
+  const TTlsClient::Result got = tls_->Read(buffer, size);
+  if (got.wait == TTlsClient::Wait::Write && connWatch_) connWatch_->SetWriteEnabled(true);
+  if (!got.error.empty()) Report(conn_, 0, got.error);
+  else ReadPendingLater();
+  if (got.bytes > 0) return got.bytes;
+  return got.closed ? 0 : -1;
+}
+
 void TSockets::ReadPendingLater() {
   if (pendingReadPosted_ || !tls_ || !tls_->Pending()) return;
   pendingReadPosted_ = true;
@@ -414,12 +425,9 @@ std::size_t TSockets::ReadAppend(std::string& buffer) {
   const std::size_t old = buffer.size();
   buffer.resize(old + size);
   if (tls_) {
-    const TTlsClient::Result got = tls_->Read(buffer.data() + old, size);
-    buffer.resize(old + static_cast<std::size_t>(got.bytes > 0 ? got.bytes : 0));
-    if (got.wait == TTlsClient::Wait::Write && connWatch_) connWatch_->SetWriteEnabled(true);
-    if (!got.error.empty()) Report(conn_, 0, got.error);
-    else ReadPendingLater();
-    return got.bytes > 0 ? static_cast<std::size_t>(got.bytes) : 0;
+    const long got = TlsRead(buffer.data() + old, size);
+    buffer.resize(old + static_cast<std::size_t>(got > 0 ? got : 0));
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
   }
   ssize_t n;
   do n = ::recv(conn_, buffer.data() + old, size, 0);
@@ -464,11 +472,9 @@ int TSockets::SReceive(int socket, char* buffer, int& size) {
     if (connWatch_) connWatch_->SetReadEnabled(true);
   }
   if (socket == conn_ && tls_) {
-    const TTlsClient::Result got = tls_->Read(buffer, static_cast<std::size_t>(size));
-    size = static_cast<int>(got.bytes > 0 ? got.bytes : 0);
-    if (!got.error.empty()) Report(socket, 0, got.error);
-    else ReadPendingLater();
-    return got.bytes > 0 || got.closed ? size : -1;
+    const long got = TlsRead(buffer, static_cast<std::size_t>(size));
+    size = static_cast<int>(got > 0 ? got : 0);
+    return got >= 0 ? size : -1;
   }
   ssize_t n;
   do n = ::recv(socket, buffer, static_cast<std::size_t>(size), 0);

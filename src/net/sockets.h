@@ -166,6 +166,7 @@ class TSockets {
   // A TLS read left decrypted bytes behind that no readiness of the socket
   // will announce: a read event is made for them.
   void ReadPendingLater();
+  long TlsRead(char* buffer, std::size_t size);
   void OnConnectionReadable();
   void OnConnectionWritable();
   void OnListenerReadable();

@@ -23,6 +23,11 @@ std::vector<std::string_view> Words(std::string_view list) {
   return words;
 }
 
+bool Wanted(std::string_view name) {
+  const auto& wanted = TCapabilityNegotiation::kWanted;
+  return std::find(std::begin(wanted), std::end(wanted), name) != std::end(wanted);
+}
+
 // "sasl=PLAIN,EXTERNAL": the name, and the value after "=".
 std::string_view CapabilityName(std::string_view word) { return word.substr(0, word.find('=')); }
 
@@ -66,7 +71,7 @@ bool TCapabilityNegotiation::Take(const TIRCEvent& event) {
       std::string wanted;
       for (std::string_view word : Words(event.Param(3))) {
         const std::string_view name = CapabilityName(word);
-        if (std::find(std::begin(kWanted), std::end(kWanted), name) != std::end(kWanted) && !Enabled(name))
+        if (Wanted(name) && !Enabled(name))
           wanted += (wanted.empty() ? "" : " ") + std::string(name);
       }
       if (!wanted.empty()) send_("CAP REQ :" + wanted);
@@ -123,7 +128,7 @@ void TCapabilityNegotiation::Offered(std::string_view list, bool more) {
   bool saslOffered = false;
   for (const std::string& word : offered_) {
     const std::string_view name = CapabilityName(word);
-    const bool known = std::find(std::begin(kWanted), std::end(kWanted), name) != std::end(kWanted);
+    const bool known = Wanted(name);
     const bool sasl = name == "sasl" && login_;
     if (sasl) {
       saslOffered = true;

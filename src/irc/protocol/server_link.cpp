@@ -128,13 +128,19 @@ std::string AsMiddleParameter(const std::string& address) {
 // passed the check or that the user trusts; otherwise the user is asked,
 // later and not from inside this socket event, and nothing is read or sent
 // meanwhile.
+// The port the socket connected to: the one written with the address when
+// there was one, else the entry's.
+int TIRCServerLink::ConnectedPort() const {
+  int port = 0;
+  std::from_chars(socket_.Port.data(), socket_.Port.data() + socket_.Port.size(), port);
+  return port;
+}
+
 void TIRCServerLink::SessionConnected() {
   ++connectionSerial_;
   const TTlsPeer* peer = socket_.TlsPeer();
   if (!peer) return RegistrationStart();
-  int port = 0;
-  std::from_chars(socket_.Port.data(), socket_.Port.data() + socket_.Port.size(), port);
-  const TCertificateCheck::Judgement judgement = certificateCheck_.Judge(*peer, socket_.IPAddr, port);
+  const TCertificateCheck::Judgement judgement = certificateCheck_.Judge(*peer, socket_.IPAddr, ConnectedPort());
   if (judgement.trustFileDamaged) routing_.ShowInServerWindow(mcError, Text(etTrustFileDamaged, {judgement.trustFile}));
   switch (judgement.verdict) {
     case TCertificateCheck::Verdict::Verified:
@@ -168,14 +174,10 @@ void TIRCServerLink::AskAboutCertificate(unsigned long connection, const TCertif
   if (answer == TCertificateAnswer::Refuse) {
     // The user's own choice: no automatic new try, which would only ask
     // again.
-    userEnded_ = true;
-    retrying_ = false;
-    CancelReconnect();
+    StopRetrying();
     return ConnectionError(kCertificateRefused);
   }
-  int port = 0;
-  std::from_chars(socket_.Port.data(), socket_.Port.data() + socket_.Port.size(), port);
-  if (!certificateCheck_.Remember(answer, socket_.IPAddr, port, question.fingerprint))
+  if (!certificateCheck_.Remember(answer, socket_.IPAddr, ConnectedPort(), question.fingerprint))
     routing_.ShowInServerWindow(mcError, Text(etTrustFileNotWritten, {TTrustedCertificates::DefaultPath()}));
   routing_.ShowInServerWindow(
       mcInfo, Text(answer == TCertificateAnswer::AlwaysTrust ? etSecureTrusted : etSecureAcceptedOnce, {question.reason}));
@@ -217,12 +219,10 @@ void TIRCServerLink::RegistrationStart() {
                       // Not from inside the line being cut: the link closes
                       // once it is back in the loop.
                       [this, alive](const std::string& reason) {
-                        userEnded_ = true;
-                        retrying_ = false;
+                        StopRetrying();
                         const unsigned long connection = connectionSerial_;
                         platform::PostToLoop([this, alive, connection, reason] {
                           if (alive.expired() || connection != connectionSerial_) return;
-                          CancelReconnect();
                           ConnectionError(reason);
                         });
                       },
@@ -668,6 +668,14 @@ void TIRCServerLink::ScheduleReconnect() {
   reconnectTimer_->SetEnabled(true);
   const std::int64_t at = platform::NowUnix() + (delay + 999) / 1000;
   routing_.ShowInServerWindow(mcInfo, Text(etReconnecting, {DurationText(delay, false), ClockText(at)}));
+}
+
+// The user's own choice ended the connection (a refused certificate, a
+// login the network insists on): a new try would only end the same way.
+void TIRCServerLink::StopRetrying() {
+  userEnded_ = true;
+  retrying_ = false;
+  CancelReconnect();
 }
 
 void TIRCServerLink::CancelReconnect() {

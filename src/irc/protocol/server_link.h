@@ -243,6 +243,8 @@ class TIRCServerLink final : public TLinkContext {
   // A connection the user did not end: the next try is timed.
   void ScheduleReconnect();
   void CancelReconnect();
+  void StopRetrying();
+  int ConnectedPort() const;
   // A link that goes takes itself out of the receive step's waiting line.
   void ForgetDeferredReceive();
 
