@@ -58,6 +58,8 @@ inline constexpr const char* kVoiceGranted = "VOICE convalidato";
 inline constexpr const char* kNotAnOperator = "Impossibile eseguire! Non sono OP";
 inline constexpr const char* kOpRefused = "OP non convalidato";
 inline constexpr const char* kVoiceRefused = "VOICE non convalidato";
+// A netsplit or netjoin that does not name its servers.
+inline constexpr const char* kUnnamedServer = "?";
 // A line of its own that closes a block of replies.
 inline constexpr const char* kBlockEnd = "-";
 
@@ -141,6 +143,13 @@ enum TEngineText : int {
   etChangesMode,        // nick, modes, channel
   etRejoining,          // channel
   etPingReplyTime,      // duration, after the CTCP reply line
+  etInvitedSomeone,     // who invited, who was invited, channel (invite-notify)
+  // One line for a whole netsplit or netjoin, in each window concerned.
+  etNetsplitOne,        // server, server, nick
+  etNetsplitMany,       // server, server, nicks
+  etNetjoinOne,         // server, server, nick
+  etNetjoinMany,        // server, server, nicks
+  etNicksAndOthers,     // the nicks named, how many more
   // Hints in a channel's status bar about what others did to the user.
   etOppedBy,            // nick
   etDeoppedBy,

@@ -1,5 +1,6 @@
 #include "irc/protocol/join_performer.h"
 
+#include "config/mask.h"
 #include "config/names.h"
 #include "irc/commands/command_interpreter.h"
 #include "irc/protocol/irc_event.h"
@@ -45,7 +46,9 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
 
   if (event.Matches("332", n + " " + k + " *")) {
     targets.SetTargetText(std::string(event.Param(2)), std::string(event.Param(3)));
-  } else if (event.MatchesLine(":" + n + "* JOIN :" + k)) {
+  } else if (event.Is("JOIN") && SameName(event.Nick(), n) && MatchMask(k, event.Param(1))) {
+    // The channel is the first parameter, trailing or not: with
+    // extended-join the account and the real name follow it.
     const std::string channel(event.Param(1));
     targets.EnsureTarget(channel);
     // A window kept after a kick is the channel's window again.
@@ -67,8 +70,16 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
         voice = voice || word[0] == '+';
         word.remove_prefix(1);
       }
+      // With userhost-in-names each is "nick!user@host".
+      std::string_view address;
+      const std::size_t bang = word.find('!');
+      if (bang != std::string_view::npos) {
+        address = word.substr(bang + 1);
+        word = word.substr(0, bang);
+        if (address.find('@') == std::string_view::npos) address = {};
+      }
       if (word.empty()) continue;
-      names_.push_back(TChannelUser{std::string(word), {}, op, voice});
+      names_.push_back(TChannelUser{std::string(word), std::string(address), op, voice});
       ownOp_ |= op && SameName(word, n);
     }
     if (names_.size() >= 4000) FlushNames();

@@ -25,6 +25,9 @@ struct TChannelUser {
   // Gone away, as the server told (away-notify, or a who reply's flags). It
   // is no part of the sort key: the member keeps its row.
   bool Away = false;
+  // The services account the member is logged in with (extended-join,
+  // account-notify); empty when none or not known. Not in the sort key.
+  std::string Account{};
 };
 
 // Multi-valued hash index from a nick (under IRC case folding) to entry ids.
@@ -117,6 +120,8 @@ class TChannelMembers {
   // Marks every member of that nick as away or back; answers whether any
   // changed. Each changed row is told, where it stands.
   bool SetAway(const std::string& nick, bool away);
+  // The same for the account ("" for none).
+  bool SetAccount(const std::string& nick, const std::string& account);
 
   // First member in list order whose nick equals in IRC case, or none.
   // Pointers and references to a member stay valid until it is removed.
