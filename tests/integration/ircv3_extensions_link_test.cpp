@@ -81,6 +81,17 @@ TEST(ExtensionsLinkTest, AChannelFollowsAccountsHostsAndInvitationsOnInspircd) {
   EXPECT_TRUE(WaitFor([&] { return member("bruna") && member("bruna")->Account == "bruna"; }))
       << (member("bruna") ? member("bruna")->Account : "(gone)") << server.Log();
 
+  // She invites Carlo (while she is still the channel's operator): the
+  // channel's window says so. The server tells only the channel's
+  // operators, so she makes the user one first.
+  bruna.Send("MODE #ext +o murmel");
+  ASSERT_TRUE(WaitFor([&] { return member("murmel") && member("murmel")->Op; }));
+  bruna.Send("INVITE carlo #ext");
+  ASSERT_FALSE(carlo.WaitFor("INVITE carlo").empty());
+  const std::string invited = irc_texts::Text(irc_texts::etInvitedSomeone, {"bruna", "carlo", "#ext"});
+  EXPECT_TRUE(WaitFor([&] { return ViewShows(window()->View(), invited); }))
+      << ViewText(window()->View()) << ViewText(link.ServerWindow().View());
+
   // She leaves and comes back: extended-join brings the account with her.
   bruna.Send("PART #ext");
   ASSERT_TRUE(WaitFor([&] { return !member("bruna"); }));
@@ -97,11 +108,6 @@ TEST(ExtensionsLinkTest, AChannelFollowsAccountsHostsAndInvitationsOnInspircd) {
   })) << (member("bruna") ? member("bruna")->Address : "(gone)") << server.Log();
   EXPECT_EQ(window()->View().Count(), linesBefore) << ViewText(window()->View());
 
-  // She invites Carlo: the channel's window says so.
-  bruna.Send("INVITE carlo #ext");
-  ASSERT_FALSE(carlo.WaitFor("INVITE carlo").empty());
-  const std::string invited = irc_texts::Text(irc_texts::etInvitedSomeone, {"bruna", "carlo", "#ext"});
-  EXPECT_TRUE(WaitFor([&] { return ViewShows(window()->View(), invited); })) << ViewText(window()->View());
 
   link.Quit("");
   EXPECT_TRUE(WaitFor([&] { return !link.Connected(); }));

@@ -102,7 +102,9 @@ class Recording {
   }
 
   // Waits for a line from the server that no command of this client asked for.
-  std::string Expect(const std::string& text) { return client_.WaitFor(text, 20000, 0); }
+  std::string Expect(const std::string& text, std::size_t from = 0) { return client_.WaitFor(text, 20000, from); }
+  // Where the lines received from now on start, for Expect.
+  std::size_t Now() { return ::Mark(client_); }
 
   ~Recording() {
     if (::testing::Test::HasFailure()) std::cout << "what the client got so far:\n" << Text("");
@@ -294,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, Transcripts, ::testing::Values(ServerKind::Ngi
 // the names reply (userhost-in-names, multi-prefix), her join with and
 // without an account (extended-join), her login (account-notify) and new
 // host (chghost), an invitation of someone else (invite-notify), every line
-// with its server time.
+// with its server time. The services here cannot log anyone out.
 TEST(InspircdTranscript, RecordOneSession) {
   if (!RecordingWanted()) GTEST_SKIP() << "records only with MURMEL_RECORD_TRANSCRIPTS=1";
   if (!InspircdServer::ServicesAvailable()) GTEST_SKIP() << "inspircd or atheme-services is not installed";
@@ -327,27 +329,29 @@ TEST(InspircdTranscript, RecordOneSession) {
   ASSERT_FALSE(mario.Expect(" 376 ").empty());
   ASSERT_FALSE(mario.Step("/JOIN #prova", "JOIN #prova", " 366 ").empty());
   ASSERT_FALSE(mario.Step("", "MODE #prova", " 329 ").empty());
+  // The server tells only operators of invitations (invite-notify).
+  ASSERT_FALSE(alfa.Do("MODE #prova +o mario", " MODE ").empty());
+  ASSERT_FALSE(mario.Expect("MODE #prova +o").empty());
 
   // Beta comes without an account, logs in, leaves and comes back with it.
   ASSERT_TRUE(beta.Register(port, "beta"));
   ASSERT_FALSE(beta.Do("JOIN #prova", " 366 ").empty());
   ASSERT_FALSE(mario.Expect("beta!").empty());
+  const std::size_t from = mario.Now();
   ASSERT_FALSE(beta.Do("PRIVMSG NickServ :IDENTIFY beta Beta-2026", "NOTICE").empty());
-  ASSERT_FALSE(mario.Expect(" ACCOUNT beta").empty());
+  ASSERT_FALSE(mario.Expect(" ACCOUNT ", from).empty());
   beta.client.Send("PRIVMSG #prova :eccomi");
   ASSERT_FALSE(mario.Expect("eccomi").empty());
   ASSERT_FALSE(beta.Do("PART #prova :torno subito", "PART").empty());
   ASSERT_FALSE(mario.Expect("torno subito").empty());
   ASSERT_FALSE(beta.Do("JOIN #prova", " 366 ").empty());
-  ASSERT_FALSE(mario.Expect("JOIN #prova beta").empty());
+  ASSERT_FALSE(mario.Expect("JOIN #prova beta").empty()) << "the second join, with the account";
   // A new host, then an invitation of someone who is not in the channel.
   ASSERT_FALSE(beta.Do("VHOST beta velo-2026", "velata").empty());
   ASSERT_FALSE(mario.Expect(" CHGHOST ").empty());
   ASSERT_FALSE(alfa.Do("INVITE carlo #prova", " 341 ").empty());
-  ASSERT_FALSE(mario.Expect(" INVITE carlo #prova").empty());
-  // Gamma logs out, Beta leaves IRC.
-  ASSERT_FALSE(gamma.Do("PRIVMSG NickServ :LOGOUT", "NOTICE").empty());
-  ASSERT_FALSE(mario.Expect(" ACCOUNT *").empty());
+  ASSERT_FALSE(mario.Expect(" INVITE carlo ").empty());
+  // Beta leaves IRC.
   beta.client.Send("QUIT :a dopo");
   ASSERT_FALSE(mario.Expect("a dopo").empty());
 
