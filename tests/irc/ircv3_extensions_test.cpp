@@ -141,6 +141,29 @@ TEST_F(ExtensionsTest, BareExtensionCommandsChangeNothing) {
   }
 }
 
+// What the nick list shows of a member under the mouse.
+TEST_F(ExtensionsTest, TheNickListTooltipNamesAddressAndAccount) {
+  JoinChannel("#a");
+  Recv(":bob!b@h1 JOIN #a bobacct :Bob");
+  Recv(":carl!c@h2 JOIN #a * :Carlo");
+  const struct {
+    const char* nick;
+    const char* tip;
+  } cases[] = {
+      {"bob", "bob!b@h1\nAccount: bobacct"},
+      {"carl", "carl!c@h2"},
+      {"me", "me"},  // listed by a names reply without addresses
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nick);
+    ASSERT_NE(Member("#a", c.nick), nullptr);
+    EXPECT_EQ(TIRCUserList::ToolTip(*Member("#a", c.nick)), c.tip);
+  }
+  Recv(":carl!c@h2 ACCOUNT carlo");
+  Recv(":carl!c@h2 CHGHOST c2 h3");
+  EXPECT_EQ(TIRCUserList::ToolTip(*Member("#a", "carl")), "carl!c2@h3\nAccount: carlo");
+}
+
 // ---------------------------------------------------------------------------
 // chghost and userhost-in-names
 

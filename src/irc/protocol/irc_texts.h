@@ -82,6 +82,10 @@ inline const std::string kHelpMissing = "La guida non è installata: manca il fi
 inline const std::string kNoWebAddress =
     "Nessun indirizzo web per questa voce: si imposta nel file Orb.dll, sezione [Web], chiave ";
 
+// A member's tooltip in the nick list, after its nick (and address): the
+// services account it is logged in with.
+inline const std::string kMemberAccount = "Account: ";
+
 // The captions of a channel's status bar panels, before their values.
 inline const std::string kChannelModes = "Stato canale: ";
 inline const std::string kOwnModesSeparator = " : ";

@@ -46,9 +46,12 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
 
   if (event.Matches("332", n + " " + k + " *")) {
     targets.SetTargetText(std::string(event.Param(2)), std::string(event.Param(3)));
-  } else if (event.Is("JOIN") && SameName(event.Nick(), n) && MatchMask(k, event.Param(1))) {
-    // The channel is the first parameter, trailing or not: with
-    // extended-join the account and the real name follow it.
+  } else if (event.MatchesLine(":" + n + "* JOIN :" + k) ||
+             (event.Is("JOIN") && event.ParamCount() >= 3 && SameName(event.Nick(), n) &&
+              MatchMask(k, event.Param(1)))) {
+    // With extended-join the channel is the first of three parameters, the
+    // account and the real name following it. A plain JOIN is the waiter's
+    // only in its usual form, the channel as the trailing parameter.
     const std::string channel(event.Param(1));
     targets.EnsureTarget(channel);
     // A window kept after a kick is the channel's window again.
