@@ -41,6 +41,7 @@ class TIRCDispatcher {
   void Away(TIRCEvent& e);
   void WhoFlags(TIRCEvent& e);
   void MemberModes(TIRCEvent& e);
+  void MemberRank(TIRCEvent& e);
   void MaskModes(TIRCEvent& e);
   void ChannelModeEvent(TIRCEvent& e);
   void Kick(TIRCEvent& e);

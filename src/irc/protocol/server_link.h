@@ -252,7 +252,8 @@ class TIRCServerLink final : public TLinkContext {
   void ForgetDeferredReceive();
 
   TSockets socket_;
-  TIRCEvents events_{*this};
+  // Reads the features, declared below, only once lines arrive.
+  TIRCEvents events_{*this, features_};
   std::unique_ptr<TIRCDispatcher> dispatcher_;
   TWaiterList waiters_;
   std::unique_ptr<TIRCCommList> targets_;

@@ -36,7 +36,12 @@ TChannelState* StateOf(TIRCCommChanUser* target) { return target ? target->State
 // Whether a target is a channel is settled when it is made: a query target
 // that takes its partner's new nick never turns into one.
 TIRCCommChanUser::TIRCCommChanUser(TIRCCommList& list, const std::string& name)
-    : list_(list), name_(name), state_(IsChannelTarget(name) ? std::make_unique<TChannelState>() : nullptr) {}
+    : list_(list), name_(name), state_(IsChannelTarget(name) ? std::make_unique<TChannelState>() : nullptr) {
+  if (state_) {
+    const TServerFeatures& features = list_.Link().Features();
+    state_->Members().SetPrefixes(features.PrefixModes(), features.PrefixSymbols());
+  }
+}
 
 void TIRCCommChanUser::SetStoredText(const std::string& text) {
   if (state_) state_->SetTopic(text);
@@ -290,6 +295,11 @@ bool TIRCCommList::SetUserVoiceIn(const std::string& name, const std::string& ni
   return state && state->Members().SetVoice(nick, voice);
 }
 
+bool TIRCCommList::SetUserRankIn(const std::string& name, const std::string& nick, char mode, bool on) {
+  TChannelState* state = ChannelState(name);
+  return state && state->Members().SetRank(nick, mode, on);
+}
+
 void TIRCCommList::SetUserAwayIn(const std::string& name, const std::string& nick, bool away) {
   if (!name.empty()) {
     if (TChannelState* state = ChannelState(name)) state->Members().SetAway(nick, away);
@@ -301,7 +311,13 @@ void TIRCCommList::SetUserAwayIn(const std::string& name, const std::string& nic
 
 bool TIRCCommList::ClearUsersOf(const std::string& name) {
   TChannelState* state = ChannelState(name);
-  return state && (state->Members().Clear(), true);
+  if (!state) return false;
+  state->Members().Clear();
+  // Joined anew, perhaps on another server after a reconnect: the marks
+  // are that server's.
+  const TServerFeatures& features = link_.Features();
+  state->Members().SetPrefixes(features.PrefixModes(), features.PrefixSymbols());
+  return true;
 }
 
 bool TIRCCommList::SetJoinedIn(const std::string& name, bool joined) {
