@@ -1,7 +1,6 @@
 #include "irc/state/target_list.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "config/global_data.h"
 #include "config/names.h"
@@ -18,16 +17,6 @@ bool IsChannelTarget(const std::string& name) {
 }
 
 namespace {
-
-// Targets are found without regard to ASCII letter case. The servers this
-// client talks to announce CASEMAPPING=ascii, where "[" and "{" name two
-// different channels, so the IRC folding of those brackets is not applied.
-bool SameTargetName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 TChannelState* StateOf(TIRCCommChanUser* target) { return target ? target->State() : nullptr; }
 
@@ -142,7 +131,7 @@ void TIRCCommList::SetInputHandler(InputHandler handler) {
 
 int TIRCCommList::IndexOf(const std::string& name) const {
   for (std::size_t i = 0; i < targets_.size(); ++i)
-    if (SameTargetName(targets_[i]->Name(), name)) return static_cast<int>(i);
+    if (link_.Features().SameName(targets_[i]->Name(), name)) return static_cast<int>(i);
   return -1;
 }
 

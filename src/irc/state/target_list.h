@@ -109,6 +109,8 @@ class TIRCCommList {
 
   int Count() const { return static_cast<int>(targets_.size()); }
   TIRCCommChanUser& Item(int index) { return *targets_[static_cast<std::size_t>(index)]; }
+  // Names compare by the server's case rule (CASEMAPPING): under rfc1459
+  // "{bob}" finds "[Bob]", under ascii only the letters fold.
   int IndexOf(const std::string& name) const;
   TIRCCommChanUser* Find(const std::string& name) const;
   bool HasTarget(const std::string& name) const { return IndexOf(name) >= 0; }
