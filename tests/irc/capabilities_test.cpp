@@ -13,6 +13,8 @@
 #include "irc/protocol/server_link.h"
 #include "irc/state/channel_state.h"
 #include "irc/state/target_list.h"
+#include "irc/windows/channel_form.h"
+#include "irc/windows/irc_user_list.h"
 #include "irc/windows/server_form.h"
 #include "platform/event_loop.h"
 #include "support/fake_irc_server.h"
@@ -222,24 +224,34 @@ TEST_F(CapabilitiesTest, CapabilitiesComeAndGoAfterRegistration) {
 }
 
 // With multi-prefix a member of a channel shows every mark it has.
-TEST_F(CapabilitiesTest, NamesWithEveryMarkOfAMember) {
+// A server with five marks, as InspIRCd and ngircd announce them: the names
+// carry every mark a member has (multi-prefix), the list orders them by the
+// server's order, and mode changes of any of them keep their parameters.
+TEST_F(CapabilitiesTest, MembersCarryTheMarksTheServerAnnounced) {
   Connect();
-  server.Send(":srv 001 Primo :Benvenuto\r\n");
+  server.Send(":srv 001 Primo :Benvenuto\r\n"
+              ":srv 005 Primo PREFIX=(qaohv)~&@%+ CHANMODES=beg,k,fl,imnpst :are supported\r\n");
   ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
   link.RunCommand("", "/JOIN #it");
   ASSERT_TRUE(server.WaitForLine("JOIN #it"));
-  server.Send(":Primo!u@h JOIN :#it\r\n:srv 353 Primo = #it :@+Primo ~&bruno %carla +dino @+elena\r\n"
+  server.Send(":Primo!u@h JOIN :#it\r\n:srv 353 Primo = #it :@+Primo ~&bruno %carla +dino @+elena %+Fabio\r\n"
               ":srv 366 Primo #it :End of NAMES list.\r\n");
   ASSERT_TRUE(WaitFor([&] {
     TIRCCommChanUser* t = link.Targets().Find("#it");
-    return t && t->State() && t->State()->Members().Count() == 5;
+    return t && t->State() && t->State()->Members().Count() == 6;
   }));
   const TChannelMembers& members = link.Targets().Find("#it")->State()->Members();
+  auto rows = [&] {
+    std::vector<std::string> shown;
+    for (int i = 0; i < members.Count(); ++i) shown.push_back(TIRCUserList::DisplayText(members.Item(i)));
+    return shown;
+  };
+  EXPECT_EQ(rows(), (std::vector<std::string>{"~bruno", "@elena", "@Primo", "%carla", "%Fabio", "+dino"}));
   const struct {
     const char* nick;
     bool op, voice;
-  } expected[] = {{"Primo", true, true}, {"bruno", true, false}, {"carla", false, false}, {"dino", false, true},
-                  {"elena", true, true}};
+  } expected[] = {{"Primo", true, true},  {"bruno", true, false}, {"carla", false, false},
+                  {"dino", false, true},  {"elena", true, true},  {"Fabio", false, true}};
   for (const auto& e : expected) {
     SCOPED_TRACE(e.nick);
     const TChannelUser* user = members.Find(e.nick);
@@ -247,4 +259,45 @@ TEST_F(CapabilitiesTest, NamesWithEveryMarkOfAMember) {
     EXPECT_EQ(user->Op, e.op);
     EXPECT_EQ(user->Voice, e.voice);
   }
+
+  // "h" and "q" take their nicks: dino is made half-op, bruno is left an
+  // admin, the flood setting keeps its "3:5" and the ban its mask.
+  server.Send(":elena!e@h MODE #it +h-q+fb dino bruno 3:5 x!*@* \r\n"
+              ":Primo!u@h MODE #it +a Primo\r\n");
+  ASSERT_TRUE(WaitFor([&] { return members.Find("dino") && members.Find("dino")->Mark == '%'; }));
+  ASSERT_TRUE(WaitFor([&] { return members.Find("Primo") && members.Find("Primo")->Mark == '&'; }));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"&bruno", "&Primo", "@elena", "%carla", "%dino", "%Fabio"}));
+  TChannelForm* window = AsChannelForm(link.Targets().Find("#it")->Window());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(ViewShows(window->View(), "changes mode [\x02+h dino\x0f]"));
+  EXPECT_TRUE(ViewShows(window->View(), "changes mode [\x02+f 3:5\x0f]"));
+  EXPECT_TRUE(ViewShows(window->View(), "x!*@*"));
+
+  // Losing the admin mode leaves Primo an op, as it still holds "o".
+  server.Send(":Primo!u@h MODE #it -a Primo\r\n");
+  ASSERT_TRUE(WaitFor([&] { return members.Find("Primo") && members.Find("Primo")->Mark == 0; }));
+  EXPECT_TRUE(members.Find("Primo")->Op);
+  EXPECT_EQ(TIRCUserList::DisplayText(*members.Find("Primo")), "@Primo");
+}
+
+// Without PREFIX the marks are those of old: "@" and "+", and the
+// founder's "~" is part of a nick as far as the client can tell.
+TEST_F(CapabilitiesTest, ServersWithoutPrefixKeepTheOldMarks) {
+  Connect();
+  server.Send(":srv 001 Primo :Benvenuto\r\n");
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  link.RunCommand("", "/JOIN #it");
+  ASSERT_TRUE(server.WaitForLine("JOIN #it"));
+  server.Send(":Primo!u@h JOIN :#it\r\n:srv 353 Primo = #it :@Primo +dino anna\r\n"
+              ":srv 366 Primo #it :End of NAMES list.\r\n"
+              ":Primo!u@h MODE #it +a-v+o dino anna\r\n");
+  TIRCCommChanUser* target = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    target = link.Targets().Find("#it");
+    const TChannelUser* anna = target && target->State() ? target->State()->Members().Find("anna") : nullptr;
+    return anna && anna->Op;
+  }));
+  // "a" is the anonymous flag there: it takes no nick, so "-v" is dino's.
+  EXPECT_FALSE(target->State()->Members().Find("dino")->Voice);
+  EXPECT_TRUE(ViewShows(AsChannelForm(target->Window())->View(), "changes mode [\x02+a\x0f]"));
 }

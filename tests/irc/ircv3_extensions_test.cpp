@@ -203,6 +203,8 @@ TEST_F(ExtensionsTest, ChghostMovesTheAddressEverywhereSilently) {
 }
 
 TEST_F(ExtensionsTest, NamesWithAddressesFillTheMembersAndKeepTheirPrefixes) {
+  // The marks are the server's: read from its 005 as the bytes come.
+  link.ReceiveBytes(":127.0.0.1 005 me PREFIX=(qaohv)~&@%+ :are supported by this server\r\n");
   ExecuteCommand(link, "", "/JOIN #n");
   Recv(":me!user@127.0.0.1 JOIN :#n");
   Recv(":127.0.0.1 353 me = #n :@me!user@127.0.0.1 @+bob!b@h1 ~carl!c@h2 %dan!d@h3 +eve!e@h4 fra!f@h5");
@@ -210,9 +212,9 @@ TEST_F(ExtensionsTest, NamesWithAddressesFillTheMembersAndKeepTheirPrefixes) {
   Recv(":127.0.0.1 366 me #n :End of NAMES list.");
   TChannelForm* window = Channel("#n");
   ASSERT_NE(window, nullptr);
-  // Ops (founder counts as op), then voiced, then the others; a halfop is
-  // neither. An entry without a nick is skipped.
-  EXPECT_EQ(Names(*window), "@bob @carl @me +eve dan fra gio senza strano");
+  // In the server's order of marks, each member under its highest one; an
+  // entry without a nick is skipped.
+  EXPECT_EQ(Names(*window), "~carl @bob @me %dan +eve fra gio senza strano");
   const struct {
     const char* nick;
     const char* address;

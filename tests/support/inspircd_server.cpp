@@ -146,11 +146,17 @@ bool InspircdServer::Start() {
           "<performance clonesonconnect=\"yes\" quietbursts=\"yes\">\n"
           "<security hidesplits=\"no\" hideulines=\"no\" flatlinks=\"no\" announceinvites=\"dynamic\""
           " hidewhois=\"\" maxtargets=\"20\" userstats=\"Pu\" genericoper=\"no\">\n"
-          "<log method=\"file\" type=\"* -USERINPUT -USEROUTPUT\" level=\"default\" target=\"ircd.log\">\n";
+          "<log method=\"file\" type=\"* -USERINPUT -USEROUTPUT\" level=\"default\" target=\"ircd.log\">\n"
+          // An operator who may set any mode with SAMODE: the founder and
+          // admin marks are given by no one else on a fresh channel.
+          "<class name=\"tutto\" commands=\"*\" privs=\"*\" usermodes=\"*\" chanmodes=\"*\" snomasks=\"*\">\n"
+          "<type name=\"gestore\" classes=\"tutto\">\n"
+          "<oper name=\"" << kOperName << "\" password=\"" << kOperPassword
+       << "\" host=\"*@127.0.0.1\" type=\"gestore\">\n";
   for (const char* module :
        {"cap", "ircv3", "ircv3_capnotify", "ircv3_servertime", "ircv3_echomessage", "ircv3_batch", "ircv3_chghost",
         "ircv3_invitenotify", "ircv3_accounttag", "ircv3_msgid", "ircv3_ctctags", "namesx", "uhnames", "monitor",
-        "customprefix"})
+        "customprefix", "samode"})
     conf << "<module name=\"" << module << "\">\n";
   if (!vhosts_.empty()) conf << "<module name=\"vhost\">\n" << vhosts_;
   const std::string letters = prefix_.substr(1, prefix_.find(')') - 1);

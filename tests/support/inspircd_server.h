@@ -27,6 +27,11 @@ class InspircdServer {
   InspircdServer(const InspircdServer&) = delete;
   InspircdServer& operator=(const InspircdServer&) = delete;
 
+  // A client that sends "OPER" with these becomes an operator who may set
+  // any channel mode with SAMODE.
+  static constexpr const char* kOperName = "capo";
+  static constexpr const char* kOperPassword = "Capo-2026";
+
   // Before Start: CASEMAPPING, "rfc1459" (the default) or "ascii".
   void SetCasemapping(const std::string& mapping) { casemapping_ = mapping; }
   // Before Start: the channel prefixes as PREFIX gives them, any of

@@ -130,6 +130,7 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
     return;
   }
   if (derivedAnyOf({"OP", "DEOP", "VOICE", "DEVOICE"})) return MemberModes(e);
+  if (derived("RANK")) return MemberRank(e);
   if (derivedAnyOf({"BAN", "UNBAN", "EXCEPTBAN", "UNEXCEPTBAN", "PERMINVITE", "UNPERMINVITE"})) return MaskModes(e);
   if (derivedAnyOf({"CLIMIT", "CUNLIMIT", "CKEY", "CUNKEY", "CMODE"})) return ChannelModeEvent(e);
   if (is("KICK")) return Kick(e);
@@ -420,6 +421,19 @@ void TIRCDispatcher::MemberModes(TIRCEvent& e) {
   targets.ShowInTarget(channel, kind->category, FormatMessage(kind->category, {by, std::string(e.ParamsFrom(2)), channel}));
 }
 
+// "RANK #chan +h bob": a member mode beyond op and voice (founder, admin,
+// half-op), as the server's marks name them. Founders and admins can do
+// what ops do: the user's own op follows.
+void TIRCDispatcher::MemberRank(TIRCEvent& e) {
+  const std::string channel(e.Param(1)), change(e.Param(2)), nick(e.Param(3));
+  if (change.size() != 2) return;
+  TIRCCommList& targets = link_.Targets();
+  targets.SetUserRankIn(channel, nick, change[1], change[0] == '+');
+  if (SameName(nick, link_.CurrentNick()))
+    targets.ApplyOwnModesTo(channel, targets.IsUserOpIn(channel, nick) ? "+o" : "-o");
+  targets.ShowInTarget(channel, mcMode, Text(etChangesMode, {e.Nick(), change + " " + nick, channel}));
+}
+
 void TIRCDispatcher::MaskModes(TIRCEvent& e) {
   struct Kind {
     const char* keyword;
@@ -453,9 +467,10 @@ void TIRCDispatcher::ChannelModeEvent(TIRCEvent& e) {
   if (e.Is("CUNLIMIT")) return targets.ApplyChannelModesTo(channel, "-l");
   if (e.Is("CKEY")) return targets.ApplyChannelModesTo(channel, "+k", {std::string(e.Param(2))});
   if (e.Is("CUNKEY")) return targets.ApplyChannelModesTo(channel, "-k");
+  // "+ntf 3:5": the letters, then the parameters of the server's other modes.
   const std::string modes = std::string(e.Param(2));
   targets.ApplyChannelModesTo(channel, modes);
-  targets.ShowInTarget(channel, mcMode, Text(etChangesMode, {e.Nick(), modes, channel}));
+  targets.ShowInTarget(channel, mcMode, Text(etChangesMode, {e.Nick(), std::string(e.ParamsFrom(2)), channel}));
 }
 
 void TIRCDispatcher::Kick(TIRCEvent& e) {

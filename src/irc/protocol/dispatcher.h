@@ -54,6 +54,7 @@ class TIRCDispatcher {
   void ShowBatchEnd(const TBatches::Batch& batch);
   void WhoFlags(TIRCEvent& e);
   void MemberModes(TIRCEvent& e);
+  void MemberRank(TIRCEvent& e);
   void MaskModes(TIRCEvent& e);
   void ChannelModeEvent(TIRCEvent& e);
   void Kick(TIRCEvent& e);

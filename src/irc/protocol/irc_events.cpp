@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "irc/protocol/server_features.h"
+
 void TIRCEvents::Post(std::unique_ptr<TIRCEvent> owned) {
   TIRCEvent& event = *owned;
   event.SetPipeline(this);
@@ -45,7 +47,8 @@ bool CtcpQuoted(std::string_view text) {
 
 bool TIRCEvents::TranslateEvent(const TIRCEvent& event) {
   if (event.Is("MODE")) {
-    if (event.Matches("MODE", "#* *") || event.Matches("MODE", "&* *") || event.Matches("MODE", "!* *"))
+    if (event.Matches("MODE", "#* *") || event.Matches("MODE", "&* *") || event.Matches("MODE", "!* *") ||
+        (event.ParamCount() >= 2 && features_.IsChannel(event.Param(1))))
       return TranslateChannelMode(event);
     PostSynthetic(event, "UMODE " + std::string(event.ParamsFrom(1)));
     return true;
@@ -67,7 +70,12 @@ bool TIRCEvents::TranslateEvent(const TIRCEvent& event) {
 }
 
 // "+ov-b ann bob x!*@*" on #x becomes OP #x ann, VOICE #x bob, UNBAN #x x!*@*.
+// Which letters take a parameter is what the server announced (its member
+// marks, its channel mode kinds), so that "+hv ann bob" on a server with
+// half-ops gives bob the voice, not ann; a server that announced nothing is
+// read as servers of old were.
 bool TIRCEvents::TranslateChannelMode(const TIRCEvent& event) {
+  const TServerFeatures& features = features_;
   const std::string channel(event.Param(1));
   const std::string modes(event.Param(2));
   int nextArgument = 3;
@@ -78,10 +86,17 @@ bool TIRCEvents::TranslateChannelMode(const TIRCEvent& event) {
                                                 "BAN",       "UNBAN",       "EXCEPTBAN", "UNEXCEPTBAN",
                                                 "PERMINVITE", "UNPERMINVITE"};
   std::vector<std::string> lists[kLists];
-  std::string plainModes;
+  // Member modes other than op and voice: "+q nick" each.
+  std::vector<std::string> ranks;
+  std::string plainModes, plainArguments;
   char plainSign = 0;
   char sign = '+';
   bool posted = false;
+  auto plain = [&](char c) {
+    if (plainSign != sign) plainModes += sign;
+    plainSign = sign;
+    plainModes += c;
+  };
 
   for (char c : modes) {
     if (c == '+' || c == '-') {
@@ -89,9 +104,17 @@ bool TIRCEvents::TranslateChannelMode(const TIRCEvent& event) {
       continue;
     }
     const bool adding = sign == '+';
+    const TChannelModeKind kind = features.ModeKind(c);
+    if (kind == TChannelModeKind::Member && c != 'o' && c != 'v') {
+      ranks.push_back(std::string(1, sign) + c + " " + takeArgument());
+      continue;
+    }
     switch (c) {
-      case 'o':
-      case 'O': lists[adding ? kOp : kDeop].push_back(takeArgument()); break;
+      case 'o': lists[adding ? kOp : kDeop].push_back(takeArgument()); break;
+      case 'O':  // the creator of a "!" channel, unless the server says it is a flag
+        if (kind == TChannelModeKind::Flag) plain(c);
+        else lists[adding ? kOp : kDeop].push_back(takeArgument());
+        break;
       case 'v': lists[adding ? kVoice : kDevoice].push_back(takeArgument()); break;
       case 'b': lists[adding ? kBan : kUnban].push_back(takeArgument()); break;
       case 'e': lists[adding ? kExcept : kUnexcept].push_back(takeArgument()); break;
@@ -105,16 +128,24 @@ bool TIRCEvents::TranslateChannelMode(const TIRCEvent& event) {
         else PostSynthetic(event, "CUNLIMIT " + channel);
         posted = true;
         break;
-      case 'a': case 'i': case 'm': case 'n': case 'p': case 'r': case 's': case 't':
-        if (plainSign != sign) plainModes += sign;
-        plainSign = sign;
-        plainModes += c;
+      case 'a': case 'i': case 'm': case 'n': case 'p': case 'r': case 's': case 't': plain(c); break;
+      default:
+        // The server's other modes, shown with their parameters; letters it
+        // never announced take none.
+        if (kind == TChannelModeKind::Flag) {
+          plain(c);
+        } else if (kind == TChannelModeKind::List || kind == TChannelModeKind::Setting ||
+                   (kind == TChannelModeKind::SetOnly && adding)) {
+          plain(c);
+          plainArguments += " " + takeArgument();
+        } else if (kind == TChannelModeKind::SetOnly) {
+          plain(c);
+        }
         break;
-      default: break;  // unknown letters take no argument
     }
   }
   if (!plainModes.empty()) {
-    PostSynthetic(event, "CMODE " + channel + " " + plainModes);
+    PostSynthetic(event, "CMODE " + channel + " " + plainModes + plainArguments);
     posted = true;
   }
   for (int l = 0; l < kLists; ++l) {
@@ -122,6 +153,10 @@ bool TIRCEvents::TranslateChannelMode(const TIRCEvent& event) {
     std::string line = std::string(kKeywords[l]) + " " + channel;
     for (const std::string& item : lists[l]) line += " " + item;
     PostSynthetic(event, line);
+    posted = true;
+  }
+  for (const std::string& rank : ranks) {
+    PostSynthetic(event, "RANK " + channel + " " + rank);
     posted = true;
   }
   return posted;

@@ -12,12 +12,15 @@
 #include "irc/protocol/irc_event.h"
 
 class TIRCServerLink;
+class TServerFeatures;
 
 class TIRCEvents {
  public:
   static constexpr std::size_t kHistorySize = 2000;
 
-  explicit TIRCEvents(TIRCServerLink& link) : link_(link) {}
+  // The features are what the link's server announced: they say which mode
+  // letters take a parameter and which names are channels.
+  TIRCEvents(TIRCServerLink& link, const TServerFeatures& features) : link_(link), features_(features) {}
 
   TIRCServerLink& Link() { return link_; }
   void Post(std::unique_ptr<TIRCEvent> event);
@@ -36,6 +39,7 @@ class TIRCEvents {
   void PostSynthetic(const TIRCEvent& from, const std::string& keywordAndArguments);
 
   TIRCServerLink& link_;
+  const TServerFeatures& features_;
   std::deque<std::unique_ptr<TIRCEvent>> history_;
   std::int64_t sequence_ = 0;
   int posting_ = 0;

@@ -63,14 +63,19 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
     const std::string channel(event.Param(3));
     if (channel != namesChannel_) FlushNames();
     namesChannel_ = channel;
+    const TServerFeatures& features = link_.Features();
+    const std::string& modes = features.PrefixModes();
+    const std::size_t opRank = modes.find('o');
     for (std::string_view word : SplitWords(event.Param(4))) {
-      // With multi-prefix a member shows every mark it has ("@+nick"); the
-      // marks above op (founder "~", admin "&") count as op, halfop "%" as
-      // neither.
-      bool op = false, voice = false;
-      while (!word.empty() && std::string_view("~&@%+").find(word[0]) != std::string_view::npos) {
-        op = op || (word[0] != '+' && word[0] != '%');
-        voice = voice || word[0] == '+';
+      // The marks are the server's ("~&@%+" and the like); with
+      // multi-prefix a member shows every one it has ("~@nick"). A member
+      // with op or a mode above it (founder, admin) counts as op.
+      TChannelUser member;
+      while (!word.empty()) {
+        const std::size_t rank = modes.find(features.ModeOfSymbol(word[0]));
+        if (rank == std::string::npos) break;
+        if (rank < 8) member.Ranks |= static_cast<std::uint8_t>(1u << rank);
+        member.Op = member.Op || (opRank != std::string::npos && rank <= opRank);
         word.remove_prefix(1);
       }
       // With userhost-in-names each is "nick!user@host".
@@ -82,8 +87,10 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
         if (address.find('@') == std::string_view::npos) address = {};
       }
       if (word.empty()) continue;
-      names_.push_back(TChannelUser{std::string(word), std::string(address), op, voice});
-      ownOp_ |= op && SameName(word, n);
+      member.Nick = std::string(word);
+      member.Address = std::string(address);
+      ownOp_ |= member.Op && SameName(word, n);
+      names_.push_back(std::move(member));
     }
     if (names_.size() >= 4000) FlushNames();
   } else if (event.Matches("366", n + " " + k + " *")) {

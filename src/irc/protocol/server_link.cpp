@@ -199,6 +199,8 @@ void TIRCServerLink::RegistrationStart() {
   routing_.ShowInServerWindow(mcInfo, Text(etLocalIp, {localAddress_}));
   ownUserHost_.clear();
   welcomingServer_.clear();
+  // Another server (after a reconnect) may announce otherwise.
+  features_.Reset();
   currentNick_ = firstNick_;
   UpdateCaption();
   // Capabilities first: a server that knows them holds the registration
@@ -346,6 +348,7 @@ void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
     std::string line = utf8::FromBytes(bytes);
     auto event = std::make_unique<TIRCEvent>(std::move(line), false);
     if (capabilities_.Take(*event)) continue;
+    if (event->Command() == "005") features_.Take(*event);
     if (registering_) {
       InspectWhileRegistering(*event);
       if (alive.expired()) return;  // the link went away while a box was open

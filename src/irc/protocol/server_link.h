@@ -27,6 +27,7 @@
 #include "irc/protocol/irc_event.h"
 #include "irc/protocol/irc_events.h"
 #include "irc/protocol/line_routing.h"
+#include "irc/protocol/server_features.h"
 #include "irc/protocol/link_context.h"
 #include "irc/protocol/link_limits.h"
 #include "irc/protocol/waiters.h"
@@ -90,6 +91,8 @@ class TIRCServerLink final : public TLinkContext {
   void SetSaslRequired(bool v) { if (!connected_) saslRequired_ = v; }
   // What was agreed with the server in this connection.
   const TCapabilityNegotiation& Capabilities() const { return capabilities_; }
+  // What the server announced of itself in this connection (005).
+  const TServerFeatures& Features() const { return features_; }
   // The question about the server's certificate is open: nothing is read
   // or sent until the user answers.
   bool AwaitingCertificateAnswer() const { return awaitingTrust_; }
@@ -250,7 +253,8 @@ class TIRCServerLink final : public TLinkContext {
   void ForgetDeferredReceive();
 
   TSockets socket_;
-  TIRCEvents events_{*this};
+  // Reads the features, declared below, only once lines arrive.
+  TIRCEvents events_{*this, features_};
   std::unique_ptr<TIRCDispatcher> dispatcher_;
   TWaiterList waiters_;
   std::unique_ptr<TIRCCommList> targets_;
@@ -296,6 +300,7 @@ class TIRCServerLink final : public TLinkContext {
   std::string saslPassword_;
   bool saslRequired_ = false;
   TCapabilityNegotiation capabilities_;
+  TServerFeatures features_;
   // The server's time of its welcome, when the welcome said it: lines from
   // before it are replays.
   std::optional<std::int64_t> sessionServerTime_;

@@ -192,7 +192,56 @@ std::uint32_t TChannelMembers::NewEntry(TChannelUser&& user, std::string&& weigh
   return id;
 }
 
-std::string TChannelMembers::WeightsOf(const TChannelUser& user) { return NameWeights(TSortKey(user).View()); }
+// A member whose highest mode is op, voice or none sorts by its nick with
+// "@" or "+"; one with another mark by where that mark stands among the
+// server's: above op ("~", "&") before every op, between op and voice ("%")
+// after the last op and before the first voiced member. The byte 0xFF never
+// occurs in a nick (they are UTF-8), so "%" keys sort after every "@" key.
+std::string TChannelMembers::WeightsOf(const TChannelUser& user) const {
+  if (!user.Mark) return NameWeights(TSortKey(user).View());
+  const std::size_t top = prefixMarks_.find(user.Mark);
+  const std::size_t op = std::min(prefixModes_.find('o'), prefixModes_.size());
+  const std::size_t voice = std::min(prefixModes_.find('v'), prefixModes_.size());
+  std::string weights;
+  if (top < op) weights = std::string(1, static_cast<char>(33 - (op - top)));
+  else weights = {static_cast<char>(top < voice ? 33 : 34), static_cast<char>(0xFF), static_cast<char>(top)};
+  return weights + NameWeights(user.Nick);
+}
+
+void TChannelMembers::SetPrefixes(const std::string& modes, const std::string& marks) {
+  if (!Empty() || modes.size() != marks.size() || modes.size() > 8) return;
+  prefixModes_ = modes;
+  prefixMarks_ = marks;
+}
+
+std::uint8_t TChannelMembers::RankBit(char mode) const {
+  const std::size_t at = prefixModes_.find(mode);
+  return at < 8 ? static_cast<std::uint8_t>(1u << at) : 0;
+}
+
+// A member known by its flags alone holds "o" and "v" as they say.
+void TChannelMembers::RanksFromFlags(TChannelUser& user) const {
+  if (user.Ranks != 0) return;
+  if (user.Op) user.Ranks |= RankBit('o');
+  if (user.Voice) user.Ranks |= RankBit('v');
+}
+
+// The ranks decide op (op or any mode above it), voice and the mark. Where
+// the server has no "o" or no "v", that flag stays as it was set.
+void TChannelMembers::Settle(TChannelUser& user) const {
+  const std::size_t op = prefixModes_.find('o');
+  int top = -1;
+  bool opOrAbove = false;
+  for (std::size_t i = 0; i < prefixModes_.size(); ++i) {
+    if (!(user.Ranks & (1u << i))) continue;
+    if (top < 0) top = static_cast<int>(i);
+    if (op != std::string::npos && i <= op) opOrAbove = true;
+  }
+  if (op != std::string::npos) user.Op = opOrAbove;
+  if (const std::uint8_t v = RankBit('v')) user.Voice = (user.Ranks & v) != 0;
+  const char mode = top < 0 ? 0 : prefixModes_[static_cast<std::size_t>(top)];
+  user.Mark = (mode == 0 || mode == 'o' || mode == 'v') ? 0 : prefixMarks_[static_cast<std::size_t>(top)];
+}
 
 TChunkedOrder::Entry TChannelMembers::EntryOf(std::uint32_t id) const { return {RankOf(weights_[id]), id}; }
 
@@ -202,9 +251,13 @@ void TChannelMembers::FreeEntry(std::uint32_t id) {
   freeIds_.push_back(id);
 }
 
-void TChannelMembers::Add(const std::string& nick, const std::string& address, bool voiced, bool op) {
+void TChannelMembers::Add(const std::string& nick, const std::string& address, bool voiced, bool op,
+                          std::uint8_t ranks) {
   if (nick.empty()) return;
   TChannelUser user{nick, address, op, voiced};
+  user.Ranks = ranks;
+  RanksFromFlags(user);
+  Settle(user);
   std::string key = WeightsOf(user);
   // Scanning from the last member towards the first, the first one whose key
   // is not larger is the one just before the upper bound.
@@ -212,21 +265,38 @@ void TChannelMembers::Add(const std::string& nick, const std::string& address, b
   if (after > 0 && WeightsAt(after - 1) == key) {
     // The member is already listed: refresh it rather than list it twice.
     TChannelUser& existing = At(after - 1);
-    opCount_ += static_cast<int>(op) - static_cast<int>(existing.Op);
+    opCount_ += static_cast<int>(user.Op) - static_cast<int>(existing.Op);
     existing.Address = address;
-    existing.Op = op;
-    existing.Voice = voiced;
+    existing.Op = user.Op;
+    existing.Voice = user.Voice;
+    existing.Ranks = user.Ranks;
+    existing.Mark = user.Mark;
     KeyChanged(after - 1);
     return;
   }
+  const bool isOp = user.Op;
   const std::uint32_t id = NewEntry(std::move(user), std::move(key));
   index_.Insert(id, nick);
   order_.insert(after, EntryOf(id));
-  if (op) ++opCount_;
+  if (isOp) ++opCount_;
   if (observer_) observer_->MemberInserted(after);
 }
 
 void TChannelMembers::AddMany(const std::vector<TChannelUser>& users) {
+  // Names replies with marks beyond "@" and "+" carry ranks to settle
+  // first; the common burst goes in as it came.
+  if (std::any_of(users.begin(), users.end(), [](const TChannelUser& u) { return u.Ranks != 0; })) {
+    std::vector<TChannelUser> settled(users);
+    for (TChannelUser& user : settled) {
+      RanksFromFlags(user);
+      Settle(user);
+    }
+    return AddSettled(settled);
+  }
+  AddSettled(users);
+}
+
+void TChannelMembers::AddSettled(const std::vector<TChannelUser>& users) {
   struct TFresh {
     std::string key;
     std::uint64_t rank;
@@ -275,15 +345,18 @@ void TChannelMembers::AddMany(const std::vector<TChannelUser>& users) {
     }
   }
   if (!allNew) {
-    for (const TChannelUser& user : users) Add(user.Nick, user.Address, user.Voice, user.Op);
+    for (const TChannelUser& user : users) Add(user.Nick, user.Address, user.Voice, user.Op, user.Ranks);
     return;
   }
   if (fresh.empty()) return;
   if (observer_) observer_->MembersMerging();
   for (std::size_t i = 0; i < fresh.size(); ++i) {
     const TChannelUser& user = *fresh[i].user;
-    const std::uint32_t id = NewEntry(TChannelUser{user.Nick, user.Address, user.Op, user.Voice},
-                                      std::move(fresh[i].key));
+    TChannelUser entry{user.Nick, user.Address, user.Op, user.Voice};
+    entry.Ranks = user.Ranks;
+    entry.Mark = user.Mark;
+    RanksFromFlags(entry);  // for later changes of them
+    const std::uint32_t id = NewEntry(std::move(entry), std::move(fresh[i].key));
     index_.Insert(id, user.Nick);
     merged[freshAt[i]].id = id;
     if (user.Op) ++opCount_;
@@ -339,10 +412,17 @@ bool TChannelMembers::SetOp(const std::string& nick, bool flag) {
   const int position = FindPosition(nick);
   if (position < 0) return false;
   TChannelUser& user = At(position);
-  if (user.Op == flag) return false;
-  user.Op = flag;
+  const std::uint8_t o = RankBit('o');
+  // A founder given op keeps its mark but holds "o" too, for when it loses
+  // the founder's mode.
+  if (o ? ((user.Ranks & o) != 0) == flag : user.Op == flag) return false;
+  const bool wasOp = user.Op;
+  if (o) user.Ranks = static_cast<std::uint8_t>(flag ? user.Ranks | o : user.Ranks & ~o);
+  else user.Op = flag;
+  user.Ranks &= static_cast<std::uint8_t>(~RankBit('v'));
   user.Voice = false;
-  opCount_ += flag ? 1 : -1;
+  Settle(user);
+  opCount_ += static_cast<int>(user.Op) - static_cast<int>(wasOp);
   KeyChanged(position);
   return true;
 }
@@ -353,6 +433,25 @@ bool TChannelMembers::SetVoice(const std::string& nick, bool flag) {
   TChannelUser& user = At(position);
   if (user.Voice == flag || user.Op) return false;
   user.Voice = flag;
+  if (const std::uint8_t v = RankBit('v')) user.Ranks = static_cast<std::uint8_t>(flag ? user.Ranks | v : user.Ranks & ~v);
+  Settle(user);
+  KeyChanged(position);
+  return true;
+}
+
+bool TChannelMembers::SetRank(const std::string& nick, char mode, bool on) {
+  if (mode == 'o') return SetOp(nick, on);
+  if (mode == 'v') return SetVoice(nick, on);
+  const std::uint8_t bit = RankBit(mode);
+  if (!bit) return false;
+  const int position = FindPosition(nick);
+  if (position < 0) return false;
+  TChannelUser& user = At(position);
+  if (((user.Ranks & bit) != 0) == on) return false;
+  const bool wasOp = user.Op;
+  user.Ranks = static_cast<std::uint8_t>(on ? user.Ranks | bit : user.Ranks & ~bit);
+  Settle(user);
+  opCount_ += static_cast<int>(user.Op) - static_cast<int>(wasOp);
   KeyChanged(position);
   return true;
 }

@@ -25,6 +25,14 @@ struct TChannelUser {
   // Gone away, as the server told (away-notify, or a who reply's flags). It
   // is no part of the sort key: the member keeps its row.
   bool Away = false;
+  // The member modes held, one bit for each of the server's marks in its
+  // order (bit 0 the highest: founder on a server with "~&@%+"), "o" and
+  // "v" among them. Op stands for "o" or any mode above it, Voice for "v".
+  // Zero for a member added by its flags alone.
+  std::uint8_t Ranks = 0;
+  // The mark shown before the nick when the highest mode held is neither
+  // op nor voice ("~", "&", "%"); 0 otherwise.
+  char Mark = 0;
   // The services account the member is logged in with (extended-join,
   // account-notify); empty when none or not known. Not in the sort key.
   std::string Account{};
@@ -99,11 +107,18 @@ class TChannelMembers {
   // One observer at most; nullptr for none.
   void SetObserver(TMembersObserver* observer) { observer_ = observer; }
 
+  // The server's member modes, highest first, and their marks ("qaohv" and
+  // "~&@%+"); "ov" and "@+" until told. Set while the list is empty: the
+  // members' ranks are bits of this order.
+  void SetPrefixes(const std::string& modes, const std::string& marks);
+  const std::string& PrefixModes() const { return prefixModes_; }
+
   // Adds a member at its place in the order. When a member with an equal sort
   // key is already there (same nick under IRC case with the same prefix), that
   // member takes the new address and flags instead and keeps its nick. An
-  // empty nick is ignored.
-  void Add(const std::string& nick, const std::string& address, bool voiced, bool op);
+  // empty nick is ignored. Ranks, when given, say every mode the member
+  // holds (and then decide op and voice).
+  void Add(const std::string& nick, const std::string& address, bool voiced, bool op, std::uint8_t ranks = 0);
   // Many members at once (names replies), with the outcome of adding them
   // one after another. When every key is new to the list and to the batch
   // (the usual case) they go in with one pass over the list instead of a
@@ -117,6 +132,9 @@ class TChannelMembers {
   // de-op leaves the member unvoiced; voice is refused while op.
   bool SetOp(const std::string& nick, bool flag);
   bool SetVoice(const std::string& nick, bool flag);
+  // A member mode other than op and voice ("q", "a", "h" on servers that
+  // have them) given or taken; answers whether the member's ranks changed.
+  bool SetRank(const std::string& nick, char mode, bool on);
   // Marks every member of that nick as away or back; answers whether any
   // changed. Each changed row is told, where it stands.
   bool SetAway(const std::string& nick, bool away);
@@ -152,7 +170,12 @@ class TChannelMembers {
   int FindPosition(std::string_view nick) const;
 
   std::uint32_t NewEntry(TChannelUser&& user, std::string&& weights);
-  static std::string WeightsOf(const TChannelUser& user);
+  std::string WeightsOf(const TChannelUser& user) const;
+  void AddSettled(const std::vector<TChannelUser>& users);
+  // Op, voice and the mark from the ranks.
+  void Settle(TChannelUser& user) const;
+  void RanksFromFlags(TChannelUser& user) const;
+  std::uint8_t RankBit(char mode) const;
   // The member's place in the order: its id with the rank of its key.
   TChunkedOrder::Entry EntryOf(std::uint32_t id) const;
   std::string_view WeightsAt(int index) const { return weights_[order_[index]]; }
@@ -174,4 +197,6 @@ class TChannelMembers {
   TNickIndex index_;
   int opCount_ = 0;
   TMembersObserver* observer_ = nullptr;
+  std::string prefixModes_ = "ov";
+  std::string prefixMarks_ = "@+";
 };

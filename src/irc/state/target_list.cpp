@@ -1,7 +1,6 @@
 #include "irc/state/target_list.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "config/global_data.h"
 #include "config/names.h"
@@ -19,16 +18,6 @@ bool IsChannelTarget(const std::string& name) {
 
 namespace {
 
-// Targets are found without regard to ASCII letter case. The servers this
-// client talks to announce CASEMAPPING=ascii, where "[" and "{" name two
-// different channels, so the IRC folding of those brackets is not applied.
-bool SameTargetName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 TChannelState* StateOf(TIRCCommChanUser* target) { return target ? target->State() : nullptr; }
 
 }  // namespace
@@ -36,7 +25,12 @@ TChannelState* StateOf(TIRCCommChanUser* target) { return target ? target->State
 // Whether a target is a channel is settled when it is made: a query target
 // that takes its partner's new nick never turns into one.
 TIRCCommChanUser::TIRCCommChanUser(TIRCCommList& list, const std::string& name)
-    : list_(list), name_(name), state_(IsChannelTarget(name) ? std::make_unique<TChannelState>() : nullptr) {}
+    : list_(list), name_(name), state_(IsChannelTarget(name) ? std::make_unique<TChannelState>() : nullptr) {
+  if (state_) {
+    const TServerFeatures& features = list_.Link().Features();
+    state_->Members().SetPrefixes(features.PrefixModes(), features.PrefixSymbols());
+  }
+}
 
 void TIRCCommChanUser::SetStoredText(const std::string& text) {
   if (state_) state_->SetTopic(text);
@@ -137,7 +131,7 @@ void TIRCCommList::SetInputHandler(InputHandler handler) {
 
 int TIRCCommList::IndexOf(const std::string& name) const {
   for (std::size_t i = 0; i < targets_.size(); ++i)
-    if (SameTargetName(targets_[i]->Name(), name)) return static_cast<int>(i);
+    if (link_.Features().SameName(targets_[i]->Name(), name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -290,6 +284,11 @@ bool TIRCCommList::SetUserVoiceIn(const std::string& name, const std::string& ni
   return state && state->Members().SetVoice(nick, voice);
 }
 
+bool TIRCCommList::SetUserRankIn(const std::string& name, const std::string& nick, char mode, bool on) {
+  TChannelState* state = ChannelState(name);
+  return state && state->Members().SetRank(nick, mode, on);
+}
+
 void TIRCCommList::SetUserAwayIn(const std::string& name, const std::string& nick, bool away) {
   if (!name.empty()) {
     if (TChannelState* state = ChannelState(name)) state->Members().SetAway(nick, away);
@@ -310,7 +309,13 @@ void TIRCCommList::SetUserAccountIn(const std::string& name, const std::string& 
 
 bool TIRCCommList::ClearUsersOf(const std::string& name) {
   TChannelState* state = ChannelState(name);
-  return state && (state->Members().Clear(), true);
+  if (!state) return false;
+  state->Members().Clear();
+  // Joined anew, perhaps on another server after a reconnect: the marks
+  // are that server's.
+  const TServerFeatures& features = link_.Features();
+  state->Members().SetPrefixes(features.PrefixModes(), features.PrefixSymbols());
+  return true;
 }
 
 bool TIRCCommList::SetJoinedIn(const std::string& name, bool joined) {

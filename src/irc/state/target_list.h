@@ -109,6 +109,8 @@ class TIRCCommList {
 
   int Count() const { return static_cast<int>(targets_.size()); }
   TIRCCommChanUser& Item(int index) { return *targets_[static_cast<std::size_t>(index)]; }
+  // Names compare by the server's case rule (CASEMAPPING): under rfc1459
+  // "{bob}" finds "[Bob]", under ascii only the letters fold.
   int IndexOf(const std::string& name) const;
   TIRCCommChanUser* Find(const std::string& name) const;
   bool HasTarget(const std::string& name) const { return IndexOf(name) >= 0; }
@@ -152,6 +154,8 @@ class TIRCCommList {
   // Each answers whether the nick is a member there.
   bool SetUserOpIn(const std::string& name, const std::string& nick, bool op);
   bool SetUserVoiceIn(const std::string& name, const std::string& nick, bool voice);
+  // A member mode other than op and voice (founder, admin, half-op).
+  bool SetUserRankIn(const std::string& name, const std::string& nick, char mode, bool on);
   // An empty name: every channel that knows the nick.
   void SetUserAwayIn(const std::string& name, const std::string& nick, bool away);
   // The same for the member's account ("" for none).

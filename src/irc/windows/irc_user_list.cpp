@@ -26,6 +26,7 @@ const TChannelUser* TIRCUserList::SelectedItem(int n) const {
 }
 
 std::string TIRCUserList::DisplayText(const TChannelUser& user) {
+  if (user.Mark) return user.Mark + user.Nick;
   if (user.Op) return "@" + user.Nick;
   if (user.Voice) return "+" + user.Nick;
   return user.Nick;

@@ -37,7 +37,9 @@ class TIRCUserList : public TMembersObserver {
   // The n-th selected member (from 0) in list order, or none.
   const TChannelUser* SelectedItem(int n) const;
 
-  // "@nick" for an op (also when voiced too), "+nick" for a voiced member, else the nick.
+  // The nick after the mark of the highest mode the member holds: "~nick"
+  // for a founder, "@nick" for an op (also when voiced too), "%nick" for a
+  // half-op, "+nick" for a voiced member; else the nick.
   static std::string DisplayText(const TChannelUser& user);
   // What the nick list tells of a member held under the mouse: the nick,
   // its user@host when known, and the account it is logged in with, one a
