@@ -36,12 +36,12 @@ void Join(TCommandCall& c) {
   const std::string_view channels = c.args.Word(2);
   // Alone in a channel window, it joins that channel again (after a kick).
   const std::string& current = c.args.CurrentTarget();
-  if (channels.empty() && current.size() >= 2 && IsChannelMark(current[0])) {
+  if (channels.empty() && current.size() >= 2 && (IsChannelMark(current[0]) || c.link.Features().IsChannel(current))) {
     RegisterJoinWaiter(c.link, current);
     c.Send("JOIN " + current);
     return;
   }
-  if (channels.size() < 2 || !IsChannelMark(channels[0])) {
+  if (channels.size() < 2 || !(IsChannelMark(channels[0]) || c.link.Features().IsChannel(channels))) {
     if (!channels.empty()) c.Show(mcError, Text(etNotAChannel, {channels}));
     return;
   }
