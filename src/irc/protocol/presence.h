@@ -44,7 +44,9 @@ class TPresence {
   // ones while there is room), and the nicks it watches are not polled.
   void PollNotifyList();
   // A MONITOR reply (730 to 734) on a server that offers it: the friends it
-  // names come or go, or go back to the poll when the watch is full.
+  // names come or go, or go back to the poll when the watch is full. Some
+  // servers name a friend who comes without the address: it is asked with
+  // USERHOST, as the poll asks it.
   // Answers whether the reply was taken; replies of that number from a
   // server that announced no MONITOR are left to the dispatcher.
   bool TakeMonitorReply(const TIRCEvent& e);
