@@ -105,8 +105,8 @@ void TNickListWidget::resizeEvent(QResizeEvent* event) {
   SyncScrollBar();
 }
 
-// Small shapes in the icon cell: a green disc for an op, a yellow diamond for
-// a voiced member, a grey ring for a member without voice on a moderated
+// Small shapes in the icon cell: a green disc for an op, a half-filled green
+// ring for a half-op, a yellow diamond for a voiced member, a grey ring for a member without voice on a moderated
 // channel.
 void TNickListWidget::PaintIcon(QPainter& painter, const QRect& cell, TIRCUserList::TRowIcon icon) const {
   if (icon == TIRCUserList::TRowIcon::None) return;
@@ -117,6 +117,13 @@ void TNickListWidget::PaintIcon(QPainter& painter, const QRect& cell, TIRCUserLi
     case TIRCUserList::TRowIcon::Op:
       painter.setPen(QPen(QColor(0, 100, 0), 1));
       painter.setBrush(QColor(40, 180, 40));
+      painter.drawEllipse(box);
+      break;
+    case TIRCUserList::TRowIcon::HalfOp:
+      painter.setPen(QPen(QColor(0, 100, 0), 1));
+      painter.setBrush(QColor(40, 180, 40));
+      painter.drawPie(box, 90 * 16, 180 * 16);
+      painter.setBrush(Qt::NoBrush);
       painter.drawEllipse(box);
       break;
     case TIRCUserList::TRowIcon::Voice: {

@@ -370,6 +370,9 @@ TEST_F(CtcpScenarios, NotifyPollFollowsAFriendComingAndGoing) {
   // reported online are looked up.
   EXPECT_EQ(Sent("ISON"), std::vector<std::string>{"ISON bravo nessuno"});
   EXPECT_EQ(Sent("USERHOST"), std::vector<std::string>{"USERHOST bravo"});
+  // ngircd watches no nicks for its clients: the poll is all there is.
+  EXPECT_EQ(link->Features().MonitorLimit(), 0u);
+  EXPECT_EQ(Sent("MONITOR"), std::vector<std::string>{});
 
   // Once the server closed Bravo's connection the quit is known to it.
   bravo.Send("QUIT :a dopo");

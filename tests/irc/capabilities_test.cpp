@@ -301,3 +301,25 @@ TEST_F(CapabilitiesTest, ServersWithoutPrefixKeepTheOldMarks) {
   EXPECT_FALSE(target->State()->Members().Find("dino")->Voice);
   EXPECT_TRUE(ViewShows(AsChannelForm(target->Window())->View(), "changes mode [\x02+a\x0f]"));
 }
+
+// ngircd announces "+" channels (CHANTYPES=#&+): they are joined, get a
+// channel window with its nick list, and their messages land there.
+TEST_F(CapabilitiesTest, ChannelTypesTheServerAddsAreChannels) {
+  Connect();
+  server.Send(":srv 001 Primo :Benvenuto\r\n:srv 005 Primo CHANTYPES=#&+ :are supported on this server\r\n");
+  ASSERT_TRUE(WaitFor([&] { return link.Connected(); }));
+  link.RunCommand("", "/JOIN +libero");
+  ASSERT_TRUE(server.WaitForLine("JOIN +libero"));
+  server.Send(":Primo!u@h JOIN :+libero\r\n:srv 353 Primo = +libero :Primo dino\r\n"
+              ":srv 366 Primo +libero :End of NAMES list.\r\n"
+              ":dino!d@h PRIVMSG +libero :ciao a tutti\r\n");
+  TIRCCommChanUser* target = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    target = link.Targets().Find("+libero");
+    return target && target->Window() && ViewShows(AsChannelForm(target->Window())->View(), "ciao a tutti");
+  }));
+  EXPECT_TRUE(target->IsChannel());
+  ASSERT_NE(target->State(), nullptr);
+  EXPECT_EQ(target->State()->Members().Count(), 2);
+  EXPECT_EQ(link.Targets().Find("dino"), nullptr);  // no private window for a channel's line
+}

@@ -363,3 +363,15 @@ TEST_F(CommandTest, AJoinNobodyTypedGetsItsNamesList) {
   EXPECT_EQ(link.Targets().Find("#grande")->StoredText(), "Il tema");
   EXPECT_TRUE(Sent("MODE #grande"));
 }
+
+// A nick longer than the server's NICKLEN would be cut or refused by it: the
+// user is told at once, in the window, and nothing goes out.
+TEST_F(CommandTest, NickLongerThanTheServerTakesIsNotSent) {
+  channel->SetActive(true);
+  EXPECT_EQ(LinesOf("#c", "/nick unnickmoltolungo"), std::vector<std::string>{"NICK unnickmoltolungo"});
+  Recv(":127.0.0.1 005 me NICKLEN=9 :are supported by this server");
+  EXPECT_EQ(LinesOf("#c", "/nick unnickmoltolungo"), std::vector<std::string>{});
+  EXPECT_EQ(channel->View().Line(0).Text(),
+            "*** NICK: \"unnickmoltolungo\" è più lungo dei 9 caratteri che il server accetta in un nick");
+  EXPECT_EQ(LinesOf("#c", "/nick novelett"), std::vector<std::string>{"NICK novelett"});
+}

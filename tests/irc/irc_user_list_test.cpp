@@ -19,6 +19,9 @@ TEST(UserListTest, RowIconDependsOnFlagsAndModeration) {
   EXPECT_EQ(list.RowIcon(op), TIRCUserList::TRowIcon::Op);
   EXPECT_EQ(list.RowIcon(voiced), TIRCUserList::TRowIcon::Voice);
   EXPECT_EQ(list.RowIcon(plain), TIRCUserList::TRowIcon::None);
+  TChannelUser halfOp{"h", "", false, true};
+  halfOp.Mark = '%';  // voiced too, shown by its higher mark
+  EXPECT_EQ(list.RowIcon(halfOp), TIRCUserList::TRowIcon::HalfOp);
   list.SetModerated(true);
   EXPECT_EQ(list.RowIcon(plain), TIRCUserList::TRowIcon::Normal);
   EXPECT_EQ(list.RowIcon(op), TIRCUserList::TRowIcon::Op);

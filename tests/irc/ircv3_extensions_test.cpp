@@ -203,8 +203,8 @@ TEST_F(ExtensionsTest, ChghostMovesTheAddressEverywhereSilently) {
 }
 
 TEST_F(ExtensionsTest, NamesWithAddressesFillTheMembersAndKeepTheirPrefixes) {
-  // The marks are the server's: read from its 005 as the bytes come.
-  link.ReceiveBytes(":127.0.0.1 005 me PREFIX=(qaohv)~&@%+ :are supported by this server\r\n");
+  // The marks are the server's, as its 005 announces them.
+  Recv(":127.0.0.1 005 me PREFIX=(qaohv)~&@%+ :are supported by this server");
   ExecuteCommand(link, "", "/JOIN #n");
   Recv(":me!user@127.0.0.1 JOIN :#n");
   Recv(":127.0.0.1 353 me = #n :@me!user@127.0.0.1 @+bob!b@h1 ~carl!c@h2 %dan!d@h3 +eve!e@h4 fra!f@h5");

@@ -156,3 +156,29 @@ TEST_F(BanTest, UnbanLiftsEveryMatchingMaskInOneLine) {
   Recv(":127.0.0.1 347 me #c :End of Channel Invite List");
   EXPECT_EQ(SentSince(mark3), Lines{});
 }
+
+// A server that takes more (or fewer) modes to a line says so in MODES: the
+// lines follow its number, and long masks still keep a line under 512 bytes.
+TEST_F(BanTest, ModeLinesFollowTheServersNumber) {
+  const std::string longUser(110, 'u');
+  const struct {
+    const char* announced;
+    std::string typed;
+    Lines sent;
+  } cases[] = {
+      {"MODES=5", "/op #c bob carl dora ugo a b c", {"MODE #c +ooooo bob carl dora ugo a", "MODE #c +oo b c"}},
+      {"MODES=1", "/devoice #c bob carl", {"MODE #c -v bob", "MODE #c -v carl"}},
+      {"MODES=4", "/ban #c bob carl dora ugo",
+       {"MODE #c +bbbb bob!b@bob.example carl!c@carl.example dora!d@dora.example ugo!u@ugo.example"}},
+      {"MODES=2", "/exceptban #c bob carl dora",
+       {"MODE #c +ee bob!b@bob.example carl!c@carl.example", "MODE #c +e dora!d@dora.example"}},
+      // Twelve would fit by number; three of these masks fill a line.
+      {"MODES=12", ("/ban #c a!" + longUser + "@x b!" + longUser + "@x c!" + longUser + "@x d!" + longUser + "@x"),
+       {"MODE #c +bbb a!" + longUser + "@x b!" + longUser + "@x c!" + longUser + "@x", "MODE #c +b d!" + longUser + "@x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.announced);
+    Recv(std::string(":s 005 me ") + c.announced + " :are supported by this server");
+    EXPECT_EQ(LinesOf(c.typed), c.sent);
+  }
+}

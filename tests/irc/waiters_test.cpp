@@ -84,6 +84,26 @@ TEST_F(WaitersTest, UnsetWaiterLiftsMatchingMasksThreeToALine) {
   EXPECT_EQ(link.Waiters().Count(), 0u);
 }
 
+// With MODES=5 announced, five masks go to a lifting line.
+TEST_F(WaitersTest, UnsetWaiterFollowsTheServersModesNumber) {
+  Recv(":s 005 me MODES=5 :are supported by this server");
+  link.Waiters().Add(std::make_unique<TUnsetMaskedModeEventPerformer>(link, "#x", 'b', std::vector<std::string>{}, 1),
+                     false);
+  const char* masks[] = {"bob!*@*", "*!b@*", "bob!b@host*", "*!*@host1234567", "b*!*@*", "*ob!*@*", "*!*b@*"};
+  for (const char* mask : masks) Recv(std::string(":s 367 me #x ") + mask + " op 1");
+  Recv(":s 368 me #x :End of Channel Ban List");
+  Recv(":s 302 me :bob=+b@host1234567");
+  ASSERT_TRUE(Sent("MODE #x -bb "));
+  const int sync = Sync();
+  ASSERT_GE(sync, 0);
+  std::vector<std::string> modes;
+  for (int i = 0; i < sync; ++i)
+    if (server.Lines()[static_cast<std::size_t>(i)].rfind("MODE #x -", 0) == 0)
+      modes.push_back(server.Lines()[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(modes, (std::vector<std::string>{"MODE #x -bbbbb bob!*@* *!b@* bob!b@host* *!*@host1234567 b*!*@*",
+                                             "MODE #x -bb *ob!*@* *!*b@*"}));
+}
+
 TEST_F(WaitersTest, SetWaiterBansWithTheAddressesItLearnt) {
   TMaskedModeSet request;
   request.channel = "#x";

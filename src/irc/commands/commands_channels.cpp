@@ -36,12 +36,12 @@ void Join(TCommandCall& c) {
   const std::string_view channels = c.args.Word(2);
   // Alone in a channel window, it joins that channel again (after a kick).
   const std::string& current = c.args.CurrentTarget();
-  if (channels.empty() && current.size() >= 2 && IsChannelMark(current[0])) {
+  if (channels.empty() && current.size() >= 2 && (IsChannelMark(current[0]) || c.link.Features().IsChannel(current))) {
     RegisterJoinWaiter(c.link, current);
     c.Send("JOIN " + current);
     return;
   }
-  if (channels.size() < 2 || !IsChannelMark(channels[0])) {
+  if (channels.size() < 2 || !(IsChannelMark(channels[0]) || c.link.Features().IsChannel(channels))) {
     if (!channels.empty()) c.Show(mcError, Text(etNotAChannel, {channels}));
     return;
   }
@@ -89,7 +89,8 @@ void Mode(TCommandCall& c) {
   c.Send(Line("MODE", target, c.args.Text()));
 }
 
-// Three nicks to a MODE line, the most a server takes at once.
+// As many nicks to a MODE line as the server takes at once (MODES; three
+// when it did not say).
 void OpVoice(TCommandCall& c) {
   const std::string& command = c.args.Command();
   const std::string change = command == "OP" ? "+o" : command == "DEOP" ? "-o" : command == "VOICE" ? "+v" : "-v";
@@ -98,8 +99,9 @@ void OpVoice(TCommandCall& c) {
   const std::string text = c.args.Text();
   const std::vector<std::string_view> nicks = SplitWords(text);
   if (channel.empty()) return;
-  for (std::size_t first = 0; first < nicks.size(); first += 3) {
-    const std::size_t count = std::min<std::size_t>(3, nicks.size() - first);
+  const std::size_t perLine = c.link.Features().ModesPerLine();
+  for (std::size_t first = 0; first < nicks.size(); first += perLine) {
+    const std::size_t count = std::min(perLine, nicks.size() - first);
     std::string line = "MODE " + channel + " " + change[0] + std::string(count, change[1]);
     for (std::size_t i = first; i < first + count; ++i) line += " " + std::string(nicks[i]);
     c.Send(line);

@@ -54,6 +54,13 @@ void Nick(TCommandCall& c) {
     c.result = false;
     return;
   }
+  // A server cuts a nick longer than it takes, or refuses it: the user
+  // hears why here, and picks a shorter one.
+  const std::size_t longest = c.link.Features().NickLength();
+  if (longest > 0 && nick.size() > longest) {
+    c.Show(mcError, Text(etNickTooLong, {nick, std::to_string(longest)}));
+    return;
+  }
   c.Send("NICK " + std::string(nick));
 }
 

@@ -98,27 +98,33 @@ bool TUnsetMaskedModeEventPerformer::Perform(TIRCEvent& event, bool& continueFla
   return true;
 }
 
-// Lifts every listed mask that matches one of the addresses, three masks to a
-// MODE line (the most a server takes in one).
+// Lifts every listed mask that matches one of the addresses, as many masks
+// to a MODE line as the server takes in one (three when it did not say) and
+// no more than a line holds.
 void TUnsetMaskedModeEventPerformer::TryToFinish() {
   if (!listComplete_ || userHostLines_ > 0) return;
   std::vector<std::string> batch;
+  std::size_t batchBytes = 0;
   auto send = [&] {
     if (batch.empty()) return;
     std::string line = "MODE " + Key() + " -" + std::string(batch.size(), mode_);
     for (const std::string& mask : batch) line += " " + mask;
     link_.SendLine(line);
     batch.clear();
+    batchBytes = 0;
   };
+  const std::size_t perLine = link_.Features().ModesPerLine();
   for (const std::string& address : addresses_) {
     for (std::size_t i = 0; i < entries_.size();) {
       if (!MatchMask(entries_[i], address)) {
         ++i;
         continue;
       }
+      if (!batch.empty() && batchBytes + 1 + entries_[i].size() > kMostMaskBytes) send();
+      batchBytes += 1 + entries_[i].size();
       batch.push_back(entries_[i]);
       entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-      if (batch.size() == 3) send();
+      if (batch.size() == perLine) send();
     }
   }
   send();

@@ -18,9 +18,10 @@ std::string NickPart(std::string_view entry) { return std::string(entry.substr(0
 // Longest time a timer of the link can count (its interval is in ms).
 constexpr std::int64_t kLongestDuration = std::numeric_limits<int>::max() / 1000;
 
-// Masks gathered into MODE lines: three to a line, or one when the person is
-// de-opped in the same line. Timed lines start their own lifting timer; the
-// people to kick go after the line that bans them.
+// Masks gathered into MODE lines: as many to a line as the server takes
+// (three when it did not say) and no more than a line holds, or one when
+// the person is de-opped in the same line. Timed lines start their own
+// lifting timer; the people to kick go after the line that bans them.
 class TMaskBatch {
  public:
   TMaskBatch(TIRCServerLink& link, const TMaskedModeSet& request, std::int64_t duration)
@@ -32,9 +33,11 @@ class TMaskBatch {
         deop_(request.mode == 'b' && GlobalData().Read(settings::DeopWhenBan)) {}
 
   void Add(const std::string& mask, const std::string& nick) {
+    if (!masks_.empty() && maskBytes_ + 1 + mask.size() > kMostMaskBytes) Send();
     masks_.push_back(mask);
     nicks_.push_back(nick);
-    if (masks_.size() == (deop_ ? 1u : 3u)) Send();
+    maskBytes_ += 1 + mask.size();
+    if (masks_.size() == (deop_ ? 1u : link_.Features().ModesPerLine())) Send();
   }
   void Kick(const std::string& nick) { kicks_.push_back(nick); }
 
@@ -57,6 +60,7 @@ class TMaskBatch {
     if (duration_ > 0) StartLifting(head + "-" + letters + masks);
     masks_.clear();
     nicks_.clear();
+    maskBytes_ = 0;
   }
 
   void StartLifting(const std::string& line) {
@@ -73,6 +77,7 @@ class TMaskBatch {
   TIRCServerLink& link_;
   const TMaskedModeSet& request_;
   std::int64_t duration_;
+  std::size_t maskBytes_ = 0;
   bool deop_;
   std::vector<std::string> masks_, nicks_, kicks_;
 };

@@ -2,13 +2,18 @@
 // Bans, ban exceptions ("e") and permanent invitations ("I") set on people
 // named by nick: the address of each nick is looked up in the channel's
 // nick list or asked of the server, cut down to a mask by a mask type, and
-// set three masks to a MODE line; timed ones are lifted by a timer of the
+// set as many masks to a MODE line as the server takes; timed ones are lifted by a timer of the
 // link. Lifting reads the channel's list back and removes every mask that
 // matches the people named.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class TIRCServerLink;
+
+// Most bytes of masks one MODE line carries: the server relays the line
+// with the sender's address in front, and the whole must stay under 512.
+inline constexpr std::size_t kMostMaskBytes = 350;
 
 // The mask type that keeps only the nick: "nick!*@*", no address needed.
 inline constexpr std::uint8_t kNickOnlyMaskType = 252;

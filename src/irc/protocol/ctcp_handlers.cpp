@@ -109,7 +109,7 @@ void TIRCDispatcher::Ctcp(TIRCEvent& e) {
 void TIRCDispatcher::Action(TIRCEvent& e) {
   const std::string target(e.Param(1)), sender(e.Nick()), prefix(e.Prefix());
   const std::string text(e.ParamsFrom(3));
-  const bool toChannel = IsChannelName(target);
+  const bool toChannel = link_.Features().IsChannel(target) || IsChannelName(target);
   const TUserRules& rules = UserRules();
   // The user's own action, echoed with the partner as sender and receiver,
   // is never taken for the partner's.

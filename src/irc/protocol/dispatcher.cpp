@@ -28,8 +28,10 @@ namespace {
 
 // The parameters start with a channel name (the "#*", "&*" and "!*"
 // patterns), followed by a trailing parameter when asked (" :*").
-bool ChannelParams(std::string_view params, bool withTrailing) {
-  if (params.empty() || (params[0] != '#' && params[0] != '&' && params[0] != '!')) return false;
+bool ChannelParams(const TServerFeatures& features, std::string_view params, bool withTrailing) {
+  const bool channel = !params.empty() && (params[0] == '#' || params[0] == '&' || params[0] == '!' ||
+                                           features.IsChannel(params.substr(0, params.find(' '))));
+  if (!channel) return false;
   return !withTrailing || params.find(" :", 1) != std::string_view::npos;
 }
 
@@ -100,10 +102,10 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
   if (is("PONG") && e.Param(e.ParamCount()) == TIRCServerLink::kSilencePingToken) return;
   if (is("ERROR")) return Error(e);
   if (is("WALLOPS")) return Wallops(e);
-  if (is("TOPIC") && ChannelParams(e.Params(), false)) return ChannelTopic(e);
+  if (is("TOPIC") && ChannelParams(link_.Features(), e.Params(), false)) return ChannelTopic(e);
   if (derived("CTCP")) return Ctcp(e);
   if (derived("CTCPREPLY")) return CtcpReply(e);
-  if (is("PRIVMSG")) return ChannelParams(e.Params(), true) ? ChannelMessage(e) : PrivateMessage(e);
+  if (is("PRIVMSG")) return ChannelParams(link_.Features(), e.Params(), true) ? ChannelMessage(e) : PrivateMessage(e);
   if (is("JOIN")) return Join(e);
   if (is("PART")) return Part(e);
   if (is("QUIT")) return Quit(e);
@@ -389,7 +391,7 @@ void TIRCDispatcher::WhoFlags(TIRCEvent& e) {
   const std::string_view flags = e.Param(7);
   if (flags.empty() || (flags[0] != 'G' && flags[0] != 'H')) return;
   const std::string_view channel = e.Param(2);
-  link_.Targets().SetUserAwayIn(ChannelParams(channel, false) ? std::string(channel) : std::string(),
+  link_.Targets().SetUserAwayIn(ChannelParams(link_.Features(), channel, false) ? std::string(channel) : std::string(),
                                 std::string(e.Param(6)), flags[0] == 'G');
 }
 

@@ -114,6 +114,7 @@ constexpr Source kSources[] = {
     {etOpNoticeEcho, "->^B OPNOTICE:^O %0:s"},
     {etWallops, "[WALLOPS: @%0:s/%1:s] %2:s"},
     {etNotAChannel, "*** JOIN: \"%0:s\" non è un nome di canale (comincia con #, & o !)"},
+    {etNickTooLong, "*** NICK: \"%0:s\" è più lungo dei %1:s caratteri che il server accetta in un nick"},
     {etPlayCannotRead, "*** PLAY: impossibile leggere il file %0:s (%1:s)"},
 
     {etIgnoredChannelMessage, "- Ignorato messaggio di^C2 %0:s^O sul canale^C2 %1:s"},

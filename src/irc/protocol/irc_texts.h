@@ -222,6 +222,7 @@ enum TEngineText : int {
   etOpNoticeEcho,       // text
   etWallops,            // operators, members, text
   etNotAChannel,        // word
+  etNickTooLong,        // nick, the server's longest
   etPlayCannotRead,     // file, reason
   // What others say to the user.
   etIgnoredChannelMessage,  // nick, channel

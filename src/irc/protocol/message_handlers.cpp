@@ -63,7 +63,7 @@ void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
 
 void TIRCDispatcher::Notice(TIRCEvent& e) {
   const std::string target = std::string(e.Param(1)), sender = std::string(e.Nick());
-  const bool toChannel = IsChannelName(target);
+  const bool toChannel = link_.Features().IsChannel(target) || IsChannelName(target);
   const std::string text = FormatMessage(mcNotice, {toChannel ? sender + ":" + target : sender, std::string(e.Param(2))});
   const TGlobalData& g = GlobalData();
   link_.Routing().ShowRouted(mcNotice, text, g.Read(settings::NoticeInActiveWnd), g.Read(settings::NoticeInServerWnd));

@@ -262,6 +262,7 @@ bool TIRCDispatcher::WhoisIdle(TIRCEvent& e) {
 }
 
 bool TIRCDispatcher::PresenceReplies(TIRCEvent& e) {
+  if (link_.Presence().TakeMonitorReply(e)) return true;
   if (e.Is("303")) {
     const std::string nicks = Trim(e.Param(2));
     if (!nicks.empty()) link_.Routing().ShowRouted(mcReply, IsonLine(nicks, link_.NetworkName()), true, true);

@@ -1,6 +1,7 @@
 #include "irc/protocol/presence.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "config/global_data.h"
@@ -9,6 +10,7 @@
 #include "irc/protocol/irc_texts.h"
 #include "irc/protocol/line_routing.h"
 #include "irc/protocol/network_numbers.h"
+#include "irc/protocol/server_features.h"
 #include "irc/protocol/server_link.h"
 #include "irc/protocol/userhost_reply.h"
 #include "irc/protocol/waiters.h"
@@ -42,6 +44,10 @@ void TPresence::StartTimers() {
     };
     notifyTimer_->SetEnabled(true);
     PollNotifyList();
+  } else if (link_.Connected() && link_.Features().MonitorLimit() > 0) {
+    // The timers outlive a quit of the user's: the server of the new
+    // connection is given the watch now, not at the next poll.
+    SyncMonitorList();
   }
 }
 
@@ -51,6 +57,12 @@ void TPresence::StopTimers() {
   if (notifyTimer_) timers.Destroy(notifyTimer_);
   lagTimer_ = notifyTimer_ = nullptr;
   lag_ = 0;
+  ForgetMonitorList();
+}
+
+void TPresence::ForgetMonitorList() {
+  monitored_.clear();
+  refused_.clear();
 }
 
 // The probe goes to the user's own nick, so what it carries is ours to
@@ -93,11 +105,12 @@ void TPresence::ShowNotify(int category, const std::string& nick) {
 
 void TPresence::PollNotifyList() {
   if (!link_.Connected()) return;
+  if (link_.Features().MonitorLimit() > 0) SyncMonitorList();
   std::string batch;
   int count = 0;
   for (const std::string& field : UserRules().NotifyNickFields()) {
     ForEachListItem(field, [&](std::string_view nick) {
-      if (nick.empty()) return false;
+      if (nick.empty() || Monitored(nick)) return false;
       batch += " " + std::string(nick);
       if (++count == 21) {
         SendIson(batch);
@@ -110,11 +123,33 @@ void TPresence::PollNotifyList() {
   if (!batch.empty()) SendIson(batch);
 }
 
-// The answer to ISON says who is on; their addresses come from USERHOST,
-// asked five at a time since servers answer no more than five nicks a line.
+// The answer to ISON says who is on; their addresses come from USERHOST.
+void TPresence::SendIson(const std::string& batch) {
+  auto ison = [this](TEventPerformer& waiter, TIRCEvent& e, bool& cont) {
+    if (e.Matches("303", link_.CurrentNick() + " *")) {
+      const std::vector<std::string_view> online = SplitWords(e.Param(2));
+      std::vector<std::string> asked;
+      for (std::string_view nick : SplitWords(waiter.Key())) {
+        bool on = false;
+        for (std::string_view word : online) on = on || SameName(word, nick);
+        if (on) asked.emplace_back(nick);
+        else NotifyOffline(std::string(nick));
+      }
+      AskAddresses(asked);
+    } else if (!e.Is("461")) {
+      return;
+    }
+    cont = false;
+    waiter.Destroy();
+  };
+  link_.Waiters().Add(std::make_unique<TEventPerformer>(link_, ison, batch), false);
+  link_.SendLine("ISON" + batch);
+}
+
+// Asked five at a time since servers answer no more than five nicks a line.
 // Each USERHOST line has its waiter, which takes the one reply about its
 // own nicks (or an empty one, when they all left meanwhile).
-void TPresence::SendIson(const std::string& batch) {
+void TPresence::AskAddresses(const std::vector<std::string>& nicks) {
   auto userhost = [this](TEventPerformer& waiter, TIRCEvent& e, bool& cont) {
     if (e.Matches("302", link_.CurrentNick() + " *")) {
       const std::vector<TUserHostEntry> entries = ParseUserHostReply(e.ParamsFrom(2));
@@ -134,29 +169,144 @@ void TPresence::SendIson(const std::string& batch) {
     cont = false;
     waiter.Destroy();
   };
-  auto ison = [this, userhost](TEventPerformer& waiter, TIRCEvent& e, bool& cont) {
-    if (e.Matches("303", link_.CurrentNick() + " *")) {
-      const std::vector<std::string_view> online = SplitWords(e.Param(2));
-      std::vector<std::string> asked;
-      for (std::string_view nick : SplitWords(waiter.Key())) {
-        bool on = false;
-        for (std::string_view word : online) on = on || SameName(word, nick);
-        if (on) asked.emplace_back(nick);
-        else NotifyOffline(std::string(nick));
-      }
-      constexpr std::size_t kBatch = kUserHostBatch;
-      for (std::size_t first = 0; first < asked.size(); first += kBatch) {
-        std::string nicks;
-        for (std::size_t i = first; i < std::min(asked.size(), first + kBatch); ++i) nicks += " " + asked[i];
-        link_.Waiters().Add(std::make_unique<TEventPerformer>(link_, userhost, nicks), false);
-        link_.SendLine("USERHOST" + nicks);
-      }
-    } else if (!e.Is("461")) {
-      return;
+  constexpr std::size_t kBatch = kUserHostBatch;
+  for (std::size_t first = 0; first < nicks.size(); first += kBatch) {
+    std::string batch;
+    for (std::size_t i = first; i < std::min(nicks.size(), first + kBatch); ++i) batch += " " + nicks[i];
+    link_.Waiters().Add(std::make_unique<TEventPerformer>(link_, userhost, batch), false);
+    link_.SendLine("USERHOST" + batch);
+  }
+}
+
+std::string TPresence::MonitorKey(std::string_view nick) const {
+  const TCaseMapping mapping = link_.Features().CaseMapping();
+  std::string key(nick);
+  for (char& c : key) c = FoldCase(mapping, c);
+  return key;
+}
+
+bool TPresence::Monitored(std::string_view nick) const {
+  return !monitored_.empty() && monitored_.count(MonitorKey(nick)) > 0;
+}
+
+// Masks stay with the poll as before; so do nicks the server would not
+// take for nicks (too long, or holding what separates entries and words).
+bool TPresence::Watchable(std::string_view nick) const {
+  if (nick.empty() || nick.size() > kLongestMonitoredNick || nick.front() == ':') return false;
+  const std::size_t longest = link_.Features().NickLength();
+  if (longest > 0 && nick.size() > longest) return false;
+  for (const char c : nick) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '*' || c == '?' || c == '!' || c == '@') return false;
+  }
+  return true;
+}
+
+// The list the user keeps decides: what left it leaves the watch, what is
+// new joins it while the server's limit allows. The server answers each
+// nick added with 730 or 731 at once, so nothing more is asked about them.
+void TPresence::SyncMonitorList() {
+  std::vector<std::string> wanted;
+  std::set<std::string> wantedKeys;
+  for (const std::string& field : UserRules().NotifyNickFields()) {
+    ForEachListItem(field, [&](std::string_view nick) {
+      if (Watchable(nick) && wantedKeys.insert(MonitorKey(nick)).second) wanted.emplace_back(nick);
+      return false;
+    });
+  }
+  std::vector<std::string> gone;
+  for (auto it = monitored_.begin(); it != monitored_.end();) {
+    if (wantedKeys.count(it->first)) {
+      ++it;
+      continue;
     }
-    cont = false;
-    waiter.Destroy();
-  };
-  link_.Waiters().Add(std::make_unique<TEventPerformer>(link_, ison, batch), false);
-  link_.SendLine("ISON" + batch);
+    gone.push_back(it->second);
+    it = monitored_.erase(it);
+  }
+  // Room was made: the nicks the server refused may fit now.
+  if (!gone.empty()) refused_.clear();
+  for (auto it = refused_.begin(); it != refused_.end();) it = wantedKeys.count(*it) ? std::next(it) : refused_.erase(it);
+  SendMonitor('-', gone);
+
+  const std::size_t limit = link_.Features().MonitorLimit();
+  std::vector<std::string> added;
+  for (const std::string& nick : wanted) {
+    if (monitored_.size() >= limit) break;
+    std::string key = MonitorKey(nick);
+    if (refused_.count(key)) continue;
+    if (monitored_.emplace(std::move(key), nick).second) added.push_back(nick);
+  }
+  SendMonitor('+', added);
+}
+
+void TPresence::SendMonitor(char sign, const std::vector<std::string>& nicks) {
+  const std::string command = std::string("MONITOR ") + sign + " ";
+  std::string line;
+  for (const std::string& nick : nicks) {
+    if (!line.empty() && line.size() + 1 + nick.size() > kMonitorLineBytes) {
+      link_.SendLine(line);
+      line.clear();
+    }
+    line += line.empty() ? command + nick : "," + nick;
+  }
+  if (!line.empty()) link_.SendLine(line);
+}
+
+// Every entry is checked against the watch before anything is done with
+// it: a server that names nicks it was never asked about, or thousands of
+// them, changes no friends list and keeps nothing.
+bool TPresence::TakeMonitorReply(const TIRCEvent& e) {
+  const bool online = e.Is("730"), offline = e.Is("731"), full = e.Is("734");
+  if (!online && !offline && !full && !e.Is("732") && !e.Is("733")) return false;
+  if (link_.Features().MonitorLimit() == 0) return false;
+  if (online || offline) {
+    std::vector<std::string> withoutAddress;
+    std::size_t seen = 0;
+    ForEachListItem(e.Param(2), [&](std::string_view entry) {
+      if (++seen > kMostMonitorEntries) return true;
+      if (entry.size() > kLongestMonitorEntry) return false;
+      const std::size_t bang = entry.find('!');
+      const std::string nick(entry.substr(0, bang));
+      if (!Monitored(nick)) return false;
+      if (offline) {
+        NotifyOffline(nick);
+        return false;
+      }
+      if (bang == std::string_view::npos) {
+        // A server that names the nick alone: its address is asked as the
+        // poll would, once however often the line names it.
+        const bool asked = std::any_of(withoutAddress.begin(), withoutAddress.end(),
+                                       [&](const std::string& other) { return MonitorKey(other) == MonitorKey(nick); });
+        if (!asked) withoutAddress.push_back(nick);
+        return false;
+      }
+      const std::string userHost(entry.substr(bang + 1));
+      const std::size_t at = userHost.find('@');
+      if (at == std::string::npos || at == 0 || at + 1 == userHost.size()) return false;
+      link_.Targets().SetUserAddressIn("", nick, userHost);
+      NotifyOnline(nick, userHost);
+      return false;
+    });
+    AskAddresses(withoutAddress);
+  } else if (full) {
+    // "734 me limit nicks :text": those nicks are not watched; the poll
+    // asks about them again, at once for the first time.
+    std::vector<std::string> back;
+    std::size_t seen = 0;
+    ForEachListItem(e.Param(3), [&](std::string_view nick) {
+      if (++seen > kMostMonitorEntries) return true;
+      auto it = monitored_.find(MonitorKey(nick));
+      if (it == monitored_.end()) return false;
+      back.push_back(it->second);
+      refused_.insert(it->first);
+      monitored_.erase(it);
+      return false;
+    });
+    for (std::size_t first = 0; first < back.size(); first += 21) {
+      std::string batch;
+      for (std::size_t i = first; i < std::min(back.size(), first + 21); ++i) batch += " " + back[i];
+      SendIson(batch);
+    }
+  }
+  // 732 and 733 list the watch, which the link never asks for.
+  return true;
 }

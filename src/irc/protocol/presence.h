@@ -4,10 +4,21 @@
 // notify poll (ISON for the notify list, then USERHOST for who is on), with
 // the friends seen online or gone shown where the settings want them.
 // Started after the message of the day, stopped when the session ends.
+//
+// A server that offers MONITOR watches the notify list itself and says at
+// once when a friend comes or goes (730, 731): the nicks it watches are
+// left out of the poll, which goes on for the rest (masks, nicks beyond the
+// server's limit or refused by it).
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class TIRCServerLink;
+class TIRCEvent;
 class TEveryTimer;
 
 class TPresence {
@@ -28,7 +39,22 @@ class TPresence {
   void LagProbeAnswered(const std::string& payload);
 
   // One notify poll: ISON for every nick of the notify list, 21 to a line.
+  // On a server with MONITOR its watch is first brought in line with the
+  // notify list (MONITOR - for the nicks gone from it, MONITOR + for new
+  // ones while there is room), and the nicks it watches are not polled.
   void PollNotifyList();
+  // A MONITOR reply (730 to 734) on a server that offers it: the friends it
+  // names come or go, or go back to the poll when the watch is full. Some
+  // servers name a friend who comes without the address: it is asked with
+  // USERHOST, as the poll asks it.
+  // Answers whether the reply was taken; replies of that number from a
+  // server that announced no MONITOR are left to the dispatcher.
+  bool TakeMonitorReply(const TIRCEvent& e);
+  // Whether the server watches the nick for the link.
+  bool Monitored(std::string_view nick) const;
+  // A new connection: its server watches nothing for the link yet.
+  void ForgetMonitorList();
+  std::size_t MonitoredCount() const { return monitored_.size(); }
   // The notify list: a friend seen online or gone.
   void NotifyOnline(const std::string& nick, const std::string& address);
   void NotifyOffline(const std::string& nick);
@@ -38,14 +64,36 @@ class TPresence {
   // measured behind a poll's ISON lines.
   static constexpr int kLagInterval = 60255;
   static constexpr int kNotifyInterval = 65000;
+  // A MONITOR line the link sends stays well inside the protocol's 512
+  // bytes, whatever the server puts in front of its answers.
+  static constexpr std::size_t kMonitorLineBytes = 400;
+  // Entries of one MONITOR reply looked at, and the longest one: a line
+  // of 512 bytes holds no more, and no longer one is a real address.
+  static constexpr std::size_t kMostMonitorEntries = 256;
+  static constexpr std::size_t kLongestMonitorEntry = 256;
+  // Nicks longer than this are left to the poll.
+  static constexpr std::size_t kLongestMonitoredNick = 64;
 
  private:
   void SendLagProbe();
   void SendIson(const std::string& batch);
+  // USERHOST for nicks ISON found on, five to a line.
+  void AskAddresses(const std::vector<std::string>& nicks);
+  void SyncMonitorList();
+  void SendMonitor(char sign, const std::vector<std::string>& nicks);
+  // A nick the server's watch can hold: no mask, nothing that would break
+  // the comma list or the line.
+  bool Watchable(std::string_view nick) const;
+  // The nick folded under the server's case rule.
+  std::string MonitorKey(std::string_view nick) const;
   void ShowNotify(int category, const std::string& nick);
 
   TIRCServerLink& link_;
   TEveryTimer* lagTimer_ = nullptr;
   TEveryTimer* notifyTimer_ = nullptr;
   std::int64_t lag_ = 0;
+  // The nicks the server watches, by folded nick; and those it had no room
+  // for, which are offered again only after the watch lost some.
+  std::map<std::string, std::string> monitored_;
+  std::set<std::string> refused_;
 };

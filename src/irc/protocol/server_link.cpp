@@ -348,7 +348,6 @@ void TIRCServerLink::CutLines(std::vector<std::unique_ptr<TIRCEvent>>& events) {
     std::string line = utf8::FromBytes(bytes);
     auto event = std::make_unique<TIRCEvent>(std::move(line), false);
     if (capabilities_.Take(*event)) continue;
-    if (event->Command() == "005") features_.Take(*event);
     if (registering_) {
       InspectWhileRegistering(*event);
       if (alive.expired()) return;  // the link went away while a box was open
@@ -462,6 +461,9 @@ void TIRCServerLink::ExpectEchoToDrop(std::string_view command, const std::strin
 }
 
 void TIRCServerLink::Post(std::unique_ptr<TIRCEvent> event) {
+  // Taken in turn with the lines around it: the names of a channel joined
+  // before are read by the marks announced before them.
+  if (!event->SelfGenerated() && event->Command() == "005") features_.Take(*event);
   if (sessionServerTime_ && !event->SelfGenerated() && event->Time() < *sessionServerTime_ && event->Tag("time"))
     event->MarkReplayed();
   // The server's copy of the user's own message is shown as the user's own

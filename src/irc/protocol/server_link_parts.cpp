@@ -34,6 +34,9 @@ TIRCServerLink::TIRCServerLink()
   // The user's own modes, as the settings want them, once the server took
   // the nick.
   onRegistered_ = [this] {
+    // A quit ends no session on our side (the timers run on), but the
+    // server of this connection watches no nick yet.
+    presence_->ForgetMonitorList();
     const TGlobalData& g = GlobalData();
     std::string modes;
     if (g.Read(settings::UserModeInvisible)) modes += 'i';

@@ -25,7 +25,10 @@ TChannelState* StateOf(TIRCCommChanUser* target) { return target ? target->State
 // Whether a target is a channel is settled when it is made: a query target
 // that takes its partner's new nick never turns into one.
 TIRCCommChanUser::TIRCCommChanUser(TIRCCommList& list, const std::string& name)
-    : list_(list), name_(name), state_(IsChannelTarget(name) ? std::make_unique<TChannelState>() : nullptr) {
+    : list_(list),
+      name_(name),
+      state_(IsChannelTarget(name) || list.Link().Features().IsChannel(name) ? std::make_unique<TChannelState>()
+                                                                             : nullptr) {
   if (state_) {
     const TServerFeatures& features = list_.Link().Features();
     state_->Members().SetPrefixes(features.PrefixModes(), features.PrefixSymbols());
@@ -187,7 +190,9 @@ bool TIRCCommList::EnsureTarget(const std::string& name) {
 // action or CTCP, and any line naming a nick where a channel belongs.
 TIRCCommChanUser* TIRCCommList::TrafficTarget(const std::string& name) {
   if (TIRCCommChanUser* t = Find(name)) return t;
-  if (name.empty() || IsChannelTarget(name) || !link_.Limits().MayOpenQueryWindow() || !EnsureTarget(name)) return nullptr;
+  if (name.empty() || IsChannelTarget(name) || link_.Features().IsChannel(name) || !link_.Limits().MayOpenQueryWindow() ||
+      !EnsureTarget(name))
+    return nullptr;
   return Find(name);
 }
 
@@ -364,7 +369,7 @@ void TIRCCommList::RemoveAll() {
 
 void TIRCCommList::RemoveChannelTargets() {
   for (int i = Count() - 1; i >= 0; --i) {
-    if (!IsChannelTarget(targets_[static_cast<std::size_t>(i)]->Name())) continue;
+    if (!targets_[static_cast<std::size_t>(i)]->IsChannel()) continue;
     std::unique_ptr<TIRCCommChanUser> gone = std::move(targets_[static_cast<std::size_t>(i)]);
     targets_.erase(targets_.begin() + i);
   }

@@ -35,7 +35,8 @@ class TIRCCommChanUser {
 
   TIRCCommList& List() { return list_; }
   const std::string& Name() const { return name_; }
-  bool IsChannel() const { return IsChannelTarget(name_); }
+  // Settled when the target was made, by the server's channel types then.
+  bool IsChannel() const { return state_ != nullptr; }
   // The channel's topic, or the peer's user@host.
   const std::string& StoredText() const { return state_ ? state_->Topic() : storedText_; }
   void SetStoredText(const std::string& text);

@@ -41,6 +41,8 @@ std::string TIRCUserList::ToolTip(const TChannelUser& user) {
 
 TIRCUserList::TRowIcon TIRCUserList::RowIcon(const TChannelUser& user) const {
   if (user.Op) return TRowIcon::Op;
+  // A mark and no op: a half-op, between the two.
+  if (user.Mark) return TRowIcon::HalfOp;
   if (user.Voice) return TRowIcon::Voice;
   return moderated_ ? TRowIcon::Normal : TRowIcon::None;
 }

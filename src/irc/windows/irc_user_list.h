@@ -19,7 +19,7 @@
 class TIRCUserList : public TMembersObserver {
  public:
   // What the icon cell of a row shows.
-  enum class TRowIcon { None, Op, Voice, Normal };
+  enum class TRowIcon { None, Op, HalfOp, Voice, Normal };
 
   explicit TIRCUserList(const TChannelMembers& members);
   virtual ~TIRCUserList() = default;
@@ -45,7 +45,8 @@ class TIRCUserList : public TMembersObserver {
   // its user@host when known, and the account it is logged in with, one a
   // line.
   static std::string ToolTip(const TChannelUser& user);
-  // Ops and voiced members always carry their icon; the others get the plain
+  // Ops (founders and admins too), half-ops and voiced members always
+  // carry their icon; the others get the plain
   // icon only on a moderated channel, where having no voice matters.
   TRowIcon RowIcon(const TChannelUser& user) const;
   // An away member's nick is drawn greyed, selected or not. A change of it
