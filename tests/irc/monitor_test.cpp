@@ -46,10 +46,8 @@ class MonitorFixture : public LinkFixture {
     return user;
   }
 
-  // The server's 005 line, through the same path as bytes from the socket.
-  void Announce(const std::string& tokens) {
-    link.ReceiveBytes(":127.0.0.1 005 me " + tokens + " :are supported by this server\r\n");
-  }
+  // The server's 005 line, handed to the link as a received line is.
+  void Announce(const std::string& tokens) { Recv(":127.0.0.1 005 me " + tokens + " :are supported by this server"); }
 
   Lines Poll() {
     const std::size_t mark = SentMark();
