@@ -8,8 +8,10 @@
 #include <QGlyphRun>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 #include <QWheelEvent>
 
+#include "ui/qt_text.h"
 #include "ui/repaint_pacer.h"
 
 namespace {
@@ -195,6 +197,22 @@ void TNickListWidget::paintEvent(QPaintEvent* event) {
 void TNickListWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) shapes_.Clear();
   QAbstractScrollArea::changeEvent(event);
+}
+
+bool TNickListWidget::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const int row = list_ ? list_->RowAt(help->pos().y()) : -1;
+  if (row < 0) {
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+  }
+  // Hosts and accounts come from the network: shown as text, never read as
+  // markup (a tooltip would take "<...>" for rich text).
+  const QString text = ToQString(TIRCUserList::ToolTip(list_->Item(row))).toHtmlEscaped().replace('\n', "<br>");
+  QToolTip::showText(help->globalPos(), "<qt>" + text + "</qt>", viewport(), RowRect(row));
+  return true;
 }
 
 void TNickListWidget::mousePressEvent(QMouseEvent* event) {

@@ -42,6 +42,8 @@ class TNickListWidget : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // The tooltip of the row under the mouse.
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void SyncScrollBar();

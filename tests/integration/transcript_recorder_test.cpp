@@ -4,7 +4,7 @@
 // being installed, nor on the times and channel ids of one run. It runs only
 // when asked:
 //
-//   MURMEL_RECORD_TRANSCRIPTS=1 build/test_integration --gtest_filter='Transcripts/*'
+//   MURMEL_RECORD_TRANSCRIPTS=1 build/test_integration --gtest_filter='*Transcript*'
 //
 // then MURMEL_UPDATE_GOLDEN=1 on the replay tests, and a careful look at the
 // differences of both before committing them.
@@ -22,11 +22,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "irc/protocol/capabilities.h"
 
 #include "platform/event_loop.h"
 #include "support/golden.h"
+#include "support/inspircd_server.h"
 #include "support/irc2_server.h"
 #include "support/ngircd_server.h"
 #include "support/raw_client.h"
@@ -54,6 +60,36 @@ class Recording {
 
   bool Register(const std::string& nick) { return client_.Connect(port_) && client_.Register(nick, 20000); }
 
+  // Registers the way the program does on a server that speaks CAP: it
+  // asks for what the program asks for of what the server offers, so that
+  // the replay enables what the program would.
+  bool RegisterWithCapabilities(const std::string& nick) {
+    if (!client_.Connect(port_)) return false;
+    client_.Send("CAP LS 302");
+    std::set<std::string> wanted;
+    for (std::size_t from = 0;;) {
+      const std::string listing = client_.WaitFor(" LS ", 20000, from);
+      if (listing.empty()) return false;
+      from = Mark(client_);
+      const bool more = listing.find(" LS * :") != std::string::npos;
+      std::istringstream words(listing.substr(listing.find(" :") + 2));
+      for (std::string word; words >> word;) {
+        const std::string name = word.substr(0, word.find('='));
+        for (std::string_view known : TCapabilityNegotiation::kWanted)
+          if (known == name) wanted.insert(name);
+      }
+      if (!more) break;
+    }
+    std::string request;
+    for (const std::string& name : wanted) request += (request.empty() ? "" : " ") + name;
+    client_.Send("CAP REQ :" + request);
+    if (client_.WaitFor(" ACK ", 20000).empty()) return false;
+    client_.Send("NICK " + nick);
+    client_.Send("USER raw 0 * :Raw client");
+    client_.Send("CAP END");
+    return !client_.WaitFor(" 001 ", 20000).empty();
+  }
+
   // Sends `raw` (what `typed` makes the program send; `typed` empty when the
   // program sends it by itself) and waits until a line after it contains
   // `end`: the last reply to it. Answers that line, "" when it never came.
@@ -66,7 +102,9 @@ class Recording {
   }
 
   // Waits for a line from the server that no command of this client asked for.
-  std::string Expect(const std::string& text) { return client_.WaitFor(text, 20000, 0); }
+  std::string Expect(const std::string& text, std::size_t from = 0) { return client_.WaitFor(text, 20000, from); }
+  // Where the lines received from now on start, for Expect.
+  std::size_t Now() { return ::Mark(client_); }
 
   ~Recording() {
     if (::testing::Test::HasFailure()) std::cout << "what the client got so far:\n" << Text("");
@@ -252,3 +290,76 @@ TEST_P(Transcripts, RecordOneSession) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, Transcripts, ::testing::Values(ServerKind::Ngircd, ServerKind::Irc2),
                          [](const auto& info) { return info.param == ServerKind::Ngircd ? "ngircd" : "irc2"; });
+
+// InspIRCd with its capability modules and Atheme: what the common
+// extensions send into a channel the user is in. Another user's address in
+// the names reply (userhost-in-names, multi-prefix), her join with and
+// without an account (extended-join), her login (account-notify) and new
+// host (chghost), an invitation of someone else (invite-notify), every line
+// with its server time. The services here cannot log anyone out.
+TEST(InspircdTranscript, RecordOneSession) {
+  if (!RecordingWanted()) GTEST_SKIP() << "records only with MURMEL_RECORD_TRANSCRIPTS=1";
+  if (!InspircdServer::ServicesAvailable()) GTEST_SKIP() << "inspircd or atheme-services is not installed";
+  EnsureQtApp();
+  InspircdServer server;
+  server.EnableServices();
+  server.AddVhost("beta", "velo-2026", "velata.murmel.test");
+  ASSERT_TRUE(server.Start()) << server.Log();
+  ASSERT_TRUE(server.RegisterAccount("beta", "Beta-2026")) << server.Log();
+  ASSERT_TRUE(server.RegisterAccount("gamma", "Gamma-2026")) << server.Log();
+  const int port = server.Port();
+
+  Helper alfa, beta, gamma, carlo;
+  ASSERT_TRUE(alfa.Register(port, "Alfa"));
+  ASSERT_FALSE(alfa.Do("JOIN #prova", " 366 ").empty());
+  ASSERT_FALSE(alfa.Do("TOPIC #prova :Benvenuti sul canale di prova", " TOPIC ").empty());
+  ASSERT_TRUE(gamma.Register(port, "gamma"));
+  ASSERT_FALSE(gamma.Do("PRIVMSG NickServ :IDENTIFY gamma Gamma-2026", "NOTICE").empty());
+  ASSERT_FALSE(gamma.Do("JOIN #prova", " 366 ").empty());
+  ASSERT_FALSE(alfa.Do("MODE #prova +v gamma", " MODE ").empty());
+  ASSERT_TRUE(carlo.Register(port, "carlo"));
+  QTimer keepAlive;
+  keepAlive.callOnTimeout([&] {
+    for (Helper* h : {&alfa, &beta, &gamma, &carlo}) h->client.Poll();
+  });
+  keepAlive.start(250);
+
+  Recording mario(port);
+  ASSERT_TRUE(mario.RegisterWithCapabilities("mario"));
+  ASSERT_FALSE(mario.Expect(" 376 ").empty());
+  ASSERT_FALSE(mario.Step("/JOIN #prova", "JOIN #prova", " 366 ").empty());
+  ASSERT_FALSE(mario.Step("", "MODE #prova", " 329 ").empty());
+  // The server tells only operators of invitations (invite-notify).
+  ASSERT_FALSE(alfa.Do("MODE #prova +o mario", " MODE ").empty());
+  ASSERT_FALSE(mario.Expect("MODE #prova +o").empty());
+
+  // Beta comes without an account, logs in, leaves and comes back with it.
+  ASSERT_TRUE(beta.Register(port, "beta"));
+  ASSERT_FALSE(beta.Do("JOIN #prova", " 366 ").empty());
+  ASSERT_FALSE(mario.Expect("beta!").empty());
+  const std::size_t from = mario.Now();
+  ASSERT_FALSE(beta.Do("PRIVMSG NickServ :IDENTIFY beta Beta-2026", "NOTICE").empty());
+  ASSERT_FALSE(mario.Expect(" ACCOUNT ", from).empty());
+  beta.client.Send("PRIVMSG #prova :eccomi");
+  ASSERT_FALSE(mario.Expect("eccomi").empty());
+  ASSERT_FALSE(beta.Do("PART #prova :torno subito", "PART").empty());
+  ASSERT_FALSE(mario.Expect("torno subito").empty());
+  ASSERT_FALSE(beta.Do("JOIN #prova", " 366 ").empty());
+  ASSERT_FALSE(mario.Expect("JOIN #prova beta").empty()) << "the second join, with the account";
+  // A new host, then an invitation of someone who is not in the channel.
+  ASSERT_FALSE(beta.Do("VHOST beta velo-2026", "velata").empty());
+  ASSERT_FALSE(mario.Expect(" CHGHOST ").empty());
+  ASSERT_FALSE(alfa.Do("INVITE carlo #prova", " 341 ").empty());
+  ASSERT_FALSE(mario.Expect(" INVITE carlo ").empty());
+  // Beta leaves IRC.
+  beta.client.Send("QUIT :a dopo");
+  ASSERT_FALSE(mario.Expect("a dopo").empty());
+
+  const std::string header =
+      "# What InspIRCd 3 (with Atheme) on 127.0.0.1 sent to the client \"mario\", recorded by\n"
+      "# tests/integration/transcript_recorder_test.cpp (MURMEL_RECORD_TRANSCRIPTS=1).\n"
+      "# \"> \" lines: what the user typed there; \"# \" lines: remarks; the rest: received lines.\n";
+  const std::string path = TestDataPath("transcripts/inspircd.irc");
+  std::ofstream(path, std::ios::binary) << mario.Text(header);
+  std::cout << "[ recorded ] " << path << "\n";
+}

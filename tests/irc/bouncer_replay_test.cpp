@@ -96,3 +96,20 @@ TEST_F(BouncerReplayTest, ReplayedLinesAreShownButNotAnswered) {
   // The replayed request was shown all the same.
   EXPECT_TRUE(ViewShows(link.ServerWindow().View(), "VERSION"));
 }
+
+// A bouncer or a server may send what the user missed inside a batch
+// (chathistory): its lines keep their times, and what is old is still not
+// answered; a batch that is no chathistory changes nothing either.
+TEST_F(BouncerReplayTest, ReplayedLinesInsideABatchAreNotAnsweredEither) {
+  for (const char* type : {"chathistory #c", "znc.in/playback", "netjoin a b"}) {
+    SCOPED_TRACE(type);
+    const std::string ref = std::string("b") + type[0];
+    const std::string tags = "@batch=" + ref + ";time=";
+    const std::vector<std::string> sent = Answers(
+        {":srv BATCH +" + ref + " " + type, tags + kBefore + " :anna!a@h PRIVMSG me :\x01VERSION\x01",
+         tags + kBefore + " :anna!a@h PRIVMSG me :!DozyOP #c", ":srv BATCH -" + ref,
+         "PING :fine" + ref},
+        "PONG fine" + ref);
+    ASSERT_EQ(sent.size(), 1u) << sent[0];
+  }
+}

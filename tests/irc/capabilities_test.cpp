@@ -76,11 +76,14 @@ TEST_F(CapabilitiesTest, AsksForWhatItUsesOfWhatIsOffered) {
     std::vector<const char*> listing;
     const char* answer;
   } cases[] = {
-      {{":srv CAP * LS :multi-prefix sasl=PLAIN away-notify extended-join "}, "CAP REQ :away-notify multi-prefix"},
+      {{":srv CAP * LS :multi-prefix sasl=PLAIN away-notify extended-join "},
+       "CAP REQ :away-notify extended-join multi-prefix"},
       {{":srv CAP * LS * :server-time batch", ":srv CAP * LS :message-tags cap-notify"},
-       "CAP REQ :cap-notify message-tags server-time"},
-      {{":srv CAP * LS :away-notify chghost"}, "CAP REQ :away-notify"},
-      {{":srv CAP * LS :chghost extended-join"}, "CAP END"},
+       "CAP REQ :batch cap-notify message-tags server-time"},
+      {{":srv CAP * LS :away-notify chghost draft/chathistory"}, "CAP REQ :away-notify chghost"},
+      {{":srv CAP * LS :userhost-in-names account-notify=x invite-notify account-tag"},
+       "CAP REQ :account-notify invite-notify userhost-in-names"},
+      {{":srv CAP * LS :draft/chathistory znc.in/playback sts"}, "CAP END"},
       {{":srv CAP * LS :"}, "CAP END"},
   };
   for (const auto& c : cases) {
@@ -163,7 +166,7 @@ TEST_F(CapabilitiesTest, FailedLoginsAreSaidInItalian) {
       {"sasl", ":srv 908 Primo EXTERNAL :are available SASL mechanisms",
        "il server non accetta il metodo di accesso PLAIN (accetta: EXTERNAL)"},
       {"sasl=EXTERNAL", nullptr, "il server non accetta il metodo di accesso PLAIN (accetta: EXTERNAL)"},
-      {"chghost", nullptr, "il server non offre l'accesso con account (SASL)"},
+      {"znc.in/playback", nullptr, "il server non offre l'accesso con account (SASL)"},
   };
   for (const auto& c : cases) {
     for (const bool required : {false, true}) {

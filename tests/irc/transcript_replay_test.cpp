@@ -1,6 +1,7 @@
 // Sessions recorded from real servers replayed into a link: the recorded
 // lines go through the scripted server and the link's socket, as they came
-// from ngircd and ircd-irc2, and the user's commands are typed where the
+// from ngircd, ircd-irc2 and InspIRCd (the last with its capabilities, tags
+// and all), and the user's commands are typed where the
 // user typed them (the join waiter then sees its JOIN, NAMES and MODE
 // replies). Then every line of every window, with its window and category,
 // and at the end every channel's nick list (the second column then holds the
@@ -86,20 +87,27 @@ class TranscriptReplay : public ::testing::TestWithParam<const char*> {
     std::string bytes;
     for (const std::string& l : lines) bytes += l + "\r\n";
     server.Send(bytes);
+    // The events carry their lines without the tags; the capability
+    // negotiation's lines are taken before they become events.
+    std::vector<std::string> expected;
+    for (const std::string& l : lines) {
+      const std::string line = l.rfind('@', 0) == 0 ? l.substr(l.find(' ') + 1) : l;
+      if (line.find(" CAP ") == std::string::npos || line.find(" CAP ") != line.find(' ')) expected.push_back(line);
+    }
     std::size_t taken = 0;
     const bool done = platform::RunLoopUntil(
         [&] {
           for (const auto& event : link->Events().History()) {
             if (event->Sequence() <= lastSeen_) continue;
             lastSeen_ = event->Sequence();
-            if (!event->SelfGenerated() && taken < lines.size() && event->Line() == lines[taken]) ++taken;
+            if (!event->SelfGenerated() && taken < expected.size() && event->Line() == expected[taken]) ++taken;
           }
-          return taken == lines.size();
+          return taken == expected.size();
         },
         10000);
     if (done) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the link took " << taken << " of " << lines.size()
-                                         << " lines; the first one missing: " << lines[taken];
+    return ::testing::AssertionFailure() << "the link took " << taken << " of " << expected.size()
+                                         << " lines; the first one missing: " << expected[taken];
   }
 
   ScopedTimeZone zone{"UTC"};  // the recordings' dates read the same on every machine
@@ -167,5 +175,5 @@ TEST_P(TranscriptReplay, EveryWindowShowsWhatTheGoldenFileSays) {
   EXPECT_TRUE(MatchesGolden(TranscriptText(shown), TestDataPath("transcripts/" + name + ".golden")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Recordings, TranscriptReplay, ::testing::Values("ngircd", "irc2"),
+INSTANTIATE_TEST_SUITE_P(Recordings, TranscriptReplay, ::testing::Values("ngircd", "irc2", "inspircd"),
                          [](const auto& info) { return std::string(info.param); });

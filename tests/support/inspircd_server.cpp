@@ -158,6 +158,7 @@ bool InspircdServer::Start() {
         "ircv3_invitenotify", "ircv3_accounttag", "ircv3_msgid", "ircv3_ctctags", "namesx", "uhnames", "monitor",
         "customprefix", "samode"})
     conf << "<module name=\"" << module << "\">\n";
+  if (!vhosts_.empty()) conf << "<module name=\"vhost\">\n" << vhosts_;
   const std::string letters = prefix_.substr(1, prefix_.find(')') - 1);
   for (char letter : letters) {
     const PrefixMode* mode = FindPrefixMode(letter);

@@ -41,6 +41,12 @@ class InspircdServer {
   // Before Start: Atheme services are linked to the server, and Start
   // waits for them.
   void EnableServices() { services_ = true; }
+  // Before Start: "VHOST login password" gives any client the displayed
+  // host `host` (the vhost module), which the server announces to the
+  // others as a host change (CHGHOST).
+  void AddVhost(const std::string& login, const std::string& password, const std::string& host) {
+    vhosts_ += "<vhost user=\"" + login + "\" pass=\"" + password + "\" host=\"" + host + "\">\n";
+  }
   // Before Start: the server also speaks TLS on a second free port,
   // showing `served` (the CA-signed server certificate of `certificates`
   // when none is given) and asking clients for a certificate, whose
@@ -90,6 +96,7 @@ class InspircdServer {
   std::string serverName_ = "irc.murmel.test";
   std::string servicesName_ = "services.murmel.test";
   std::string linkPassword_;
+  std::string vhosts_;  // config lines
   ServerProcess ircd_;
   ServerProcess atheme_;
 };

@@ -31,8 +31,10 @@ struct TCapabilityLogin {
 class TCapabilityNegotiation {
  public:
   // What the link asks for when the server offers it.
-  static constexpr std::string_view kWanted[] = {"multi-prefix", "server-time", "message-tags", "cap-notify",
-                                                 "echo-message", "away-notify"};
+  static constexpr std::string_view kWanted[] = {"multi-prefix",  "server-time",     "message-tags",
+                                                 "cap-notify",    "echo-message",    "away-notify",
+                                                 "account-notify", "extended-join",  "chghost",
+                                                 "userhost-in-names", "invite-notify", "batch"};
   // Most capability names kept from one listing, and most bytes of them: a
   // server that lists without end is not followed further.
   static constexpr std::size_t kMostOffered = 200;

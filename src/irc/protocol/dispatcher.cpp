@@ -55,6 +55,14 @@ bool NickOutOfBounds(const TIRCEvent& e, std::string_view command) {
   return command.size() == 4 && SameName(command, "NICK") && e.Param(1).size() > kMax;
 }
 
+// An account name as extended-join and account-notify give it: "*" is none.
+// One longer than any nick is no account a services package makes, and is
+// not kept.
+std::string AccountName(std::string_view word) {
+  if (word == "*" || word.size() > TIRCDispatcher::kMaxNickLength) return {};
+  return std::string(word);
+}
+
 }  // namespace
 
 void TIRCDispatcher::Dispatch(TIRCEvent& e) {
@@ -107,6 +115,7 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
     return;
   }
   if (toMe("INVITE")) return Invite(e);
+  if (is("INVITE") && InviteOfOthers(e)) return;
   if (is("341")) {
     if (!InviteReply(e)) FallThrough(e);
     return;
@@ -114,6 +123,9 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
   if (is("NOTICE") && MatchMask("* *", e.Params())) return Notice(e);
   if (is("NICK")) return Nick(e);
   if ((is("AWAY") && !e.Nick().empty()) || BackFromAway(e, command)) return Away(e);
+  if (is("ACCOUNT") && !e.Nick().empty()) return Account(e);
+  if (is("CHGHOST") && !e.Nick().empty()) return ChangeHost(e);
+  if (is("BATCH")) return Batch(e);
   if (is("352")) WhoFlags(e);  // shown as before, below
   if (isAnyOf({"331", "332", "333"})) {
     if (!TopicReplies(e)) FallThrough(e);
@@ -175,10 +187,17 @@ void TIRCDispatcher::Join(TIRCEvent& e) {
     RegisterNamesWaiter(link_, channel);
   }
 
-  if (g.Read(settings::ShowJoinPartQuit))
-    targets.ShowInTarget(channel, mcJoin, FormatMessage(mcJoin, {nick, userHost, channel}));
+  // Someone back from a netsplit: the netjoin's one line says so, at its end.
+  TBatches::Batch* netjoin = own ? nullptr : batches_.Holding(e, TBatches::Kind::Netjoin);
+  if (g.Read(settings::ShowJoinPartQuit)) {
+    if (netjoin && targets.TargetWindow(channel)) TBatches::Hold(*netjoin, channel, nick);
+    else targets.ShowInTarget(channel, mcJoin, FormatMessage(mcJoin, {nick, userHost, channel}));
+  }
+  if (netjoin) TBatches::LineHeld(*netjoin);
   // The user is listed by the names reply that follows, with any status.
   if (!own) targets.AddUserTo(channel, nick, userHost, false, false);
+  // extended-join: "JOIN #channel account :real name", "*" for no account.
+  if (!own && e.ParamCount() >= 3) targets.SetUserAccountIn(channel, nick, AccountName(e.Param(2)));
   if (serverOp) {
     targets.SetUserOpIn(channel, nick, true);
     targets.ShowInTarget(channel, mcOp, FormatMessage(mcOp, {link_.ServerAddress(), nick, channel}));
@@ -234,16 +253,22 @@ void TIRCDispatcher::Quit(TIRCEvent& e) {
   const std::string nick = std::string(e.Nick());
   const std::string text = FormatMessage(mcQuit, {nick, std::string(e.Param(1))});
   const bool showInChannels = GlobalData().Read(settings::ShowJoinPartQuit);
+  // Gone in a netsplit: this link's windows show it in the netsplit's one line.
+  TBatches::Batch* netsplit = batches_.Holding(e, TBatches::Kind::Netsplit);
   const std::vector<TIRCFormBase*> forms = AllIRCForms();
   for (TIRCFormBase* form : forms) {
     TConversationWindow* chat = form->AsConversation();
     TIRCServerLink* link = chat ? ServerLinkOf(*form) : nullptr;
     TIRCCommChanUser* target = link ? link->Targets().TargetOf(*chat) : nullptr;
     if (!target || !target->Knows(nick)) continue;
-    if (!chat->IsChannelWindow() || showInChannels) chat->AddLine(mcQuit, text);
+    if (!chat->IsChannelWindow() || showInChannels) {
+      if (netsplit && link == &link_) TBatches::Hold(*netsplit, target->Name(), nick);
+      else chat->AddLine(mcQuit, text);
+    }
     // Query windows stay; a channel goes on without the member.
     if (TChannelState* state = target->State()) state->Members().Remove(nick);
   }
+  if (netsplit) TBatches::LineHeld(*netsplit);
   link_.Targets().RemoveUserFromUnshownChannels(nick);
   link_.Presence().NotifyOffline(nick);
 }
@@ -297,6 +322,66 @@ void TIRCDispatcher::Nick(TIRCEvent& e) {
 void TIRCDispatcher::Away(TIRCEvent& e) {
   const bool away = e.ParamCount() >= 1 && !e.Param(1).empty();
   link_.Targets().SetUserAwayIn("", std::string(e.Nick()), away);
+}
+
+// account-notify: a member logged in to an account ("ACCOUNT name") or out
+// ("ACCOUNT *"). Like away-notify it only changes what the nick list knows.
+void TIRCDispatcher::Account(TIRCEvent& e) {
+  if (e.ParamCount() < 1) return;
+  link_.Targets().SetUserAccountIn("", std::string(e.Nick()), AccountName(e.Param(1)));
+}
+
+// chghost: ":nick!old@host CHGHOST user host". The member's address changes
+// in every channel and in a private conversation with it, and no window
+// shows a line: to the user the person is the same, and services that hand
+// out hosts at login would fill busy channels with these.
+void TIRCDispatcher::ChangeHost(TIRCEvent& e) {
+  constexpr std::size_t kMostAddressBytes = 256;
+  const std::string_view user = e.Param(1), host = e.Param(2);
+  if (e.ParamCount() < 2 || user.empty() || host.empty() || user.size() + host.size() >= kMostAddressBytes) return;
+  const std::string nick(e.Nick()), address = std::string(user) + "@" + std::string(host);
+  TIRCCommList& targets = link_.Targets();
+  targets.SetUserAddressIn("", nick, address);
+  const TIRCCommChanUser* query = targets.Find(nick);
+  if (query && !query->IsChannel()) targets.SetTargetText(nick, address);
+}
+
+// invite-notify: someone invited another member into a channel the user is
+// in. Shown there; an invitation of the user is Invite's, as it always was.
+bool TIRCDispatcher::InviteOfOthers(TIRCEvent& e) {
+  if (e.ParamCount() < 2) return false;
+  const std::string invited(e.Param(1)), channel(e.Param(2));
+  TIRCCommList& targets = link_.Targets();
+  if (!targets.ChannelState(channel)) return false;
+  targets.ShowInTarget(channel, mcInvite, Text(etInvitedSomeone, {e.Nick(), invited, channel}));
+  return true;
+}
+
+// The lines of a batch are handled one by one as they come; a netsplit or
+// netjoin shows its one line when it ends. The BATCH lines themselves say
+// nothing to the user.
+void TIRCDispatcher::Batch(TIRCEvent& e) {
+  if (std::optional<TBatches::Batch> closed = batches_.Take(e)) ShowBatchEnd(*closed);
+}
+
+void TIRCDispatcher::ShowBatchEnd(const TBatches::Batch& batch) {
+  if (batch.kind == TBatches::Kind::Other) return;
+  const bool split = batch.kind == TBatches::Kind::Netsplit;
+  const int category = split ? mcQuit : mcJoin;
+  const std::string from = batch.from.empty() ? kUnnamedServer : batch.from;
+  const std::string to = batch.to.empty() ? kUnnamedServer : batch.to;
+  for (const auto& [window, nicks] : batch.windows) {
+    // A window the user closed meanwhile is not opened again for this.
+    TConversationWindow* chat = link_.Targets().TargetWindow(window);
+    if (!chat || nicks.empty()) continue;
+    std::string named;
+    const std::size_t shown = std::min(nicks.size(), kMostNamedInBatchLine);
+    for (std::size_t i = 0; i < shown; ++i) named += (i ? ", " : "") + nicks[i];
+    if (shown < nicks.size()) named = Text(etNicksAndOthers, {named, std::to_string(nicks.size() - shown)});
+    const TEngineText text = nicks.size() == 1 ? (split ? etNetsplitOne : etNetjoinOne)
+                                               : (split ? etNetsplitMany : etNetjoinMany);
+    chat->AddLine(category, Text(text, {from, to, named}));
+  }
 }
 
 // A who reply's flags begin with "G" (gone) or "H" (here): the same news as

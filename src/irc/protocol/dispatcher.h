@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "irc/protocol/batches.h"
+
 class TIRCEvent;
 class TIRCServerLink;
 struct TReplyRow;
@@ -19,8 +21,12 @@ class TIRCDispatcher {
   explicit TIRCDispatcher(TIRCServerLink& link) : link_(link) {}
   void Dispatch(TIRCEvent& event);
   // A new connection: what was learnt of the other users in the last one
-  // (their away messages) no longer holds.
+  // (their away messages) no longer holds. A netsplit or netjoin the server
+  // never ended is shown as far as it came.
   void NewSession();
+  const TBatches& Batches() const { return batches_; }
+  // Most nicks a netsplit or netjoin line names; the others are counted.
+  static constexpr std::size_t kMostNamedInBatchLine = 30;
 
   // Most away messages remembered at once; past it they are forgotten and
   // each is shown once more.
@@ -39,6 +45,13 @@ class TIRCDispatcher {
   void Invite(TIRCEvent& e);
   void Nick(TIRCEvent& e);
   void Away(TIRCEvent& e);
+  void Account(TIRCEvent& e);
+  void ChangeHost(TIRCEvent& e);
+  bool InviteOfOthers(TIRCEvent& e);
+  void Batch(TIRCEvent& e);
+  // The one line of a netsplit or netjoin, in each window that knew someone
+  // of it.
+  void ShowBatchEnd(const TBatches::Batch& batch);
   void WhoFlags(TIRCEvent& e);
   void MemberModes(TIRCEvent& e);
   void MemberRank(TIRCEvent& e);
@@ -77,6 +90,7 @@ class TIRCDispatcher {
   // The nick of the who-is under way: its away line is always shown, since
   // the user asked about that person.
   std::string whoisNick_;
+  TBatches batches_;
 };
 
 // The nicks of a 303 reply verb: "è" for one, "sono" for more.

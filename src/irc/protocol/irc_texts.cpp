@@ -38,6 +38,12 @@ constexpr Source kSources[] = {
     {etChangesMode, "*** ^C2%0:s^O changes mode [^B%1:s^O] on ^C2%2:s"},
     {etRejoining, "*** Attempting automatic rejoin to ^C2%0:s"},
     {etPingReplyTime, "^C3 %0:s"},
+    {etInvitedSomeone, "***^C2 %0:s^O ha invitato^C2 %1:s^O su^C2 %2:s"},
+    {etNetsplitOne, "*** Netsplit tra^C2 %0:s^O e^C2 %1:s^O:^C2 %2:s^O esce"},
+    {etNetsplitMany, "*** Netsplit tra^C2 %0:s^O e^C2 %1:s^O:^C2 %2:s^O escono"},
+    {etNetjoinOne, "*** Netjoin tra^C2 %0:s^O e^C2 %1:s^O:^C2 %2:s^O rientra"},
+    {etNetjoinMany, "*** Netjoin tra^C2 %0:s^O e^C2 %1:s^O:^C2 %2:s^O rientrano"},
+    {etNicksAndOthers, "%0:s e altri %1:s"},
 
     {etOppedBy, "^BSei stato oppato da ^C2%0:s"},
     {etDeoppedBy, "^B^C5Sei stato deoppato da ^C2%0:s"},

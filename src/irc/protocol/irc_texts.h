@@ -58,6 +58,8 @@ inline constexpr const char* kVoiceGranted = "VOICE convalidato";
 inline constexpr const char* kNotAnOperator = "Impossibile eseguire! Non sono OP";
 inline constexpr const char* kOpRefused = "OP non convalidato";
 inline constexpr const char* kVoiceRefused = "VOICE non convalidato";
+// A netsplit or netjoin that does not name its servers.
+inline constexpr const char* kUnnamedServer = "?";
 // A line of its own that closes a block of replies.
 inline constexpr const char* kBlockEnd = "-";
 
@@ -79,6 +81,10 @@ inline const std::string kHelpMissing = "La guida non è installata: manca il fi
 // Followed by the key's name and ".".
 inline const std::string kNoWebAddress =
     "Nessun indirizzo web per questa voce: si imposta nel file Orb.dll, sezione [Web], chiave ";
+
+// A member's tooltip in the nick list, after its nick (and address): the
+// services account it is logged in with.
+inline const std::string kMemberAccount = "Account: ";
 
 // The captions of a channel's status bar panels, before their values.
 inline const std::string kChannelModes = "Stato canale: ";
@@ -141,6 +147,13 @@ enum TEngineText : int {
   etChangesMode,        // nick, modes, channel
   etRejoining,          // channel
   etPingReplyTime,      // duration, after the CTCP reply line
+  etInvitedSomeone,     // who invited, who was invited, channel (invite-notify)
+  // One line for a whole netsplit or netjoin, in each window concerned.
+  etNetsplitOne,        // server, server, nick
+  etNetsplitMany,       // server, server, nicks
+  etNetjoinOne,         // server, server, nick
+  etNetjoinMany,        // server, server, nicks
+  etNicksAndOthers,     // the nicks named, how many more
   // Hints in a channel's status bar about what others did to the user.
   etOppedBy,            // nick
   etDeoppedBy,

@@ -1,5 +1,6 @@
 #include "irc/protocol/join_performer.h"
 
+#include "config/mask.h"
 #include "config/names.h"
 #include "irc/commands/command_interpreter.h"
 #include "irc/protocol/irc_event.h"
@@ -45,7 +46,12 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
 
   if (event.Matches("332", n + " " + k + " *")) {
     targets.SetTargetText(std::string(event.Param(2)), std::string(event.Param(3)));
-  } else if (event.MatchesLine(":" + n + "* JOIN :" + k)) {
+  } else if (event.MatchesLine(":" + n + "* JOIN :" + k) ||
+             (event.Is("JOIN") && event.ParamCount() >= 3 && SameName(event.Nick(), n) &&
+              MatchMask(k, event.Param(1)))) {
+    // With extended-join the channel is the first of three parameters, the
+    // account and the real name following it. A plain JOIN is the waiter's
+    // only in its usual form, the channel as the trailing parameter.
     const std::string channel(event.Param(1));
     targets.EnsureTarget(channel);
     // A window kept after a kick is the channel's window again.
@@ -72,8 +78,17 @@ bool TJoinPerformer::Perform(TIRCEvent& event, bool& continueFlag) {
         member.Op = member.Op || (opRank != std::string::npos && rank <= opRank);
         word.remove_prefix(1);
       }
+      // With userhost-in-names each is "nick!user@host".
+      std::string_view address;
+      const std::size_t bang = word.find('!');
+      if (bang != std::string_view::npos) {
+        address = word.substr(bang + 1);
+        word = word.substr(0, bang);
+        if (address.find('@') == std::string_view::npos) address = {};
+      }
       if (word.empty()) continue;
       member.Nick = std::string(word);
+      member.Address = std::string(address);
       ownOp_ |= member.Op && SameName(word, n);
       names_.push_back(std::move(member));
     }

@@ -198,6 +198,7 @@ bool TIRCDispatcher::AwayMessageIsNew(const std::string& nick, const std::string
 void TIRCDispatcher::NewSession() {
   awayMessages_.clear();
   whoisNick_.clear();
+  for (const TBatches::Batch& batch : batches_.TakeAll()) ShowBatchEnd(batch);
 }
 
 // Servers send "341 me nick channel"; the older order "341 me channel nick"

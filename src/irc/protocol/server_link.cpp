@@ -608,6 +608,11 @@ void TIRCServerLink::LearnOwnAddress(const TIRCEvent& event) {
     const std::string_view host = event.Param(2);
     if (at != std::string::npos && !host.empty() && host.size() <= 256 && SameName(event.Param(1), currentNick_))
       ownUserHost_ = ownUserHost_.substr(0, at + 1) + std::string(host);
+  } else if (command == "CHGHOST") {
+    // chghost: "CHGHOST user host", the user's new address on the server.
+    const std::string_view user = event.Param(1), host = event.Param(2);
+    if (SameName(event.Nick(), currentNick_) && !user.empty() && !host.empty() && user.size() + host.size() <= 256)
+      ownUserHost_ = std::string(user) + "@" + std::string(host);
   } else {
     take(event.Prefix());
   }

@@ -136,6 +136,7 @@ class TIRCServerLink final : public TLinkContext {
   TIRCCommList& Targets() { return *targets_; }
   TLineRouting& Routing() { return routing_; }
   TPresence& Presence() { return *presence_; }
+  const TIRCDispatcher& Dispatcher() const { return *dispatcher_; }
   TLinkLimits& Limits() { return limits_; }
   // Lets deferred work find out whether the link still exists.
   std::weak_ptr<int> AliveToken() const { return alive_; }

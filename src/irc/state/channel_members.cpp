@@ -468,6 +468,18 @@ bool TChannelMembers::SetAway(const std::string& nick, bool away) {
   return changed;
 }
 
+bool TChannelMembers::SetAccount(const std::string& nick, const std::string& account) {
+  bool changed = false;
+  index_.ForEachCandidate(nick, [&](std::uint32_t id) {
+    TChannelUser& user = entries_[id];
+    if (user.Account == account || !SameName(user.Nick, nick)) return;
+    user.Account = account;
+    changed = true;
+    if (observer_) observer_->MemberChanged(RowOf(id));
+  });
+  return changed;
+}
+
 const TChannelUser* TChannelMembers::Find(const std::string& nick) const {
   const std::uint32_t id = FindId(nick);
   return id == kNone ? nullptr : &entries_[id];

@@ -33,6 +33,9 @@ struct TChannelUser {
   // The mark shown before the nick when the highest mode held is neither
   // op nor voice ("~", "&", "%"); 0 otherwise.
   char Mark = 0;
+  // The services account the member is logged in with (extended-join,
+  // account-notify); empty when none or not known. Not in the sort key.
+  std::string Account{};
 };
 
 // Multi-valued hash index from a nick (under IRC case folding) to entry ids.
@@ -135,6 +138,8 @@ class TChannelMembers {
   // Marks every member of that nick as away or back; answers whether any
   // changed. Each changed row is told, where it stands.
   bool SetAway(const std::string& nick, bool away);
+  // The same for the account ("" for none).
+  bool SetAccount(const std::string& nick, const std::string& account);
 
   // First member in list order whose nick equals in IRC case, or none.
   // Pointers and references to a member stay valid until it is removed.

@@ -303,6 +303,15 @@ void TIRCCommList::SetUserAwayIn(const std::string& name, const std::string& nic
     if (TChannelState* state = t->State()) state->Members().SetAway(nick, away);
 }
 
+void TIRCCommList::SetUserAccountIn(const std::string& name, const std::string& nick, const std::string& account) {
+  if (!name.empty()) {
+    if (TChannelState* state = ChannelState(name)) state->Members().SetAccount(nick, account);
+    return;
+  }
+  for (auto& t : targets_)
+    if (TChannelState* state = t->State()) state->Members().SetAccount(nick, account);
+}
+
 bool TIRCCommList::ClearUsersOf(const std::string& name) {
   TChannelState* state = ChannelState(name);
   if (!state) return false;

@@ -159,6 +159,8 @@ class TIRCCommList {
   bool SetUserRankIn(const std::string& name, const std::string& nick, char mode, bool on);
   // An empty name: every channel that knows the nick.
   void SetUserAwayIn(const std::string& name, const std::string& nick, bool away);
+  // The same for the member's account ("" for none).
+  void SetUserAccountIn(const std::string& name, const std::string& nick, const std::string& account);
   bool ClearUsersOf(const std::string& name);
   // A kick leaves the channel (and its window) in place, marked as left and
   // emptied; a join marks it joined again.

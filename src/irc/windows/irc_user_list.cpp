@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/names.h"
+#include "irc/protocol/irc_texts.h"
 
 namespace {
 
@@ -29,6 +30,13 @@ std::string TIRCUserList::DisplayText(const TChannelUser& user) {
   if (user.Op) return "@" + user.Nick;
   if (user.Voice) return "+" + user.Nick;
   return user.Nick;
+}
+
+std::string TIRCUserList::ToolTip(const TChannelUser& user) {
+  std::string text = user.Nick;
+  if (!user.Address.empty()) text += "!" + user.Address;
+  if (!user.Account.empty()) text += "\n" + irc_texts::kMemberAccount + user.Account;
+  return text;
 }
 
 TIRCUserList::TRowIcon TIRCUserList::RowIcon(const TChannelUser& user) const {

@@ -41,6 +41,10 @@ class TIRCUserList : public TMembersObserver {
   // for a founder, "@nick" for an op (also when voiced too), "%nick" for a
   // half-op, "+nick" for a voiced member; else the nick.
   static std::string DisplayText(const TChannelUser& user);
+  // What the nick list tells of a member held under the mouse: the nick,
+  // its user@host when known, and the account it is logged in with, one a
+  // line.
+  static std::string ToolTip(const TChannelUser& user);
   // Ops (founders and admins too), half-ops and voiced members always
   // carry their icon; the others get the plain
   // icon only on a moderated channel, where having no voice matters.
