@@ -50,6 +50,7 @@ TChatWindowView::TChatWindowView(TChatForm& form, int colorKind) : form_(&form),
   TChatWindowView::ApplyColors();
   input_ = new TIRCEdit(this);
   input_->SetStoricActive(true);
+  input_->CompletionWords = [this] { return form_ ? form_->CompletionWords() : TCompletionWords{}; };
   input_->OnTextConfirmed = [this](const std::string& text) {
     if (form_) form_->SendText(text);
   };

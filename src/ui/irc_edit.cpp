@@ -139,6 +139,22 @@ bool TIRCEdit::HandleControlKey(int key) {
   }
 }
 
+bool TIRCEdit::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress && CompletionWords) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && mods == Qt::NoModifier) {
+      TEditState state = State();
+      if (completion_.Complete(state, key->key() == Qt::Key_Backtab, CompletionWords)) Apply(state);
+      // Nothing to complete: the focus stays in the line all the same.
+      return true;
+    }
+    // Shift alone changes nothing; any other key ends the cycle.
+    if (key->key() != Qt::Key_Shift) completion_.Reset();
+  }
+  return QLineEdit::event(event);
+}
+
 void TIRCEdit::keyPressEvent(QKeyEvent* event) {
   Qt::KeyboardModifiers mods = event->modifiers() & kShiftCtrlAlt;
   if (event->matches(QKeySequence::Paste)) {

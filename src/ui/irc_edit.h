@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text/irc_edit_model.h"
+#include "text/word_completion.h"
 
 class TIRCEdit : public QLineEdit {
   Q_OBJECT
@@ -40,8 +41,13 @@ class TIRCEdit : public QLineEdit {
   std::function<void(const std::string&)> OnTextConfirmed;
   // Several lines pasted at once, for the owner to ask about and send.
   std::function<void(const std::vector<std::string>& lines)> OnLinesPasted;
+  // The words Tab completes from; without it Tab moves the focus on, as in
+  // any dialog.
+  std::function<TCompletionWords()> CompletionWords;
 
  protected:
+  // Tab reaches the field before Qt's focus chain takes it.
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -53,6 +59,7 @@ class TIRCEdit : public QLineEdit {
   bool HandleControlKey(int key);
 
   TIRCEditModel model_;
+  TWordCompletion completion_;
 };
 
 // "Inviare N righe a #canale?" (or "al server" for an empty target), asked

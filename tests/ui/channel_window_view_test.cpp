@@ -16,6 +16,7 @@
 #include "support/recording_desktop.h"
 #include "ui/channel_window_view.h"
 #include "ui/formatted_label.h"
+#include "ui/irc_edit.h"
 #include "ui/nick_list_widget.h"
 #include "ui/op_tools_panel.h"
 #include "ui/qt_window_factory.h"
@@ -204,4 +205,42 @@ TEST_F(ChannelWindowViewTest, TheStatusBarShowsModesMembersOpsAndTheHint) {
   for (int y = 0; y < painted.height(); ++y)
     for (int x = 0; x < painted.width(); ++x) dark += qGray(painted.pixel(x, y)) < 80;
   EXPECT_GT(dark, 20);
+}
+
+// Tab in the input line completes a member's nick, the one who spoke last
+// first, and keeps the focus in the line; Shift+Tab goes back.
+TEST_F(ChannelWindowViewTest, TabCompletesNicksOfTheChannel) {
+  TChannelWindowView* window = Room(true);
+  ASSERT_NE(window, nullptr);
+  Recv(":annalisa!l@h JOIN :#c");
+  Recv(":annalisa!l@h PRIVMSG #c :ci sono anch'io");
+  TIRCEdit* input = window->Input();
+  input->setFocus();
+  auto tab = [&](bool back) {
+    QKeyEvent press(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(input, &press);
+  };
+  input->setText("ANN");
+  tab(false);
+  EXPECT_EQ(input->text(), "annalisa: ");  // she spoke; anna did not
+  EXPECT_EQ(input->cursorPosition(), input->text().size());
+  tab(false);
+  EXPECT_EQ(input->text(), "anna: ");
+  tab(true);
+  EXPECT_EQ(input->text(), "annalisa: ");
+  input->setText("ciao b");
+  input->end(false);
+  tab(false);
+  EXPECT_EQ(input->text(), "ciao bob ");
+  input->setText("vieni su #");
+  tab(false);
+  EXPECT_EQ(input->text(), "vieni su #c ");
+  input->setText("/top");
+  tab(false);
+  EXPECT_EQ(input->text(), "/topic ");
+  // Nothing to complete: the line keeps the focus and its text.
+  input->setText("zzz");
+  tab(false);
+  EXPECT_EQ(input->text(), "zzz");
 }

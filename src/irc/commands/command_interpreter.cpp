@@ -56,6 +56,16 @@ constexpr TCommandEntry kCommands[] = {
     {"WHOIS", Whois},             {"WHOWAS", Whois},
 };
 
+}  // namespace
+
+std::vector<std::string> CommandWords() {
+  std::vector<std::string> words;
+  for (const TCommandEntry& entry : kCommands) words.emplace_back(entry.word);
+  return words;
+}
+
+namespace {
+
 TCommandRow FindRow(const std::string& word) {
   for (const TCommandEntry& entry : kCommands)
     if (word == entry.word) return entry.row;

@@ -3,6 +3,7 @@
 // dialogs, playback and the engine's own automatic actions all speak to a
 // link through it.
 #include <string>
+#include <vector>
 
 class TIRCServerLink;
 
@@ -13,6 +14,9 @@ class TIRCServerLink;
 // it was handled, which may mean nothing was sent for want of an argument.
 // A QUIT takes the link out of the main window; it is freed afterwards.
 bool ExecuteCommand(TIRCServerLink& link, const std::string& target, const std::string& line);
+
+// The words of the vocabulary, in capitals, for Tab to complete.
+std::vector<std::string> CommandWords();
 
 // How deep commands may run commands (ACHAN in ACHAN, a played file that
 // plays files): past this they are refused, so no typed line or file can

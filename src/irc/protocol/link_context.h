@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "text/word_completion.h"
+
 class TIRCEvent;
 
 class TLinkContext {
@@ -27,6 +29,9 @@ class TLinkContext {
   // windows of one name on two connections can be told apart; empty while
   // the link is the only one.
   virtual std::string CaptionNetwork() const { return {}; }
+  // What Tab completes from in the link's windows, nicks aside: its
+  // channels, the command words, the server's case rule.
+  virtual TCompletionWords CompletionWords() const { return {}; }
 
  protected:
   ~TLinkContext() = default;

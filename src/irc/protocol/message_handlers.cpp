@@ -22,6 +22,7 @@ void TIRCDispatcher::ChannelMessage(TIRCEvent& e) {
   const TIgnoreAnswer ignore = UserRules().IgnoreOnChannel(std::string(e.Prefix()), channel);
   if (ignore.ignored) return ShowIgnored(link_, ignore, Text(etIgnoredChannelMessage, {sender, channel}));
   const int category = IsHighlighted(e.Param(2)) ? mcHighlight : mcMessage;
+  if (!e.Replayed()) link_.Targets().NoteSpeakerIn(channel, sender);
   link_.Targets().ShowInTarget(channel, category, FormatMessage(category, {sender, e.Param(2)}));
 }
 

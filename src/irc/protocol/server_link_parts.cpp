@@ -74,6 +74,19 @@ bool TIRCServerLink::RunCommand(const std::string& target, const std::string& li
   return ExecuteCommand(*this, target, line);
 }
 
+TCompletionWords TIRCServerLink::CompletionWords() const {
+  TCompletionWords words;
+  for (int i = 0; i < targets_->Count(); ++i) {
+    TIRCCommChanUser& target = targets_->Item(i);
+    if (target.IsChannel()) words.channels.push_back(target.Name());
+  }
+  words.commands = CommandWords();
+  const TCaseMapping mapping = features_.CaseMapping();
+  words.fold = [mapping](char c) { return FoldCase(mapping, c); };
+  words.channelTypes = features_.ChannelTypes();
+  return words;
+}
+
 void TIRCServerLink::SetNetworkInCaptions(bool on) {
   if (on == networkInCaptions_) return;
   networkInCaptions_ = on;

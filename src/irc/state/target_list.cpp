@@ -289,6 +289,10 @@ bool TIRCCommList::SetUserVoiceIn(const std::string& name, const std::string& ni
   return state && state->Members().SetVoice(nick, voice);
 }
 
+void TIRCCommList::NoteSpeakerIn(const std::string& name, const std::string& nick) {
+  if (TChannelState* state = ChannelState(name)) state->NoteSpeaker(nick);
+}
+
 bool TIRCCommList::SetUserRankIn(const std::string& name, const std::string& nick, char mode, bool on) {
   TChannelState* state = ChannelState(name);
   return state && state->Members().SetRank(nick, mode, on);

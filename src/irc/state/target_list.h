@@ -155,6 +155,8 @@ class TIRCCommList {
   // Each answers whether the nick is a member there.
   bool SetUserOpIn(const std::string& name, const std::string& nick, bool op);
   bool SetUserVoiceIn(const std::string& name, const std::string& nick, bool voice);
+  // Someone spoke in the channel: Tab offers them first.
+  void NoteSpeakerIn(const std::string& name, const std::string& nick);
   // A member mode other than op and voice (founder, admin, half-op).
   bool SetUserRankIn(const std::string& name, const std::string& nick, char mode, bool on);
   // An empty name: every channel that knows the nick.

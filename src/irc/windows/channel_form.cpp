@@ -1,6 +1,7 @@
 #include "irc/windows/channel_form.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "config/global_data.h"
@@ -203,4 +204,18 @@ bool TChannelForm::CloseAction() {
   if (!state_.Joined()) return false;
   SendText("/PART");
   return true;
+}
+
+TCompletionWords TChannelForm::CompletionWords() const {
+  TCompletionWords words = Link().CompletionWords();
+  const TChannelMembers& members = state_.Members();
+  const std::string& me = Link().CurrentNick();
+  std::unordered_set<std::string> offered;
+  auto offer = [&](const std::string& nick) {
+    if (nick != me && offered.insert(nick).second) words.nicks.push_back(nick);
+  };
+  for (const std::string& speaker : state_.RecentSpeakers())
+    if (const TChannelUser* member = members.Find(speaker)) offer(member->Nick);
+  for (int i = 0; i < members.Count(); ++i) offer(members.Item(i).Nick);
+  return words;
 }

@@ -40,6 +40,8 @@ class TChannelForm : public TChUserForm, private TChannelObserver {
 
   // The channel this window shows, for reading.
   const TChannelState& State() const { return state_; }
+  // The members, those who spoke last first, the user left out.
+  TCompletionWords CompletionWords() const override;
 
   TIRCUserList& UserList() { return users_; }
   const TIRCUserList& UserList() const { return users_; }

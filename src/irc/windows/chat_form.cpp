@@ -106,3 +106,9 @@ void ApplyLogSettingsToOpenWindows() {
   for (TIRCFormBase* form : AllIRCForms())
     if (auto* chat = dynamic_cast<TChatForm*>(form)) chat->ApplyLogSettings();
 }
+
+TCompletionWords TChatForm::CompletionWords() const {
+  TCompletionWords words = link_.CompletionWords();
+  if (!target_.empty()) words.nicks.push_back(target_);
+  return words;
+}

@@ -11,6 +11,7 @@
 #include "irc/windows/window_operations.h"
 #include "text/conversation_log.h"
 #include "text/irc_view.h"
+#include "text/word_completion.h"
 
 class TChatForm : public TIRCFormBase, public TConversationWindow {
  public:
@@ -55,6 +56,10 @@ class TChatForm : public TIRCFormBase, public TConversationWindow {
   const TConversationLog& Log() const { return log_; }
 
   TIRCView& View() { return view_; }
+
+  // What Tab completes from in the input line: the nicks of the
+  // conversation (the partner's here), the link's channels and commands.
+  virtual TCompletionWords CompletionWords() const;
 
  protected:
   virtual bool AutoLogWanted() const { return false; }
