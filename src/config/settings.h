@@ -69,6 +69,8 @@ MURMEL_BOOL(RejoinWhenKicked, "Channels", false);
 
 MURMEL_BOOL(EvidenceActive, "Facilities", false);
 MURMEL_BOOL(EvidenceBeep, "Facilities", false);
+// A line that names the user's own nick is highlighted too, words or not.
+MURMEL_BOOL(EvidenceOwnNick, "Facilities", true);
 MURMEL_STRING(EvidenceWords, "Facilities", "");
 MURMEL_BOOL(BeepOnQueryMessages, "Facilities", true);
 MURMEL_BOOL(BeepOnChannelMessages, "Facilities", false);

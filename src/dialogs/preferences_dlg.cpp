@@ -116,6 +116,8 @@ std::vector<TPrefControl> MakeControls() {
   c.push_back(Text("CHN_EvidenceWords", ppFacilities, "Sulle parole", s::EvidenceWords,
                    "Inserire le parole separate da virgole"));
   c.push_back(Check("CHN_EvidenceBeep", ppFacilities, "Emetti un suono", s::EvidenceBeep));
+  c.push_back(Check("CHN_EvidenceOwnNick", ppFacilities, "Anche i messaggi che contengono il mio nick",
+                    s::EvidenceOwnNick));
   c.push_back(Check("BeepOnQueryMessages", ppFacilities, "Finestre di chat privata (query)", s::BeepOnQueryMessages));
   c.push_back(Check("BeepOnChannelMessages", ppFacilities, "Canali", s::BeepOnChannelMessages));
   c.push_back(Check("BeepOnDCCChatMessages", ppFacilities, "DCC Chats", s::BeepOnDCCChatMessages));

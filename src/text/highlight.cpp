@@ -1,12 +1,22 @@
 #include "text/highlight.h"
 
+#include <cctype>
 #include <string>
 
 #include "config/global_data.h"
 #include "config/names.h"
 #include "platform/beep.h"
 
-bool IsHighlighted(std::string_view text) {
+namespace {
+
+// The characters a nick is made of: a neighbour of one of them would make
+// the match part of a longer nick.
+bool NickCharacter(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return std::isalnum(b) || std::string_view("[]\\`_^{|}-").find(c) != std::string_view::npos || b >= 0x80;
+}
+
+bool HoldsAWord(std::string_view text) {
   const TGlobalData& data = GlobalData();
   if (!data.Read(settings::EvidenceActive)) return false;
   std::string words = data.Read(settings::EvidenceWords);
@@ -17,11 +27,34 @@ bool IsHighlighted(std::string_view text) {
     if (comma == std::string_view::npos) comma = list.size();
     std::string_view word = list.substr(start, comma - start);
     // An empty item would be found in every text.
-    if (!word.empty() && ContainsText(text, word) != 0) {
-      if (data.Read(settings::EvidenceBeep)) platform::Beep();
-      return true;
-    }
+    if (!word.empty() && ContainsText(text, word) != 0) return true;
     start = comma + 1;
   }
   return false;
+}
+
+}  // namespace
+
+bool NamesNick(std::string_view text, std::string_view nick, const std::function<char(char)>& fold) {
+  if (nick.empty() || nick.size() > text.size()) return false;
+  auto same = [&](char a, char b) {
+    if (fold) return fold(a) == fold(b);
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  for (std::size_t at = 0; at + nick.size() <= text.size(); ++at) {
+    std::size_t i = 0;
+    while (i < nick.size() && same(text[at + i], nick[i])) ++i;
+    if (i < nick.size()) continue;
+    const bool startsWord = at == 0 || !NickCharacter(text[at - 1]);
+    const bool endsWord = at + nick.size() == text.size() || !NickCharacter(text[at + nick.size()]);
+    if (startsWord && endsWord) return true;
+  }
+  return false;
+}
+
+bool IsHighlighted(std::string_view text, std::string_view ownNick, const std::function<char(char)>& fold) {
+  const TGlobalData& data = GlobalData();
+  const bool hit = HoldsAWord(text) || (data.Read(settings::EvidenceOwnNick) && NamesNick(text, ownNick, fold));
+  if (hit && data.Read(settings::EvidenceActive) && data.Read(settings::EvidenceBeep)) platform::Beep();
+  return hit;
 }

@@ -419,6 +419,7 @@ QWidget* TPreferencesDialog::MakeFacilitiesPage() {
   wordsRow->addWidget(words, 1);
   highlightColumn->addLayout(wordsRow);
   highlightColumn->addWidget(Bind("CHN_EvidenceBeep", highlight));
+  highlightColumn->addWidget(Bind("CHN_EvidenceOwnNick", highlight));
   column->addWidget(highlight);
 
   auto* beeps = new QGroupBox(ToQString("Segnale acustico all'arrivo di messaggi"), page);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/beep.h"
@@ -196,6 +197,38 @@ TEST_F(Highlight, BeepsOnAHitOnlyWhenAsked) {
   Configure(true, "pippo", false);
   EXPECT_TRUE(IsHighlighted("pippo"));
   EXPECT_EQ(platform::BeepCount(), before + 1);
+}
+
+// The user's own nick highlights a line by itself, as a word, by the
+// server's case rule, unless the setting is off.
+TEST_F(Highlight, OwnNickAsAWord) {
+  const std::function<char(char)> rfc1459 = [](char c) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    return (b >= 'A' && b <= ']') ? static_cast<char>(b + 32) : c;
+  };
+  const struct {
+    const char* nick;
+    const char* text;
+    bool expected;
+  } cases[] = {
+      {"anna", "anna: ci sei?", true},
+      {"anna", "ciao ANNA!", true},
+      {"anna", "annalisa arriva", false},        // part of a longer nick
+      {"anna", "anna_ e anna- no", false},
+      {"anna", "sono susanna", false},
+      {"anna", "(anna) ci sei", true},
+      {"anna", "\x02" "anna\x02" " ci sei", true},  // formatting codes around it
+      {"[Bob]", "{bob}, a te", true},           // rfc1459: { is the lower case of [
+      {"[Bob]", "bob ha detto", false},
+      {"", "anna", false},
+  };
+  Configure(false, "", false);
+  for (const auto& c : cases) EXPECT_EQ(IsHighlighted(c.text, c.nick, rfc1459), c.expected) << c.nick << " / " << c.text;
+  GlobalData().Write(settings::EvidenceOwnNick, false);
+  EXPECT_FALSE(IsHighlighted("anna: ci sei?", "anna", rfc1459));
+  // Under ascii "{" and "[" are two letters.
+  GlobalData().Write(settings::EvidenceOwnNick, true);
+  EXPECT_FALSE(IsHighlighted("{bob}, a te", "[Bob]", nullptr));
 }
 
 }  // namespace

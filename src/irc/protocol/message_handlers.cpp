@@ -21,7 +21,10 @@ void TIRCDispatcher::ChannelMessage(TIRCEvent& e) {
   const std::string channel(e.Param(1)), sender(e.Nick());
   const TIgnoreAnswer ignore = UserRules().IgnoreOnChannel(std::string(e.Prefix()), channel);
   if (ignore.ignored) return ShowIgnored(link_, ignore, Text(etIgnoredChannelMessage, {sender, channel}));
-  const int category = IsHighlighted(e.Param(2)) ? mcHighlight : mcMessage;
+  // The user's own line names the user only when quoting somebody.
+  const std::string ownNick = SameName(sender, link_.CurrentNick()) ? std::string() : link_.CurrentNick();
+  const int category =
+      IsHighlighted(e.Param(2), ownNick, CaseFolder(link_.Features().CaseMapping())) ? mcHighlight : mcMessage;
   if (!e.Replayed()) link_.Targets().NoteSpeakerIn(channel, sender);
   link_.Targets().ShowInTarget(channel, category, FormatMessage(category, {sender, e.Param(2)}));
 }
@@ -48,7 +51,8 @@ void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
     return;
   }
   if (!e.Replayed() && HandleOpVoiceRequest(link_, prefix, text)) return;
-  const int category = IsHighlighted(text) ? mcHighlight : mcMessage;
+  const int category =
+      IsHighlighted(text, link_.CurrentNick(), CaseFolder(link_.Features().CaseMapping())) ? mcHighlight : mcMessage;
   // Strangers may open only so many windows in a while: a storm of private
   // messages from thousands of nicks goes to the server window instead.
   if (!targets.AdmitQuery(sender)) {

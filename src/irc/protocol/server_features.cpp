@@ -14,6 +14,10 @@ char FoldCase(TCaseMapping mapping, char c) {
   return c;
 }
 
+std::function<char(char)> CaseFolder(TCaseMapping mapping) {
+  return [mapping](char c) { return FoldCase(mapping, c); };
+}
+
 bool SameNameUnder(TCaseMapping mapping, std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

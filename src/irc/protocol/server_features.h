@@ -9,6 +9,7 @@
 // The lines come from the server and are bounded: a set number of tokens is
 // kept, a prefix list of at most eight marks, numbers within sane limits.
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ enum class TCaseMapping { Ascii, Rfc1459, StrictRfc1459 };
 // Equal under the server's case rule.
 bool SameNameUnder(TCaseMapping mapping, std::string_view a, std::string_view b);
 char FoldCase(TCaseMapping mapping, char c);
+// FoldCase under one rule, for code that compares names byte by byte.
+std::function<char(char)> CaseFolder(TCaseMapping mapping);
 
 // What a channel mode letter does with a parameter, from CHANMODES and
 // PREFIX: list modes (ban masks) and member modes always take one, a

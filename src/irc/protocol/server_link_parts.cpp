@@ -81,8 +81,7 @@ TCompletionWords TIRCServerLink::CompletionWords() const {
     if (target.IsChannel()) words.channels.push_back(target.Name());
   }
   words.commands = CommandWords();
-  const TCaseMapping mapping = features_.CaseMapping();
-  words.fold = [mapping](char c) { return FoldCase(mapping, c); };
+  words.fold = CaseFolder(features_.CaseMapping());
   words.channelTypes = features_.ChannelTypes();
   return words;
 }
