@@ -16,8 +16,9 @@ if [ "${1:-run}" = test ]; then
   # link tests. inspircd, with atheme-services linked to it, is the modern
   # network of the capability, SASL and message-tag tests; the tests start
   # both themselves, not the services the packages install.
+  # desktop-file-validate checks the desktop entry that the install puts in place.
   packages+=(openssl znc libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux clang libclang-rt-14-dev python3
-             xvfb xdotool imagemagick openbox libxcb1-dev libxcb-damage0-dev irssi tmux inspircd atheme-services)
+             desktop-file-utils xvfb xdotool imagemagick openbox libxcb1-dev libxcb-damage0-dev irssi tmux inspircd atheme-services)
 fi
 
 missing=()
