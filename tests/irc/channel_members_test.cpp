@@ -522,3 +522,28 @@ TEST(MembersTest, ManyNewMembersAtOnceMatchAddingThemOneByOne) {
 }
 
 }  // namespace
+
+// On a server whose case rule is ascii, "[a]" and "{a}" are two people: both
+// are listed, each found, refreshed and removed by its own nick. Under the
+// IRC rule (the default) they are one.
+TEST(ChannelMembersTest, AsciiCaseRuleKeepsBracketNicksApart) {
+  Listed ascii;
+  ascii.members.SetAsciiCase(true);
+  ascii.members.Add("[a]", "x@one", false, false);
+  ascii.members.Add("{a}", "y@two", false, false);
+  ascii.members.Add("{A}", "y@three", false, false);  // the same person again
+  EXPECT_EQ(ascii.members.Count(), 2);
+  ASSERT_NE(ascii.members.Find("{A}"), nullptr);
+  EXPECT_EQ(ascii.members.Find("{A}")->Address, "y@three");
+  EXPECT_EQ(ascii.members.Find("[A]")->Address, "x@one");
+  EXPECT_TRUE(ascii.members.SetAway("[a]", true));
+  EXPECT_FALSE(ascii.members.Find("{a}")->Away);
+  EXPECT_TRUE(ascii.members.Remove("{a}"));
+  EXPECT_EQ(Rows(ascii.list), (std::vector<std::string>{"[a]"}));
+
+  Listed irc;
+  irc.members.Add("[a]", "x@one", false, false);
+  irc.members.Add("{a}", "y@two", false, false);
+  EXPECT_EQ(irc.members.Count(), 1);
+  EXPECT_EQ(irc.members.Find("{A}")->Address, "y@two");
+}

@@ -65,11 +65,13 @@ std::uint64_t RankOf(std::string_view weights) {
 // ---------------------------------------------------------------------------
 // TNickIndex
 
-std::uint32_t TNickIndex::Hash(std::string_view nick) {
-  // FNV-1a over the folded bytes, so that nicks equal in IRC case collide.
+std::uint32_t TNickIndex::Hash(std::string_view nick, bool asciiCase) {
+  // FNV-1a over the folded bytes, so that nicks equal in the case rule
+  // collide.
   std::uint32_t hash = 2166136261u;
   for (char c : nick) {
-    hash ^= static_cast<unsigned char>(IRCUpperCase(c));
+    const unsigned char b = static_cast<unsigned char>(c);
+    hash ^= asciiCase ? (b >= 'a' && b <= 'z' ? b - 32u : b) : static_cast<unsigned char>(IRCUpperCase(c));
     hash *= 16777619u;
   }
   // Linear probing takes the low bits; fold the high ones in.
@@ -79,7 +81,7 @@ std::uint32_t TNickIndex::Hash(std::string_view nick) {
 void TNickIndex::Insert(std::uint32_t id, std::string_view nick) {
   // Kept at most three quarters full so probe runs stay short.
   if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
-  Place(Slot{Hash(nick), id});
+  Place(Slot{Hash(nick, asciiCase_), id});
   ++used_;
 }
 
@@ -101,7 +103,7 @@ void TNickIndex::Grow() {
 void TNickIndex::Erase(std::uint32_t id, std::string_view nick) {
   if (slots_.empty()) return;
   const std::size_t mask = slots_.size() - 1;
-  std::size_t hole = Hash(nick) & mask;
+  std::size_t hole = Hash(nick, asciiCase_) & mask;
   while (slots_[hole].id != id) {
     if (slots_[hole].id == kFree) return;  // not indexed under that nick
     hole = (hole + 1) & mask;
@@ -156,7 +158,7 @@ std::uint32_t TChannelMembers::FindId(std::string_view nick) const {
   std::uint32_t first = kNone;
   int firstPosition = -1;
   index_.ForEachCandidate(nick, [&](std::uint32_t id) {
-    if (!SameName(entries_[id].Nick, nick)) return;
+    if (!SameNick(entries_[id].Nick, nick)) return;
     if (first == kNone) {
       first = id;
       return;
@@ -206,6 +208,18 @@ std::string TChannelMembers::WeightsOf(const TChannelUser& user) const {
   if (top < op) weights = std::string(1, static_cast<char>(33 - (op - top)));
   else weights = {static_cast<char>(top < voice ? 33 : 34), static_cast<char>(0xFF), static_cast<char>(top)};
   return weights + NameWeights(user.Nick);
+}
+
+void TChannelMembers::SetAsciiCase(bool on) {
+  if (Empty()) index_.SetAsciiCase(on);
+}
+
+bool TChannelMembers::SameNick(std::string_view a, std::string_view b) const {
+  if (!index_.AsciiCase()) return SameName(a, b);
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+           return up(x) == up(y);
+         });
 }
 
 void TChannelMembers::SetPrefixes(const std::string& modes, const std::string& marks) {
@@ -262,16 +276,24 @@ void TChannelMembers::Add(const std::string& nick, const std::string& address, b
   // Scanning from the last member towards the first, the first one whose key
   // is not larger is the one just before the upper bound.
   const int after = UpperBound(key);
-  if (after > 0 && WeightsAt(after - 1) == key) {
-    // The member is already listed: refresh it rather than list it twice.
-    TChannelUser& existing = At(after - 1);
+  // The member is already listed: refresh it rather than list it twice.
+  // Under ascii "[a]" and "{a}" share a key but are two people, so the run
+  // of equal keys is searched for the nick itself.
+  int listed = -1;
+  for (int i = after - 1; i >= 0 && WeightsAt(i) == key; --i) {
+    if (index_.AsciiCase() && !SameNick(At(i).Nick, nick)) continue;
+    listed = i;
+    break;
+  }
+  if (listed >= 0) {
+    TChannelUser& existing = At(listed);
     opCount_ += static_cast<int>(user.Op) - static_cast<int>(existing.Op);
     existing.Address = address;
     existing.Op = user.Op;
     existing.Voice = user.Voice;
     existing.Ranks = user.Ranks;
     existing.Mark = user.Mark;
-    KeyChanged(after - 1);
+    KeyChanged(listed);
     return;
   }
   const bool isOp = user.Op;
@@ -460,7 +482,7 @@ bool TChannelMembers::SetAway(const std::string& nick, bool away) {
   bool changed = false;
   index_.ForEachCandidate(nick, [&](std::uint32_t id) {
     TChannelUser& user = entries_[id];
-    if (user.Away == away || !SameName(user.Nick, nick)) return;
+    if (user.Away == away || !SameNick(user.Nick, nick)) return;
     user.Away = away;
     changed = true;
     if (observer_) observer_->MemberChanged(RowOf(id));
@@ -472,7 +494,7 @@ bool TChannelMembers::SetAccount(const std::string& nick, const std::string& acc
   bool changed = false;
   index_.ForEachCandidate(nick, [&](std::uint32_t id) {
     TChannelUser& user = entries_[id];
-    if (user.Account == account || !SameName(user.Nick, nick)) return;
+    if (user.Account == account || !SameNick(user.Nick, nick)) return;
     user.Account = account;
     changed = true;
     if (observer_) observer_->MemberChanged(RowOf(id));

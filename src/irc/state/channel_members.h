@@ -46,7 +46,13 @@ struct TChannelUser {
 // held by more than one entry (the list keys members by nick and flags).
 class TNickIndex {
  public:
-  static std::uint32_t Hash(std::string_view nick);
+  // Under ascii only the letters fold; else "{|}" fold with "[\]" too.
+  static std::uint32_t Hash(std::string_view nick, bool asciiCase);
+  // Set while empty.
+  void SetAsciiCase(bool on) {
+    if (used_ == 0) asciiCase_ = on;
+  }
+  bool AsciiCase() const { return asciiCase_; }
 
   void Insert(std::uint32_t id, std::string_view nick);
   void Erase(std::uint32_t id, std::string_view nick);
@@ -56,7 +62,7 @@ class TNickIndex {
   template <typename Visit>
   void ForEachCandidate(std::string_view nick, Visit visit) const {
     if (slots_.empty()) return;
-    const std::uint32_t hash = Hash(nick);
+    const std::uint32_t hash = Hash(nick, asciiCase_);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask; slots_[i].id != kFree; i = (i + 1) & mask)
       if (slots_[i].hash == hash) visit(slots_[i].id);
@@ -73,6 +79,7 @@ class TNickIndex {
 
   std::vector<Slot> slots_;  // size is zero or a power of two
   std::size_t used_ = 0;
+  bool asciiCase_ = false;
 };
 
 // What a view of the members hears, right after each change. Rows are list
@@ -112,6 +119,12 @@ class TChannelMembers {
   // members' ranks are bits of this order.
   void SetPrefixes(const std::string& modes, const std::string& marks);
   const std::string& PrefixModes() const { return prefixModes_; }
+  // The server compares nicks under ascii (CASEMAPPING=ascii): "[a]" and
+  // "{a}" are two members. Else, and until told, they are one. Set while
+  // the list is empty. The display order stays the IRC one either way.
+  void SetAsciiCase(bool on);
+  // Whether two nicks name one member under the list's rule.
+  bool SameNick(std::string_view a, std::string_view b) const;
 
   // Adds a member at its place in the order. When a member with an equal sort
   // key is already there (same nick under IRC case with the same prefix), that

@@ -32,6 +32,7 @@ TIRCCommChanUser::TIRCCommChanUser(TIRCCommList& list, const std::string& name)
   if (state_) {
     const TServerFeatures& features = list_.Link().Features();
     state_->Members().SetPrefixes(features.PrefixModes(), features.PrefixSymbols());
+    state_->Members().SetAsciiCase(features.CaseMapping() == TCaseMapping::Ascii);
   }
 }
 
@@ -324,6 +325,7 @@ bool TIRCCommList::ClearUsersOf(const std::string& name) {
   // are that server's.
   const TServerFeatures& features = link_.Features();
   state->Members().SetPrefixes(features.PrefixModes(), features.PrefixSymbols());
+  state->Members().SetAsciiCase(features.CaseMapping() == TCaseMapping::Ascii);
   return true;
 }
 
