@@ -33,17 +33,18 @@ bool HoldsAWord(std::string_view text) {
   return false;
 }
 
+char LowerAscii(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
 }  // namespace
 
-bool NamesNick(std::string_view text, std::string_view nick, const std::function<char(char)>& fold) {
+bool NamesNick(std::string_view text, std::string_view nick, TCaseFold fold) {
   if (nick.empty() || nick.size() > text.size()) return false;
-  auto same = [&](char a, char b) {
-    if (fold) return fold(a) == fold(b);
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  };
+  if (!fold) fold = LowerAscii;
+  const char first = fold(nick[0]);
   for (std::size_t at = 0; at + nick.size() <= text.size(); ++at) {
-    std::size_t i = 0;
-    while (i < nick.size() && same(text[at + i], nick[i])) ++i;
+    if (fold(text[at]) != first) continue;
+    std::size_t i = 1;
+    while (i < nick.size() && fold(text[at + i]) == fold(nick[i])) ++i;
     if (i < nick.size()) continue;
     const bool startsWord = at == 0 || !NickCharacter(text[at - 1]);
     const bool endsWord = at + nick.size() == text.size() || !NickCharacter(text[at + nick.size()]);
@@ -52,7 +53,7 @@ bool NamesNick(std::string_view text, std::string_view nick, const std::function
   return false;
 }
 
-bool IsHighlighted(std::string_view text, std::string_view ownNick, const std::function<char(char)>& fold) {
+bool IsHighlighted(std::string_view text, std::string_view ownNick, TCaseFold fold) {
   const TGlobalData& data = GlobalData();
   const bool hit = HoldsAWord(text) || (data.Read(settings::EvidenceOwnNick) && NamesNick(text, ownNick, fold));
   if (hit && data.Read(settings::EvidenceActive) && data.Read(settings::EvidenceBeep)) platform::Beep();

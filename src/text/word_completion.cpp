@@ -8,7 +8,7 @@ namespace {
 
 char AsciiFold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-bool StartsWith(std::string_view word, std::string_view prefix, const std::function<char(char)>& fold) {
+bool StartsWith(std::string_view word, std::string_view prefix, TCaseFold fold) {
   if (prefix.size() > word.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i)
     if (fold(word[i]) != fold(prefix[i])) return false;
@@ -39,7 +39,7 @@ bool TWordCompletion::Start(const TEditState& field, const TCompletionWords& wor
   const std::size_t wordStart = start == std::string::npos || caret == 0 ? 0 : start + 1;
   const std::string_view word = std::string_view(field.text).substr(wordStart, caret - wordStart);
   if (word.empty()) return false;
-  const std::function<char(char)> fold = words.fold ? words.fold : AsciiFold;
+  const TCaseFold fold = words.fold ? words.fold : AsciiFold;
 
   matches_.clear();
   std::string head;  // what the candidates keep in front of them ("/")

@@ -13,6 +13,10 @@
 
 #include "text/irc_edit_model.h"
 
+// One byte folded by a case rule; a plain function, cheap enough for every
+// message that is checked for the user's nick.
+using TCaseFold = char (*)(char);
+
 // What the window's words are, asked once when a completion starts.
 struct TCompletionWords {
   std::vector<std::string> nicks;     // most recent speakers first
@@ -20,7 +24,7 @@ struct TCompletionWords {
   std::vector<std::string> commands;  // without the "/"
   // The server's case rule for one byte ("[" and "{" alike under rfc1459);
   // ASCII letters when none is given.
-  std::function<char(char)> fold;
+  TCaseFold fold = nullptr;
   // The first characters of channel names.
   std::string channelTypes = "#&!";
 };

@@ -202,7 +202,7 @@ TEST_F(Highlight, BeepsOnAHitOnlyWhenAsked) {
 // The user's own nick highlights a line by itself, as a word, by the
 // server's case rule, unless the setting is off.
 TEST_F(Highlight, OwnNickAsAWord) {
-  const std::function<char(char)> rfc1459 = [](char c) {
+  const TCaseFold rfc1459 = [](char c) {
     const unsigned char b = static_cast<unsigned char>(c);
     return (b >= 'A' && b <= ']') ? static_cast<char>(b + 32) : c;
   };

@@ -22,7 +22,7 @@ void TIRCDispatcher::ChannelMessage(TIRCEvent& e) {
   const TIgnoreAnswer ignore = UserRules().IgnoreOnChannel(std::string(e.Prefix()), channel);
   if (ignore.ignored) return ShowIgnored(link_, ignore, Text(etIgnoredChannelMessage, {sender, channel}));
   // The user's own line names the user only when quoting somebody.
-  const std::string ownNick = SameName(sender, link_.CurrentNick()) ? std::string() : link_.CurrentNick();
+  const std::string_view ownNick = SameName(sender, link_.CurrentNick()) ? std::string_view() : link_.CurrentNick();
   const int category =
       IsHighlighted(e.Param(2), ownNick, CaseFolder(link_.Features().CaseMapping())) ? mcHighlight : mcMessage;
   if (!e.Replayed()) link_.Targets().NoteSpeakerIn(channel, sender);

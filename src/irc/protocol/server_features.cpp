@@ -14,8 +14,18 @@ char FoldCase(TCaseMapping mapping, char c) {
   return c;
 }
 
-std::function<char(char)> CaseFolder(TCaseMapping mapping) {
-  return [mapping](char c) { return FoldCase(mapping, c); };
+namespace {
+char FoldAscii(char c) { return FoldCase(TCaseMapping::Ascii, c); }
+char FoldRfc1459(char c) { return FoldCase(TCaseMapping::Rfc1459, c); }
+char FoldStrict(char c) { return FoldCase(TCaseMapping::StrictRfc1459, c); }
+}  // namespace
+
+char (*CaseFolder(TCaseMapping mapping))(char) {
+  switch (mapping) {
+    case TCaseMapping::Ascii: return FoldAscii;
+    case TCaseMapping::StrictRfc1459: return FoldStrict;
+    default: return FoldRfc1459;
+  }
 }
 
 bool SameNameUnder(TCaseMapping mapping, std::string_view a, std::string_view b) {

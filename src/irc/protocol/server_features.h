@@ -25,8 +25,9 @@ enum class TCaseMapping { Ascii, Rfc1459, StrictRfc1459 };
 // Equal under the server's case rule.
 bool SameNameUnder(TCaseMapping mapping, std::string_view a, std::string_view b);
 char FoldCase(TCaseMapping mapping, char c);
-// FoldCase under one rule, for code that compares names byte by byte.
-std::function<char(char)> CaseFolder(TCaseMapping mapping);
+// FoldCase under one rule as a plain function, for code that compares
+// names byte by byte.
+char (*CaseFolder(TCaseMapping mapping))(char);
 
 // What a channel mode letter does with a parameter, from CHANMODES and
 // PREFIX: list modes (ban masks) and member modes always take one, a

@@ -478,6 +478,11 @@ bool TChannelMembers::SetRank(const std::string& nick, char mode, bool on) {
   return true;
 }
 
+void TChannelMembers::NoteSpeaker(const std::string& nick) {
+  const std::uint32_t id = FindId(nick);
+  if (id != kNone) entries_[id].LastSpoke = ++messages_;
+}
+
 bool TChannelMembers::SetAway(const std::string& nick, bool away) {
   bool changed = false;
   index_.ForEachCandidate(nick, [&](std::uint32_t id) {

@@ -30,6 +30,9 @@ struct TChannelUser {
   // "v" among them. Op stands for "o" or any mode above it, Voice for "v".
   // Zero for a member added by its flags alone.
   std::uint8_t Ranks = 0;
+  // When the member last spoke in the channel, as a count of the channel's
+  // messages (0: not since the list was filled); for Tab's order.
+  std::uint32_t LastSpoke = 0;
   // The mark shown before the nick when the highest mode held is neither
   // op nor voice ("~", "&", "%"); 0 otherwise.
   char Mark = 0;
@@ -151,6 +154,9 @@ class TChannelMembers {
   // Marks every member of that nick as away or back; answers whether any
   // changed. Each changed row is told, where it stands.
   bool SetAway(const std::string& nick, bool away);
+  // The member spoke: it becomes the latest speaker. One lookup, nothing
+  // told to the view.
+  void NoteSpeaker(const std::string& nick);
   // The same for the account ("" for none).
   bool SetAccount(const std::string& nick, const std::string& account);
 
@@ -209,6 +215,7 @@ class TChannelMembers {
   std::vector<std::string> weights_;
   TNickIndex index_;
   int opCount_ = 0;
+  std::uint32_t messages_ = 0;
   TMembersObserver* observer_ = nullptr;
   std::string prefixModes_ = "ov";
   std::string prefixMarks_ = "@+";

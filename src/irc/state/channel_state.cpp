@@ -81,13 +81,3 @@ void TChannelState::SetJoined(bool joined) {
   }
   if (observer_) observer_->JoinedChanged();
 }
-
-void TChannelState::NoteSpeaker(const std::string& nick) {
-  for (auto it = recentSpeakers_.begin(); it != recentSpeakers_.end(); ++it) {
-    if (*it != nick) continue;
-    recentSpeakers_.erase(it);
-    break;
-  }
-  recentSpeakers_.push_front(nick);
-  if (recentSpeakers_.size() > kRecentSpeakers) recentSpeakers_.pop_back();
-}

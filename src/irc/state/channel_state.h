@@ -6,7 +6,6 @@
 // waiters change it through the target list; the channel window, the menus,
 // the dialogs and the commands read it. A window that shows it registers as
 // its observer and hears of each change as it happens.
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -34,11 +33,9 @@ class TChannelState {
   TChannelMembers& Members() { return members_; }
   const TChannelMembers& Members() const { return members_; }
 
-  // Who spoke last, newest first, for Tab to offer them before the rest;
-  // the last few dozen are kept.
-  static constexpr std::size_t kRecentSpeakers = 50;
-  void NoteSpeaker(const std::string& nick);
-  const std::deque<std::string>& RecentSpeakers() const { return recentSpeakers_; }
+  // Someone spoke: Tab offers those who spoke last before the rest
+  // (TChannelUser::LastSpoke).
+  void NoteSpeaker(const std::string& nick) { members_.NoteSpeaker(nick); }
 
   // Letters of "psitmnlk" set on the channel, in the order first set.
   const std::string& ChannelModes() const { return channelModes_; }
@@ -69,7 +66,6 @@ class TChannelState {
 
  private:
   TChannelMembers members_;
-  std::deque<std::string> recentSpeakers_;
   std::string channelModes_;
   std::string ownModes_;
   std::string limit_;

@@ -210,12 +210,17 @@ TCompletionWords TChannelForm::CompletionWords() const {
   TCompletionWords words = Link().CompletionWords();
   const TChannelMembers& members = state_.Members();
   const std::string& me = Link().CurrentNick();
+  // Those who spoke, the latest first, then the others in the list's order.
+  std::vector<const TChannelUser*> speakers;
+  for (int i = 0; i < members.Count(); ++i)
+    if (members.Item(i).LastSpoke > 0) speakers.push_back(&members.Item(i));
+  std::stable_sort(speakers.begin(), speakers.end(),
+                   [](const TChannelUser* a, const TChannelUser* b) { return a->LastSpoke > b->LastSpoke; });
   std::unordered_set<std::string> offered;
   auto offer = [&](const std::string& nick) {
     if (nick != me && offered.insert(nick).second) words.nicks.push_back(nick);
   };
-  for (const std::string& speaker : state_.RecentSpeakers())
-    if (const TChannelUser* member = members.Find(speaker)) offer(member->Nick);
+  for (const TChannelUser* speaker : speakers) offer(speaker->Nick);
   for (int i = 0; i < members.Count(); ++i) offer(members.Item(i).Nick);
   return words;
 }
