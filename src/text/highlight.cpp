@@ -33,13 +33,11 @@ bool HoldsAWord(std::string_view text) {
   return false;
 }
 
-char LowerAscii(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
 }  // namespace
 
 bool NamesNick(std::string_view text, std::string_view nick, TCaseFold fold) {
   if (nick.empty() || nick.size() > text.size()) return false;
-  if (!fold) fold = LowerAscii;
+  if (!fold) fold = FoldAsciiLetter;
   const char first = fold(nick[0]);
   for (std::size_t at = 0; at + nick.size() <= text.size(); ++at) {
     if (fold(text[at]) != first) continue;

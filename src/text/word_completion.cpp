@@ -4,9 +4,9 @@
 #include <cctype>
 #include <string_view>
 
-namespace {
+char FoldAsciiLetter(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-char AsciiFold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+namespace {
 
 bool StartsWith(std::string_view word, std::string_view prefix, TCaseFold fold) {
   if (prefix.size() > word.size()) return false;
@@ -39,7 +39,7 @@ bool TWordCompletion::Start(const TEditState& field, const TCompletionWords& wor
   const std::size_t wordStart = start == std::string::npos || caret == 0 ? 0 : start + 1;
   const std::string_view word = std::string_view(field.text).substr(wordStart, caret - wordStart);
   if (word.empty()) return false;
-  const TCaseFold fold = words.fold ? words.fold : AsciiFold;
+  const TCaseFold fold = words.fold ? words.fold : FoldAsciiLetter;
 
   matches_.clear();
   std::string head;  // what the candidates keep in front of them ("/")
@@ -60,7 +60,7 @@ bool TWordCompletion::Start(const TEditState& field, const TCompletionWords& wor
     // Commands keep the case the user began them in.
     std::string shown = candidate;
     if (!head.empty() && !prefix.empty() && std::islower(static_cast<unsigned char>(prefix[0])))
-      std::transform(shown.begin(), shown.end(), shown.begin(), AsciiFold);
+      std::transform(shown.begin(), shown.end(), shown.begin(), FoldAsciiLetter);
     if (std::find(matches_.begin(), matches_.end(), head + shown) == matches_.end()) matches_.push_back(head + shown);
   }
   if (matches_.empty()) return false;

@@ -16,6 +16,8 @@
 // One byte folded by a case rule; a plain function, cheap enough for every
 // message that is checked for the user's nick.
 using TCaseFold = char (*)(char);
+// The fold when the server gave no rule: ASCII letters only.
+char FoldAsciiLetter(char c);
 
 // What the window's words are, asked once when a completion starts.
 struct TCompletionWords {

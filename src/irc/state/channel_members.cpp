@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "config/names.h"
+#include "irc/protocol/server_features.h"
 
 namespace {
 
@@ -70,8 +71,7 @@ std::uint32_t TNickIndex::Hash(std::string_view nick, bool asciiCase) {
   // collide.
   std::uint32_t hash = 2166136261u;
   for (char c : nick) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    hash ^= asciiCase ? (b >= 'a' && b <= 'z' ? b - 32u : b) : static_cast<unsigned char>(IRCUpperCase(c));
+    hash ^= static_cast<unsigned char>(asciiCase ? FoldCase(TCaseMapping::Ascii, c) : IRCUpperCase(c));
     hash *= 16777619u;
   }
   // Linear probing takes the low bits; fold the high ones in.
@@ -215,11 +215,7 @@ void TChannelMembers::SetAsciiCase(bool on) {
 }
 
 bool TChannelMembers::SameNick(std::string_view a, std::string_view b) const {
-  if (!index_.AsciiCase()) return SameName(a, b);
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-           return up(x) == up(y);
-         });
+  return index_.AsciiCase() ? SameNameUnder(TCaseMapping::Ascii, a, b) : SameName(a, b);
 }
 
 void TChannelMembers::SetPrefixes(const std::string& modes, const std::string& marks) {
