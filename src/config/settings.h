@@ -78,6 +78,10 @@ MURMEL_BOOL(BeepOnDCCChatMessages, "Facilities", true);
 MURMEL_BOOL(BeepOnDCCWBoardMessages, "Facilities", true);
 MURMEL_BOOL(AutoUpgrade, "Facilities", false);
 
+// What the desktop of today adds: how much each window keeps, and the rest
+// of the section's keys beside it.
+MURMEL_INT(ScrollbackLines, "Desktop", 5000);
+
 MURMEL_BOOL(WhoIsInActiveWnd, "WhoIs", true);
 MURMEL_BOOL(WhoIsInDialogWnd, "WhoIs", false);
 MURMEL_BOOL(InviteInActiveWnd, "Invite", false);

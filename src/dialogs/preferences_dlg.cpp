@@ -151,6 +151,8 @@ std::vector<TPrefControl> MakeControls() {
   c.push_back(Check("DCCOpenNoFiles", ppDCC, "Apertura automatica dei files ricevuti", s::DCCOpenFiles));
   c.push_back(Text("DCCOpenOnlyExts", ppDCC, "", s::OpenOnlyExts));
   c.push_back(Text("DCCOpenExcludeExts", ppDCC, "", s::OpenExcludeExts));
+  // Scrivania
+  c.push_back(Number("ScrollbackLines", ppDesktop, s::ScrollbackLines, s::ScrollbackLines.def));
   return c;
 }
 
@@ -206,7 +208,7 @@ const char* TPreferencesDlg::PageName(int page) {
   static const char* const names[ppPageCount] = {
       "Generali",  "Preferenze", "Messaggi",          "Conversazioni (log)",
       "Protezioni", "Facilitazioni", "Canali",         "Ricezione/invio di file (DCC)",
-      "Personalizzazione", "Colori scritte", "Colori e font finestre"};
+      "Personalizzazione", "Colori scritte", "Colori e font finestre", "Scrivania"};
   return page >= 0 && page < ppPageCount ? names[page] : "";
 }
 

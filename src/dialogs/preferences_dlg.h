@@ -27,6 +27,7 @@ enum TPreferencesPage : int {
   ppCustomize,
   ppTextColors,
   ppWindowColors,
+  ppDesktop,
   ppPageCount
 };
 

@@ -135,6 +135,7 @@ TPreferencesDialog::TPreferencesDialog(std::unique_ptr<TPreferencesDlg> behaviou
       case ppDCC: widget = MakeDccPage(); break;
       case ppTextColors: widget = MakeTextColorsPage(); break;
       case ppWindowColors: widget = MakeWindowColorsPage(); break;
+      case ppDesktop: widget = MakeDesktopPage(); break;
       default: widget = MakeGeneralPage(page); break;
     }
     pages_[page] = widget;
@@ -433,6 +434,19 @@ QWidget* TPreferencesDialog::MakeFacilitiesPage() {
   auto* webColumn = new QVBoxLayout(web);
   webColumn->addWidget(Bind("AutoUpgrade", web));
   column->addWidget(web);
+  column->addStretch(1);
+  return page;
+}
+
+QWidget* TPreferencesDialog::MakeDesktopPage() {
+  auto* page = new QWidget(stack_);
+  auto* column = Column(page);
+  auto* windows = new QGroupBox(ToQString("Finestre"), page);
+  auto* windowsRow = new QHBoxLayout(windows);
+  windowsRow->addWidget(Label("Righe conservate in ogni finestra", windows));
+  windowsRow->addWidget(Bind("ScrollbackLines", windows));
+  windowsRow->addStretch(1);
+  column->addWidget(windows);
   column->addStretch(1);
   return page;
 }

@@ -63,6 +63,7 @@ class TPreferencesDialog : public QDialog {
   QWidget* MakeDccPage();
   QWidget* MakeTextColorsPage();
   QWidget* MakeWindowColorsPage();
+  QWidget* MakeDesktopPage();
 
   // Widgets bound to controls of the behaviour's table.
   QWidget* Bind(const std::string& name, QWidget* parent);

@@ -81,7 +81,7 @@ TEST_F(PreferencesDlgTest, OneDialogAlonePageIsNamedAfterItsPage) {
   TPreferencesDlgNoProtection options;
   EXPECT_FALSE(options.SinglePage());
   EXPECT_EQ(options.Caption(), "Opzioni");
-  EXPECT_EQ(options.Pages().size(), 10u);
+  EXPECT_EQ(options.Pages().size(), 11u);
   EXPECT_FALSE(options.HasPage(ppProtections));
   options.SelectPage(ppProtections);  // not in this dialog
   EXPECT_EQ(options.CurrentPage(), ppGeneral);
