@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -129,7 +130,7 @@ void BM_BaselineCopy(benchmark::State& state) {
   for (auto _ : state) {
     std::deque<std::string> lines;
     for (int i = 0; i < kLines; ++i) {
-      if (lines.size() >= static_cast<std::size_t>(TIRCView::kMaxNum)) lines.pop_back();
+      if (lines.size() >= static_cast<std::size_t>(TIRCView::MaxLines())) lines.pop_back();
       lines.push_front(pool[static_cast<std::size_t>(i) % pool.size()].text);
       benchmark::DoNotOptimize(lines.front().data());
     }
@@ -152,38 +153,52 @@ class RateReporter : public benchmark::ConsoleReporter {
   }
 };
 
-// Heap held by a view with 1000 lines, and the highest the heap went while
-// the view was filled and kept full.
+// Heap held by a full view at a few settings of the lines kept, up to the
+// 100 000 a user may choose, and the highest the heap went while the view
+// was filled with twice that and kept full: the memory follows the setting,
+// never the lines that went through. Beside it, a plain list of the same
+// raw strings, and how long a search that finds nothing takes to read every
+// line of the full view.
 void ReportMemory() {
   const std::vector<Sample>& pool = Pool();
   TFixedFontMetrics metrics(8, 16, 9);
-  long long before = gLive.load();
-  gPeak.store(before);
-  auto view = std::make_unique<TIRCView>();
-  view->SetMetrics(&metrics);
-  view->SetPaneSize(kPaneWidth, kPaneHeight);
-  for (int i = 0; i < 3 * TIRCView::kMaxNum; ++i) {
-    const Sample& s = pool[static_cast<std::size_t>(i * 7) % pool.size()];
-    view->AddLine(s.category, s.text);
-    if ((i + 1) % kLayoutEvery == 0) benchmark::DoNotOptimize(view->Layout().lines.data());
-  }
-  long long full = gLive.load() - before;
-  long long peak = gPeak.load() - before;
-  long long rawBytes = 0;
-  for (int i = 0; i < view->Count(); ++i) rawBytes += static_cast<long long>(view->Line(i).Text().size());
-  view.reset();
+  const int chosen = TIRCView::MaxLines();
+  for (int kept : {1000, TIRCView::kDefaultMaxNum, 100000}) {
+    TIRCView::SetMaxLines(kept);
+    long long before = gLive.load();
+    gPeak.store(before);
+    auto view = std::make_unique<TIRCView>();
+    view->SetMetrics(&metrics);
+    view->SetPaneSize(kPaneWidth, kPaneHeight);
+    for (int i = 0; i < 2 * kept; ++i) {
+      const Sample& s = pool[static_cast<std::size_t>(i * 7) % pool.size()];
+      view->AddLine(s.category, s.text);
+      if ((i + 1) % kLayoutEvery == 0) benchmark::DoNotOptimize(view->Layout().lines.data());
+    }
+    long long full = gLive.load() - before;
+    long long peak = gPeak.load() - before;
+    long long rawBytes = 0;
+    for (int i = 0; i < view->Count(); ++i) rawBytes += static_cast<long long>(view->Line(i).Text().size());
+    const auto searchStart = std::chrono::steady_clock::now();
+    const TSearchResult result = view->Find("frase che nessuno ha scritto", false, true);
+    const double searchMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - searchStart).count();
+    const int count = view->Count();
+    view.reset();
 
-  long long beforeBaseline = gLive.load();
-  {
+    long long beforeBaseline = gLive.load();
     std::deque<std::string> lines;
-    for (int i = 0; i < TIRCView::kMaxNum; ++i) lines.push_front(pool[static_cast<std::size_t>(i * 7) % pool.size()].text);
+    for (int i = 0; i < kept; ++i) lines.push_front(pool[static_cast<std::size_t>(i * 7) % pool.size()].text);
     long long baseline = gLive.load() - beforeBaseline;
-    std::printf("memory of a full %d-line view: %.1f KiB live (%.0f bytes a line; the lines' text is %.1f KiB)\n",
-                TIRCView::kMaxNum, full / 1024.0, double(full) / TIRCView::kMaxNum, rawBytes / 1024.0);
-    std::printf("peak heap while filling it and keeping it full: %.1f KiB\n", peak / 1024.0);
-    std::printf("baseline list of the same 1000 raw strings: %.1f KiB (view / baseline = %.2f)\n",
-                baseline / 1024.0, double(full) / double(baseline));
+    std::printf("kept %d, %d lines added: %d held, %.1f KiB live (%.0f bytes a line; their text is %.1f KiB), "
+                "peak %.1f KiB\n",
+                kept, 2 * kept, count, full / 1024.0, double(full) / count, rawBytes / 1024.0, peak / 1024.0);
+    std::printf("  baseline list of the same %d raw strings: %.1f KiB (view / baseline = %.2f); "
+                "a search through all of them: %.1f ms (%s)\n",
+                kept, baseline / 1024.0, double(full) / double(baseline), searchMs,
+                result == TSearchResult::NotFound ? "not found" : "found");
   }
+  TIRCView::SetMaxLines(chosen);
 }
 
 }  // namespace

@@ -331,6 +331,7 @@ void TPreferencesDlg::Save(int page) {
 
 void TPreferencesDlg::ApplyToWindows() {
   TIRCView::SetShowTimeStamps(GlobalData().Read(settings::ShowTimeStamps));
+  TIRCView::SetMaxLines(GlobalData().Read(settings::ScrollbackLines));
   if (OnApplyToWindows) OnApplyToWindows();
 }
 

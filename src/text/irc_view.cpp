@@ -16,6 +16,64 @@ bool& TimeStampSwitch() {
   return on;
 }
 
+int& MaxLinesSetting() {
+  static int lines = TIRCView::kDefaultMaxNum;
+  return lines;
+}
+
+// A line as the view draws it: its plain text with the time stamp in front
+// when stamps are on, and the attributes moved with the text so that a
+// colour at the first character of the message does not colour the stamp.
+struct TShownLine {
+  explicit TShownLine(const TIRCString& line) : text(line.PlainText()), attributes(&line.Attributes()) {
+    if (!TIRCView::ShowTimeStamps()) return;
+    stamped = "[" + TimeStampText(line.Created()) + "] ";
+    shift = stamped.size();
+    stamped += line.PlainText();
+    shifted = line.Attributes();
+    for (TIRCAttribute& a : shifted) a.Position += static_cast<std::int32_t>(shift);
+    text = stamped;
+    attributes = &shifted;
+  }
+  TShownLine(const TShownLine&) = delete;
+
+  std::string stamped;
+  TAttributeList shifted;
+  std::string_view text;
+  const TAttributeList* attributes;
+  std::size_t shift = 0;  // bytes of the stamp before the plain text
+};
+
+// Case folded for a search that ignores it: ASCII and the accented Latin
+// letters of Italian and its neighbours (U+00C0..U+00DE), byte lengths kept
+// so that offsets hold in the original.
+void FoldForSearch(std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 'A' && c <= 'Z') {
+      text[i] = static_cast<char>(c + 32);
+    } else if (c == 0xC3 && i + 1 < text.size()) {
+      const auto d = static_cast<unsigned char>(text[i + 1]);
+      if (d >= 0x80 && d <= 0x9E && d != 0x97) text[i + 1] = static_cast<char>(d + 0x20);
+      ++i;
+    }
+  }
+}
+
+// The byte offsets at which `needle` starts in `line`, in order.
+std::vector<std::size_t> Matches(std::string_view line, const std::string& needle, bool matchCase) {
+  std::vector<std::size_t> at;
+  std::string folded;
+  if (!matchCase) {
+    folded = line;
+    FoldForSearch(folded);
+    line = folded;
+  }
+  for (std::size_t from = 0; (from = line.find(needle, from)) != std::string_view::npos; from = utf8::Next(line, from))
+    at.push_back(from);
+  return at;
+}
+
 // The colours and style a character is drawn in.
 struct DrawState {
   std::uint32_t color;
@@ -44,14 +102,22 @@ void Apply(const TIRCAttribute& a, DrawState& state, const DrawState& start) {
 void TIRCView::SetShowTimeStamps(bool on) { TimeStampSwitch() = on; }
 bool TIRCView::ShowTimeStamps() { return TimeStampSwitch(); }
 
+void TIRCView::SetMaxLines(int lines) { MaxLinesSetting() = std::clamp(lines, kFewestLines, kMostLines); }
+int TIRCView::MaxLines() { return MaxLinesSetting(); }
+
 const TIRCString& TIRCView::AddLine(int category, std::string_view text) {
-  while (!lines_.empty() && Count() >= kMaxNum) {
+  while (!lines_.empty() && Count() >= MaxLines()) {
     lines_.pop_back();
     laidOut_.pop_back();
   }
   int old = position_;
   lines_.emplace_front(category, text);
   laidOut_.emplace_front();
+  // Every stored line moved one up; the marks and the last page's rows go
+  // with them, and go when their line has gone.
+  for (TMark* mark : {&hover_, &found_})
+    if (mark->index >= 0 && ++mark->index >= Count()) *mark = TMark{};
+  std::erase_if(pageRows_, [this](TPageRow& row) { return ++row.index >= Count(); });
   TIRCString& line = lines_.front();
   int position = (old != 0 || selecting_) ? old + 1 : 0;
   ApplyPosition(std::clamp(position, 0, Count() - 1));
@@ -63,6 +129,8 @@ const TIRCString& TIRCView::AddLine(int category, std::string_view text) {
 void TIRCView::Clear() {
   lines_.clear();
   laidOut_.clear();
+  pageRows_.clear();
+  hover_ = found_ = TMark{};
   position_ = -1;
   Changed();
 }
@@ -125,6 +193,7 @@ TViewPage TIRCView::Layout() {
   page.height = height_;
   page.background = background_;
   if (selecting_) selected_.clear();
+  pageRows_.clear();
   if (!metrics_ || width_ <= 0 || height_ <= 0 || lines_.empty()) {
     for (auto& slot : laidOut_) slot.reset();
     return page;
@@ -163,6 +232,7 @@ TViewPage TIRCView::Layout() {
     page.lines.push_back(std::move(painted));
     bottom = top;
   }
+  for (const TPaintedLine& line : page.lines) pageRows_.push_back({line.index, line.top, line.height});
   // Only the page's lines are kept laid out: the view's memory stays that of
   // its text however long it runs.
   for (int i = 0; i < Count(); ++i)
@@ -175,24 +245,14 @@ TViewPage TIRCView::Layout() {
 
 TPaintedLine TIRCView::ArrangeLine(int index, TLineLayout& layout, int top, bool select) {
   ++arranged_;
-  const TIRCString& line = lines_[static_cast<std::size_t>(index)];
-  // The time stamp is drawn in front of the line; the attributes move with
-  // the text so that a colour at the first character of the message does
-  // not colour the stamp.
-  std::string stamped;
-  TAttributeList shifted;
-  std::string_view text = line.PlainText();
-  const TAttributeList* attributes = &line.Attributes();
-  if (ShowTimeStamps()) {
-    stamped = "[" + TimeStampText(line.Created()) + "] ";
-    auto shift = static_cast<std::int32_t>(stamped.size());
-    stamped += line.PlainText();
-    shifted = line.Attributes();
-    for (TIRCAttribute& a : shifted) a.Position += shift;
-    text = stamped;
-    attributes = &shifted;
-  }
+  const TShownLine shown(lines_[static_cast<std::size_t>(index)]);
+  const std::string_view text = shown.text;
+  const TAttributeList* attributes = shown.attributes;
   layout.Arrange(text, *attributes, width_);
+  // The link under the mouse is underlined, what the search found marked.
+  auto within = [&](const TMark& mark, std::size_t i) {
+    return mark.index == index && i >= mark.begin + shown.shift && i < mark.end + shown.shift;
+  };
 
   TPaintedLine painted;
   painted.index = index;
@@ -257,6 +317,8 @@ TPaintedLine TIRCView::ArrangeLine(int index, TLineLayout& layout, int top, bool
 
     const std::string_view character = text.substr(i, next - i);
     bool selected = first <= i && i <= last && last < text.size();
+    const bool underline = state.underline || within(hover_, i);
+    const bool found = within(found_, i);
     int y = rowTop(places[i].row);
     const bool alone = places[i].alone;
     TTextRun* run = painted.runs.empty() ? nullptr : &painted.runs.back();
@@ -264,12 +326,12 @@ TPaintedLine TIRCView::ArrangeLine(int index, TLineLayout& layout, int top, bool
     // its run on the row starts exactly where the run ends.
     if (run && !alone && !lastAlone && run->y == y && std::abs(run->x + run->width - places[i].x) < 1e-6 &&
         run->color == state.color && run->background == state.background && run->bold == state.bold &&
-        run->underline == state.underline && run->selected == selected) {
+        run->underline == underline && run->selected == selected && run->found == found) {
       run->text.append(character);
       run->width += places[i].width;
     } else {
       painted.runs.push_back({places[i].x, y, places[i].width, std::string(character), state.color,
-                              state.background, state.bold, state.underline, selected});
+                              state.background, state.bold, underline, selected, found});
     }
     lastAlone = alone;
   }
@@ -300,3 +362,103 @@ std::string TIRCView::MouseUp() {
   Changed();
   return copy;
 }
+
+void TIRCView::SetMark(TMark& mark, TMark to) {
+  if (mark == to) return;
+  // The lines it leaves and reaches are laid out again.
+  for (int index : {mark.index, to.index})
+    if (index >= 0 && index < Count()) laidOut_[static_cast<std::size_t>(index)].reset();
+  mark = to;
+  Changed();
+}
+
+std::optional<std::pair<int, std::size_t>> TIRCView::CharAt(int x, int y) const {
+  if (!metrics_) return std::nullopt;
+  for (const TPageRow& row : pageRows_) {
+    if (y < row.top || y >= row.top + row.height || row.index >= Count()) continue;
+    const TShownLine shown(lines_[static_cast<std::size_t>(row.index)]);
+    TLineLayout layout(*metrics_);
+    layout.Arrange(shown.text, *shown.attributes, width_);
+    const std::vector<TGlyphPlace>& places = layout.Places();
+    const int cell = layout.CellHeight();
+    for (std::size_t i = shown.shift; i < shown.text.size(); i = utf8::Next(shown.text, i)) {
+      const TGlyphPlace& place = places[i];
+      const int top = row.top + TLineLayout::kMargin + place.row * cell;
+      if (y >= top && y < top + cell && x >= place.x && x < place.x + place.width)
+        return std::make_pair(row.index, i - shown.shift);
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<TTextLink> TIRCView::LinkAt(int x, int y) const {
+  const auto at = CharAt(x, y);
+  if (!at) return std::nullopt;
+  const std::vector<TTextLink> links = FindTextLinks(lines_[static_cast<std::size_t>(at->first)].PlainText());
+  const TTextLink* link = LinkAtOffset(links, at->second);
+  if (!link) return std::nullopt;
+  return *link;
+}
+
+bool TIRCView::HoverAt(int x, int y) {
+  const auto at = CharAt(x, y);
+  TMark to;
+  if (at) {
+    const std::vector<TTextLink> links = FindTextLinks(lines_[static_cast<std::size_t>(at->first)].PlainText());
+    if (const TTextLink* link = LinkAtOffset(links, at->second)) to = {at->first, link->begin, link->end};
+  }
+  SetMark(hover_, to);
+  return hover_.index >= 0;
+}
+
+void TIRCView::EndHover() { SetMark(hover_, TMark{}); }
+
+TSearchResult TIRCView::Find(std::string_view text, bool matchCase, bool older) {
+  std::string needle(text);
+  if (!matchCase) FoldForSearch(needle);
+  if (needle.empty() || lines_.empty()) {
+    EndSearch();
+    return TSearchResult::NotFound;
+  }
+  auto matchesOf = [&](int index) { return Matches(Line(index).PlainText(), needle, matchCase); };
+  auto found = [&](int index, std::size_t at, bool wrapped) {
+    SetMark(found_, {index, at, at + needle.size()});
+    // The found line goes to the bottom of the pane, unless the page shows
+    // it whole already.
+    const bool shown = std::any_of(pageRows_.begin(), pageRows_.end(),
+                                   [&](const TPageRow& row) { return row.index == index && row.top >= 0; });
+    if (!shown) ScrollTo(index);
+    return wrapped ? TSearchResult::FoundAfterWrap : TSearchResult::Found;
+  };
+
+  // Lines are numbered from the newest, so older lines have higher indexes;
+  // within a line, what is older comes first. Without a mark the search
+  // starts from the line at the bottom of the pane, all of it.
+  const int count = Count();
+  const bool marked = found_.index >= 0;
+  const int from = marked ? found_.index : std::max(position_, 0);
+  const int step = older ? 1 : -1;
+  for (int k = 0; k <= count; ++k) {
+    const int index = ((from + step * k) % count + count) % count;
+    const bool wrapped = older ? index < from || (k == count) : index > from || (k == count);
+    const std::vector<std::size_t> at = matchesOf(index);
+    if (at.empty()) continue;
+    if (k == 0 && marked) {
+      // The line of the last find: only what lies beyond it that way.
+      if (older) {
+        auto before = std::lower_bound(at.begin(), at.end(), found_.begin);
+        if (before != at.begin()) return found(index, *(before - 1), false);
+      } else {
+        auto after = std::upper_bound(at.begin(), at.end(), found_.begin);
+        if (after != at.end()) return found(index, *after, false);
+      }
+      continue;
+    }
+    return found(index, older ? at.back() : at.front(), wrapped);
+  }
+  EndSearch();
+  return TSearchResult::NotFound;
+}
+
+void TIRCView::EndSearch() { SetMark(found_, TMark{}); }

@@ -8,12 +8,14 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "text/font_metrics.h"
 #include "text/irc_string.h"
+#include "text/text_links.h"
 
 // A piece of one row drawn in one style and at once; colours are 0xRRGGBB.
 // x and width are in the font's fractional pixels.
@@ -27,6 +29,7 @@ struct TTextRun {
   bool bold = false;
   bool underline = false;
   bool selected = false;  // drawn with the two colours swapped
+  bool found = false;     // what the search found, drawn in the search's colours
 };
 
 // Space of a row filled in a colour other than the view's background (the
@@ -59,6 +62,8 @@ struct TViewPage {
 
 enum class TScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbTrack, Other };
 
+enum class TSearchResult { NotFound, Found, FoundAfterWrap };
+
 struct TScrollBarState {
   int min = 0;
   int max = 0;
@@ -68,7 +73,11 @@ struct TScrollBarState {
 
 class TIRCView {
  public:
-  static constexpr int kMaxNum = 1000;
+  // How many lines a view keeps unless the user chose otherwise, and the
+  // bounds of the choice.
+  static constexpr int kDefaultMaxNum = 5000;
+  static constexpr int kFewestLines = 100;
+  static constexpr int kMostLines = 1000000;
 
   TIRCView() = default;
   TIRCView(const TIRCView&) = delete;
@@ -82,7 +91,11 @@ class TIRCView {
   void Clear();
 
   int Count() const { return static_cast<int>(lines_.size()); }
-  int MaxNum() const { return kMaxNum; }
+  // The lines every view keeps; a view that holds more drops its oldest at
+  // its next line.
+  int MaxNum() const { return MaxLines(); }
+  static void SetMaxLines(int lines);
+  static int MaxLines();
   // 0 is the newest line.
   const TIRCString& Line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
 
@@ -123,6 +136,25 @@ class TIRCView {
   bool Selecting() const { return selecting_; }
   const std::string& SelectedText() const { return selected_; }
 
+  // The link under a point of the pane, as the last page showed it.
+  std::optional<TTextLink> LinkAt(int x, int y) const;
+  // The mouse is over the pane without a button: the link under it is
+  // underlined. Answers whether there is one.
+  bool HoverAt(int x, int y);
+  void EndHover();
+
+  // Finds text in the plain text of the stored lines, from what was found
+  // last (or the bottom of the pane) towards older lines or newer ones, and
+  // round past the end. What is found is marked and scrolled to the bottom
+  // of the pane.
+  TSearchResult Find(std::string_view text, bool matchCase, bool older);
+  // The search is over: the mark goes, and the next Find starts afresh.
+  void EndSearch();
+  // The line and the bytes of its plain text the search marks (line -1 for
+  // none).
+  int FoundLine() const { return found_.index; }
+  std::pair<std::size_t, std::size_t> FoundRange() const { return {found_.begin, found_.end}; }
+
   // "[hh:nn] " before every line of every view; set at start and when the
   // preferences are confirmed.
   static void SetShowTimeStamps(bool on);
@@ -137,6 +169,18 @@ class TIRCView {
   // One line laid out with its top at the given y; while selecting, the
   // selected characters are marked and their text collected.
   TPaintedLine ArrangeLine(int index, class TLineLayout& layout, int top, bool select);
+  // A marked stretch of a line's plain text (the link under the mouse, what
+  // the search found); line indexes move on as lines arrive.
+  struct TMark {
+    int index = -1;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool operator==(const TMark&) const = default;
+  };
+  void SetMark(TMark& mark, TMark to);
+  // The line under a point of the last page, and the byte of its plain text
+  // there.
+  std::optional<std::pair<int, std::size_t>> CharAt(int x, int y) const;
 
   // A line as the last page showed it, with its top at 0, and what it was
   // laid out for.
@@ -161,4 +205,13 @@ class TIRCView {
   bool selecting_ = false;
   int anchorX_ = 0, anchorY_ = 0, currentX_ = 0, currentY_ = 0;
   std::string selected_;
+  // Where the last page put its lines, for finding what the mouse is over.
+  struct TPageRow {
+    int index;
+    int top;
+    int height;
+  };
+  std::vector<TPageRow> pageRows_;
+  TMark hover_;
+  TMark found_;
 };

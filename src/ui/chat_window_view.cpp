@@ -9,9 +9,11 @@
 
 #include "config/global_data.h"
 #include "irc/windows/chat_form.h"
+#include "irc/windows/follow_link.h"
 #include "ui/color_chooser_dialog.h"
 #include "ui/irc_edit.h"
 #include "ui/irc_view_widget.h"
+#include "ui/search_bar.h"
 #include "ui/qt_text.h"
 #include "ui/repaint_pacer.h"
 #include "ui/window_fonts.h"
@@ -47,9 +49,13 @@ TChatWindowView::TChatWindowView(TChatForm& form, int colorKind) : form_(&form),
   setPalette(frame);
 
   view_ = new TIRCViewWidget(form.View(), this);
+  view_->OnLinkClicked = [this](const TTextLink& link) {
+    if (form_) FollowTextLink(link, form_->GetLink());
+  };
   TChatWindowView::ApplyColors();
   input_ = new TIRCEdit(this);
   input_->SetStoricActive(true);
+  view_->SearchBar()->OnFocusBack = [this] { input_->setFocus(); };
   input_->CompletionWords = [this] { return form_ ? form_->CompletionWords() : TCompletionWords{}; };
   input_->OnTextConfirmed = [this](const std::string& text) {
     if (form_) form_->SendText(text);

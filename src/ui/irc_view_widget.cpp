@@ -14,6 +14,7 @@
 #include "text/line_layout.h"
 #include "ui/qt_text.h"
 #include "ui/repaint_pacer.h"
+#include "ui/search_bar.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb 
 
 // Wheel notches scroll three lines, as most programs here do.
 constexpr int kLinesPerNotch = 3;
+
+// What the search found: black on the yellow of a highlighter pen.
+constexpr std::uint32_t kFoundText = 0x000000;
+constexpr std::uint32_t kFoundBackground = 0xFFE14D;
 
 }  // namespace
 
@@ -33,6 +38,10 @@ void PaintViewPage(QPainter& painter, const TViewPage& page, const TQtFontMetric
     for (const TTextRun& run : line.runs) {
       std::uint32_t color = run.selected ? run.background : run.color;
       std::uint32_t background = run.selected ? run.color : run.background;
+      if (run.found && !run.selected) {
+        color = kFoundText;
+        background = kFoundBackground;
+      }
       if (background != page.background) painter.fillRect(QRectF(run.x, run.y, run.width, cell), Rgb(background));
       painter.setPen(Rgb(color));
       const QPointF baseline(run.x, run.y + ascent);
@@ -67,6 +76,8 @@ TIRCViewWidget::TIRCViewWidget(TIRCView& view, QWidget* parent) : QAbstractScrol
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
   viewport()->setCursor(Qt::IBeamCursor);
+  // Links are underlined under the mouse, buttons up.
+  viewport()->setMouseTracking(true);
   verticalScrollBar()->setPageStep(1);
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TIRCViewWidget::ScrollBarAction);
 
@@ -84,6 +95,10 @@ TIRCViewWidget::TIRCViewWidget(TIRCView& view, QWidget* parent) : QAbstractScrol
   // beneath it needs painting first.
   verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
   SyncScrollBar();
+
+  search_ = new TSearchBar(view_, this);
+  search_->OnShownChanged = [this] { PlaceSearchBar(); };
+  search_->OnFocusBack = [this] { setFocus(); };
 }
 
 TIRCViewWidget::~TIRCViewWidget() {
@@ -137,8 +152,24 @@ void TIRCViewWidget::PageDown() {
   SyncScrollBar();
 }
 
+void TIRCViewWidget::OpenSearch() { search_->Open(); }
+
+// The bar takes the bottom of the pane while it is open; the scroll bar
+// stays beside the lines.
+void TIRCViewWidget::PlaceSearchBar() {
+  const int height = search_->isVisible() ? search_->sizeHint().height() : 0;
+  setViewportMargins(0, 0, 0, height);
+  const QRect pane = viewport()->geometry();
+  search_->setGeometry(frameWidth(), pane.bottom() + 1, width() - 2 * frameWidth(), height);
+}
+
+void TIRCViewWidget::ShowPointer(bool overLink) {
+  viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
 void TIRCViewWidget::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  if (search_ && search_->isVisible()) PlaceSearchBar();
   view_.SetPaneSize(viewport()->width(), viewport()->height());
   SyncScrollBar();
 }
@@ -155,22 +186,35 @@ void TIRCViewWidget::paintEvent(QPaintEvent*) {
 void TIRCViewWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     QPoint p = event->position().toPoint();
+    pressedLink_ = OnLinkClicked ? view_.LinkAt(p.x(), p.y()) : std::nullopt;
     view_.MouseDown(p.x(), p.y());
   }
   QAbstractScrollArea::mousePressEvent(event);
 }
 
 void TIRCViewWidget::mouseMoveEvent(QMouseEvent* event) {
-  if (view_.Selecting()) {
-    QPoint p = event->position().toPoint();
-    view_.MouseMove(p.x(), p.y());
-  }
+  QPoint p = event->position().toPoint();
+  if (view_.Selecting()) view_.MouseMove(p.x(), p.y());
+  else if (OnLinkClicked) ShowPointer(view_.HoverAt(p.x(), p.y()));
 }
 
 void TIRCViewWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !view_.Selecting()) return;
+  // Where the button came up, read on the page it went down on: the
+  // release scrolls to the newest line.
+  QPoint p = event->position().toPoint();
+  std::optional<TTextLink> released = pressedLink_ ? view_.LinkAt(p.x(), p.y()) : std::nullopt;
+  std::optional<TTextLink> link = std::exchange(pressedLink_, std::nullopt);
   std::string text = view_.MouseUp();
   if (!text.empty()) QApplication::clipboard()->setText(ToQString(text));
+  // A click on a link opens it; a drag that began on one selects.
+  else if (link && released == link && OnLinkClicked) OnLinkClicked(*link);
+}
+
+void TIRCViewWidget::leaveEvent(QEvent* event) {
+  view_.EndHover();
+  ShowPointer(false);
+  QAbstractScrollArea::leaveEvent(event);
 }
 
 void TIRCViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -193,6 +237,10 @@ void TIRCViewWidget::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_PageUp: PageUp(); break;
     case Qt::Key_PageDown: PageDown(); break;
+    case Qt::Key_F:
+      if (!(event->modifiers() & Qt::ControlModifier)) return QAbstractScrollArea::keyPressEvent(event);
+      OpenSearch();
+      break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
   }
   event->accept();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "text/irc_view.h"
 #include "ui/qt_text_metrics.h"
@@ -16,6 +17,7 @@
 
 class QPainter;
 class TRepaintPacer;
+class TSearchBar;
 
 // Draws a page a text view laid out (the runs and fills; not the
 // background) with the font the view was measured in, every run at once
@@ -43,6 +45,13 @@ class TIRCViewWidget : public QAbstractScrollArea {
 
   // A double click with the left button (query windows open the who-is).
   std::function<void()> OnDoubleClick;
+  // A click on a link, without a drag: the window opens the address or
+  // joins the channel. Without it links are text.
+  std::function<void(const TTextLink&)> OnLinkClicked;
+
+  // Ctrl+F: the search bar under the conversation.
+  void OpenSearch();
+  TSearchBar* SearchBar() const { return search_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -53,10 +62,13 @@ class TIRCViewWidget : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   void SyncScrollBar();
   void ScrollBarAction(int action);
+  void PlaceSearchBar();
+  void ShowPointer(bool overLink);
 
   TIRCView& view_;
   std::shared_ptr<const TQtFontMetrics> metrics_;
@@ -64,4 +76,7 @@ class TIRCViewWidget : public QAbstractScrollArea {
   TRepaintPacer* repaint_ = nullptr;
   bool syncing_ = false;
   int wheelRest_ = 0;
+  // The link the left button went down on, opened if it comes up on it.
+  std::optional<TTextLink> pressedLink_;
+  TSearchBar* search_ = nullptr;
 };

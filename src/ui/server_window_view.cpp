@@ -13,6 +13,7 @@
 
 #include "config/global_data.h"
 #include "irc/protocol/server_link.h"
+#include "irc/windows/follow_link.h"
 #include "irc/windows/server_form.h"
 #include "irc/windows/server_menus.h"
 #include "text/formatting.h"
@@ -21,6 +22,7 @@
 #include "ui/nick_list_widget.h"
 #include "ui/popup_menu.h"
 #include "ui/qt_text.h"
+#include "ui/search_bar.h"
 #include "ui/window_fonts.h"
 #include "ui/window_keys.h"
 #include "ui/window_placement.h"
@@ -40,6 +42,7 @@ TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
   setPalette(frame);
 
   lines_ = new TIRCViewWidget(form.View(), this);
+  lines_->OnLinkClicked = [this](const TTextLink& link) { FollowTextLink(link, form_.GetLink()); };
 
   // "Amici connessi": the friends of the notify list who are online, under
   // a caption bar as wide as the list.
@@ -68,6 +71,7 @@ TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
   auto* inputLabel = new QLabel(ToQString("Comandi diretti al server:"), this);
   input_ = new TIRCEdit(this);
   input_->SetStoricActive(true);
+  lines_->SearchBar()->OnFocusBack = [this] { input_->setFocus(); };
   auto* inputRow = new QHBoxLayout;
   inputRow->addWidget(inputLabel);
   inputRow->addWidget(input_, 1);

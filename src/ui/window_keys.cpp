@@ -7,7 +7,12 @@
 
 bool HandleWindowKey(QWidget* window, TIRCViewWidget* view, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
+  const auto* press = static_cast<QKeyEvent*>(event);
+  const int key = press->key();
+  if (key == Qt::Key_F && (press->modifiers() & Qt::ControlModifier) && view) {
+    view->OpenSearch();
+    return true;
+  }
   if (key == Qt::Key_Escape) {
     window->showMinimized();
     return true;

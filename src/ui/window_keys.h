@@ -1,7 +1,7 @@
 #pragma once
 // The keys a server or conversation window takes wherever the keyboard is
 // inside it: Esc minimises the window, Page Up and Page Down scroll its
-// conversation by 5 lines.
+// conversation by 5 lines, Ctrl+F opens the search bar under it.
 class QEvent;
 class QWidget;
 class TIRCViewWidget;

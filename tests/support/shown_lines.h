@@ -44,7 +44,7 @@ std::string TranscriptText(const std::vector<TShownLine>& lines);
 
 // The lines the link's windows stored since the last Take (or since the
 // watch was made), window after window in LinkViews order. A window made
-// anew counts from its first line. A full view (TIRCView::kMaxNum lines)
+// anew counts from its first line. A full view (TIRCView::MaxLines() lines)
 // pushes old lines out, so what is new cannot be counted: Take then adds a
 // line of its own (category -1) saying so, which no expectation matches.
 class TLineWatch {

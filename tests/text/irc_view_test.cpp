@@ -27,6 +27,7 @@ class IRCViewTest : public TextTestHome {
   }
   void TearDown() override {
     TIRCView::SetShowTimeStamps(false);
+    TIRCView::SetMaxLines(TIRCView::kDefaultMaxNum);
     platform::ClearFakeClock();
     TextTestHome::TearDown();
   }
@@ -46,12 +47,133 @@ class IRCViewTest : public TextTestHome {
 
 TEST_F(IRCViewTest, KeepsAtMostMaxNumLinesNewestFirst) {
   EXPECT_EQ(view_.Position(), -1);
+  EXPECT_EQ(view_.MaxNum(), 5000);
+  TIRCView::SetMaxLines(1000);
   AddNumbered(1001);
   EXPECT_EQ(view_.Count(), 1000);
   EXPECT_EQ(view_.MaxNum(), 1000);
   EXPECT_EQ(view_.Line(0).Text(), "riga 1001");
   EXPECT_EQ(view_.Line(999).Text(), "riga 2");
   EXPECT_EQ(view_.Position(), 0);
+  TIRCView::SetMaxLines(TIRCView::kDefaultMaxNum);
+}
+
+TEST_F(IRCViewTest, TheLinesKeptFollowTheSettingWithinItsBounds) {
+  struct Case {
+    int chosen;
+    int kept;
+  };
+  const Case cases[] = {{100, 100}, {250, 250}, {0, 100}, {-5, 100}, {999999999, 1000000}};
+  for (const Case& c : cases) {
+    TIRCView::SetMaxLines(c.chosen);
+    EXPECT_EQ(TIRCView::MaxLines(), c.kept) << c.chosen;
+  }
+  // A smaller setting reaches a full view at its next line.
+  TIRCView::SetMaxLines(300);
+  AddNumbered(300);
+  TIRCView::SetMaxLines(120);
+  EXPECT_EQ(view_.Count(), 300);
+  view_.AddLine(mcNormal, "nuova");
+  EXPECT_EQ(view_.Count(), 120);
+  EXPECT_EQ(view_.Line(119).Text(), "riga 182");
+  TIRCView::SetMaxLines(TIRCView::kDefaultMaxNum);
+}
+
+// Lines of 19 cells at most, so that each stays on one row: the bottom
+// line's row runs from y 80 to 100, its character i from x 1 + 10 i.
+TEST_F(IRCViewTest, TheLinkUnderTheMouseIsUnderlinedAndNamed) {
+  view_.AddLine(mcNormal, "su #roma ora");
+  EXPECT_FALSE(view_.HoverAt(15, 85));
+  EXPECT_EQ(view_.LinkAt(15, 85), std::nullopt);
+  view_.Layout();
+  ASSERT_TRUE(view_.HoverAt(35, 85));
+  auto underlined = [&](int lineIndex) {
+    std::string text;
+    for (const TPaintedLine& line : view_.Layout().lines)
+      if (line.index == lineIndex)
+        for (const TTextRun& run : line.runs)
+          if (run.underline) text += run.text;
+    return text;
+  };
+  EXPECT_EQ(underlined(0), "#roma");
+  ASSERT_TRUE(view_.LinkAt(75, 85));
+  EXPECT_EQ(view_.LinkAt(75, 85)->target, "#roma");
+  EXPECT_EQ(view_.LinkAt(75, 85)->kind, TLinkKind::Channel);
+  EXPECT_EQ(view_.LinkAt(85, 85), std::nullopt);  // the space after it
+
+  // A new line moves the link's line up; the underline goes with it.
+  view_.AddLine(mcNormal, "http://a.it fine");
+  EXPECT_EQ(underlined(1), "#roma");
+  EXPECT_EQ(underlined(0), "");
+  ASSERT_TRUE(view_.HoverAt(5, 85));
+  EXPECT_EQ(underlined(0), "http://a.it");
+  EXPECT_EQ(underlined(1), "");
+  view_.EndHover();
+  EXPECT_EQ(underlined(0), "");
+
+  // Time stamps move the text right; the link is still found under it.
+  TIRCView::SetShowTimeStamps(true);
+  view_.Layout();
+  EXPECT_EQ(view_.LinkAt(5, 85), std::nullopt);
+  ASSERT_TRUE(view_.LinkAt(85, 85));
+  EXPECT_EQ(view_.LinkAt(85, 85)->target, "http://a.it");
+}
+
+TEST_F(IRCViewTest, SearchFindsMarksAndGoesRoundTheEnds) {
+  for (const char* line : {"alfa Roma", "beta", "gamma roma roma", "delta città", "epsilon"})
+    view_.AddLine(mcNormal, line);
+  // Indexes from the newest: epsilon 0, delta 1, gamma 2, beta 3, alfa 4.
+  struct Step {
+    const char* text;
+    bool matchCase;
+    bool older;
+    TSearchResult result;
+    int line;
+    std::size_t at;
+  };
+  const Step steps[] = {
+      {"roma", false, true, TSearchResult::Found, 2, 11},  // from the bottom upwards: the last on the line
+      {"roma", false, true, TSearchResult::Found, 2, 6},
+      {"roma", false, true, TSearchResult::Found, 4, 5},
+      {"roma", false, true, TSearchResult::FoundAfterWrap, 2, 11},
+      {"roma", false, false, TSearchResult::FoundAfterWrap, 4, 5},
+      {"roma", false, false, TSearchResult::Found, 2, 6},
+      {"CITTÀ", false, false, TSearchResult::Found, 1, 6},  // downwards from the bottom of the pane
+      {"zeta", false, true, TSearchResult::NotFound, -1, 0},
+      {"Roma", true, true, TSearchResult::Found, 4, 5},
+      {"Roma", true, true, TSearchResult::FoundAfterWrap, 4, 5},  // the only one
+      {"ROMA", true, true, TSearchResult::NotFound, -1, 0},
+      {"", false, true, TSearchResult::NotFound, -1, 0},
+  };
+  std::string last;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.text) + (step.older ? " older" : " newer"));
+    // A new text starts afresh, as the search bar does when it is edited.
+    if (last != step.text) view_.EndSearch();
+    last = step.text;
+    EXPECT_EQ(view_.Find(step.text, step.matchCase, step.older), step.result);
+    EXPECT_EQ(view_.FoundLine(), step.line);
+    if (step.line >= 0) {
+      EXPECT_EQ(view_.FoundRange().first, step.at);
+    }
+  }
+}
+
+TEST_F(IRCViewTest, WhatTheSearchFindsIsMarkedAndScrolledTo) {
+  view_.AddLine(mcNormal, "un ago nel pagliaio");
+  AddNumbered(20);
+  view_.Layout();
+  ASSERT_EQ(view_.Find("AGO", false, true), TSearchResult::Found);
+  EXPECT_EQ(view_.Position(), 20);
+  TViewPage page = view_.Layout();
+  ASSERT_FALSE(page.lines.empty());
+  EXPECT_EQ(page.lines.front().index, 20);
+  std::string marked;
+  for (const TTextRun& run : page.lines.front().runs)
+    if (run.found) marked += run.text;
+  EXPECT_EQ(marked, "ago");
+  view_.EndSearch();
+  for (const TTextRun& run : view_.Layout().lines.front().runs) EXPECT_FALSE(run.found);
 }
 
 TEST_F(IRCViewTest, StoredLineKeepsCategoryTimeAndColouredForms) {
@@ -94,6 +216,7 @@ TEST_F(IRCViewTest, SelectingAlsoHoldsTheLinesInPlace) {
 }
 
 TEST_F(IRCViewTest, ScrolledToTheOldestLineStaysWithinTheLines) {
+  TIRCView::SetMaxLines(1000);
   AddNumbered(1000);
   view_.ScrollTo(5000);
   EXPECT_EQ(view_.Position(), 999);

@@ -1,6 +1,9 @@
 // The channel window's Qt side, driven offscreen: the painted nick list and
 // its popup, the operator tools panel and the status bar.
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QImage>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -17,10 +20,12 @@
 #include "ui/channel_window_view.h"
 #include "ui/formatted_label.h"
 #include "ui/irc_edit.h"
+#include "ui/irc_view_widget.h"
 #include "ui/nick_list_widget.h"
 #include "ui/op_tools_panel.h"
 #include "ui/qt_window_factory.h"
 #include "ui/repaint_pacer.h"
+#include "ui/search_bar.h"
 
 class ChannelWindowViewTest : public LinkFixture {
  protected:
@@ -243,4 +248,125 @@ TEST_F(ChannelWindowViewTest, TabCompletesNicksOfTheChannel) {
   input->setText("zzz");
   tab(false);
   EXPECT_EQ(input->text(), "zzz");
+}
+
+namespace {
+
+// Where a piece of text is drawn in a conversation view: the middle of the
+// run that holds it, in the viewport's pixels.
+std::optional<QPoint> DrawnAt(TIRCViewWidget* widget, const std::string& text) {
+  for (const TPaintedLine& line : widget->View().Layout().lines)
+    for (const TTextRun& run : line.runs)
+      if (auto at = run.text.find(text); at != std::string::npos)
+        return QPoint(static_cast<int>(run.x + run.width * (at + text.size() / 2.0) / run.text.size()),
+                      run.y + 8);
+  return std::nullopt;
+}
+
+void Click(TIRCViewWidget* widget, QPoint at) {
+  QWidget* pane = widget->viewport();
+  QMouseEvent move(QEvent::MouseMove, at, pane->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(pane, &move);
+  QMouseEvent press(QEvent::MouseButtonPress, at, pane->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(pane, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, pane->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(pane, &release);
+}
+
+}  // namespace
+
+// Addresses open through the desktop, channels are joined on the link, a
+// channel the user is on comes up without a second JOIN, and a click
+// beside a link only clicks.
+TEST_F(ChannelWindowViewTest, ClickedLinksOpenAddressesAndJoinChannels) {
+  TChannelWindowView* window = Room(true);
+  ASSERT_NE(window, nullptr);
+  Recv(":anna!a@anna.example PRIVMSG #c :leggi https://example.org/notizie, poi #altro o #c");
+  TIRCViewWidget* view = window->ConversationView();
+  RecordedUIServices().opened.clear();
+
+  auto at = DrawnAt(view, "example.org");
+  ASSERT_TRUE(at);
+  EXPECT_EQ(view->viewport()->cursor().shape(), Qt::IBeamCursor);
+  Click(view, *at);
+  EXPECT_EQ(RecordedUIServices().opened, std::vector<std::string>{"https://example.org/notizie"});
+  EXPECT_EQ(QApplication::clipboard()->text(), QString());
+
+  const std::size_t mark = SentMark();
+  at = DrawnAt(view, "altro");
+  ASSERT_TRUE(at);
+  Click(view, *at);
+  EXPECT_TRUE(SentAfter(mark, "JOIN #altro"));
+
+  const std::size_t later = SentMark();
+  for (const char* text : {"#c", "poi", "leggi"}) {
+    at = DrawnAt(view, text);
+    ASSERT_TRUE(at) << text;
+    Click(view, *at);
+  }
+  EXPECT_EQ(SentSince(later), std::vector<std::string>{});
+  EXPECT_EQ(RecordedUIServices().opened.size(), 1u);
+}
+
+// Ctrl+F from the input line opens the search bar; typing finds and marks,
+// Enter goes on to older lines and round the end, Esc closes it and gives
+// the keyboard back to the input line.
+TEST_F(ChannelWindowViewTest, CtrlFSearchesTheConversation) {
+  TChannelWindowView* window = Room(true);
+  ASSERT_NE(window, nullptr);
+  Recv(":anna!a@anna.example PRIVMSG #c :la prima pizza");
+  Recv(":bob!b@bob.example PRIVMSG #c :una Pizza margherita");
+  Recv(":carla!c@carla.example PRIVMSG #c :buonanotte");
+  TIRCViewWidget* view = window->ConversationView();
+  TIRCEdit* input = window->Input();
+  input->setFocus();
+  QKeyEvent ctrlF(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+  QApplication::sendEvent(input, &ctrlF);
+  TSearchBar* bar = view->SearchBar();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_TRUE(bar->Field()->hasFocus() || QApplication::focusWidget() == bar->Field());
+
+  auto type = [&](const QString& text) {
+    bar->Field()->setText(text);
+    emit bar->Field()->textEdited(text);
+  };
+  auto key = [&](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, k, modifiers);
+    QApplication::sendEvent(bar->Field(), &press);
+  };
+  auto foundText = [&] {
+    const int line = view->View().FoundLine();
+    if (line < 0) return std::string();
+    auto [from, to] = view->View().FoundRange();
+    return view->View().Line(line).PlainText().substr(from, to - from);
+  };
+  type("pizza");
+  EXPECT_EQ(foundText(), "Pizza");
+  EXPECT_EQ(bar->Outcome(), "");
+  key(Qt::Key_Return);
+  EXPECT_EQ(foundText(), "pizza");
+  key(Qt::Key_Return);
+  EXPECT_EQ(foundText(), "Pizza");
+  EXPECT_EQ(bar->Outcome(), "Ricominciato dalla fine");
+  key(Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(foundText(), "pizza");
+  EXPECT_EQ(bar->Outcome(), "Ricominciato dall'inizio");
+  bar->MatchCase()->setChecked(true);
+  EXPECT_EQ(foundText(), "pizza");
+  type("PIZZA");
+  EXPECT_EQ(foundText(), "");
+  EXPECT_EQ(bar->Outcome(), "Non trovato");
+
+  bool marked = false;
+  type("margherita");
+  for (const TPaintedLine& line : view->View().Layout().lines)
+    for (const TTextRun& run : line.runs) marked = marked || (run.found && run.text == "margherita");
+  EXPECT_TRUE(marked);
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(view->View().FoundLine(), -1);
+  EXPECT_TRUE(window->isVisible()) << "Esc in the bar closes the bar, not the window";
+  EXPECT_EQ(QApplication::focusWidget(), input);
 }

@@ -32,6 +32,9 @@ class TLinkContext {
   // What Tab completes from in the link's windows, nicks aside: its
   // channels, the command words, the server's case rule.
   virtual TCompletionWords CompletionWords() const { return {}; }
+  // A channel link was clicked in one of the link's windows: the channel's
+  // window comes up when the user is on it, else the channel is joined.
+  virtual void OpenChannel(const std::string& name) { RunCommand("", "/JOIN " + name); }
 
  protected:
   ~TLinkContext() = default;

@@ -149,6 +149,7 @@ class TIRCServerLink final : public TLinkContext {
   bool SendLine(const std::string& text) override;
   bool RunCommand(const std::string& target, const std::string& line) override;
   TCompletionWords CompletionWords() const override;
+  void OpenChannel(const std::string& name) override;
   bool SendRaw(const TIRCEvent& event);
   // A message or notice to `target`, in as many lines as its text needs so
   // that each, with the user's address the server puts in front of it for

@@ -74,6 +74,15 @@ bool TIRCServerLink::RunCommand(const std::string& target, const std::string& li
   return ExecuteCommand(*this, target, line);
 }
 
+void TIRCServerLink::OpenChannel(const std::string& name) {
+  TIRCCommChanUser* target = targets_->Find(name);
+  if (target && target->IsChannel() && target->Window() && !target->WindowHidden()) {
+    target->RestoreWindow();
+    return;
+  }
+  RunCommand("", "/JOIN " + name);
+}
+
 TCompletionWords TIRCServerLink::CompletionWords() const {
   TCompletionWords words;
   for (int i = 0; i < targets_->Count(); ++i) {

@@ -26,6 +26,7 @@ TMainForm::TMainForm(TDesktopPort& desktop) : desktop_(desktop) {
     if (TLinkContext* link = form.GetLink()) MakeCurrent(*link);
   };
   TIRCView::SetShowTimeStamps(GlobalData().Read(settings::ShowTimeStamps));
+  TIRCView::SetMaxLines(GlobalData().Read(settings::ScrollbackLines));
 }
 
 TMainForm::~TMainForm() {

@@ -1,0 +1,104 @@
+#include "ui/search_bar.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "text/irc_view.h"
+#include "ui/qt_text.h"
+
+TSearchBar::TSearchBar(TIRCView& view, QWidget* parent) : QWidget(parent), view_(view) {
+  setAutoFillBackground(true);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(4, 2, 4, 2);
+  auto* caption = new QLabel(ToQString("Cerca"), this);
+  field_ = new QLineEdit(this);
+  field_->setObjectName(QStringLiteral("SearchField"));
+  caption->setBuddy(field_);
+  older_ = new QPushButton(ToQString("Precedente"), this);
+  newer_ = new QPushButton(ToQString("Successivo"), this);
+  matchCase_ = new QCheckBox(ToQString("Maiuscole/minuscole"), this);
+  outcome_ = new QLabel(this);
+  auto* close = new QToolButton(this);
+  close->setText(QStringLiteral("×"));
+  close->setToolTip(ToQString("Chiudi la ricerca (Esc)"));
+  close->setAutoRaise(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{older_, newer_, matchCase_, close}) w->setFocusPolicy(Qt::NoFocus);
+  row->addWidget(caption);
+  row->addWidget(field_, 1);
+  row->addWidget(older_);
+  row->addWidget(newer_);
+  row->addWidget(matchCase_);
+  row->addWidget(outcome_);
+  row->addWidget(close);
+
+  connect(field_, &QLineEdit::textEdited, this, [this] { Restart(); });
+  connect(matchCase_, &QCheckBox::toggled, this, [this] { Restart(); });
+  connect(older_, &QPushButton::clicked, this, [this] { Search(true); });
+  connect(newer_, &QPushButton::clicked, this, [this] { Search(false); });
+  connect(close, &QToolButton::clicked, this, [this] { Close(); });
+  field_->installEventFilter(this);
+  hide();
+}
+
+void TSearchBar::Open() {
+  const bool wasHidden = isHidden();
+  show();
+  field_->setFocus(Qt::ShortcutFocusReason);
+  field_->selectAll();
+  if (wasHidden && OnShownChanged) OnShownChanged();
+}
+
+void TSearchBar::Close() {
+  view_.EndSearch();
+  outcome_->clear();
+  // The keyboard goes back to the conversation's window, where the user
+  // types, not to whatever Qt finds next.
+  const bool hadFocus = field_->hasFocus();
+  hide();
+  if (hadFocus && OnFocusBack) OnFocusBack();
+  if (OnShownChanged) OnShownChanged();
+}
+
+QString TSearchBar::Outcome() const { return outcome_->text(); }
+
+// A new text or case rule searches afresh from the bottom of the pane.
+void TSearchBar::Restart() {
+  view_.EndSearch();
+  if (field_->text().isEmpty()) {
+    outcome_->clear();
+    return;
+  }
+  Search(true);
+}
+
+void TSearchBar::Search(bool older) {
+  const std::string text = FromQString(field_->text());
+  if (text.empty()) return;
+  switch (view_.Find(text, matchCase_->isChecked(), older)) {
+    case TSearchResult::Found: outcome_->clear(); break;
+    case TSearchResult::FoundAfterWrap:
+      outcome_->setText(ToQString(older ? "Ricominciato dalla fine" : "Ricominciato dall'inizio"));
+      break;
+    case TSearchResult::NotFound: outcome_->setText(ToQString("Non trovato")); break;
+  }
+}
+
+bool TSearchBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+      Close();
+      return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      Search(!(key->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
