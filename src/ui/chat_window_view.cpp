@@ -111,6 +111,8 @@ void TChatWindowView::Build(QWidget* body, QWidget* statusBar) {
   layout->setContentsMargins(3, 3, 3, statusBar ? 0 : 3);
   layout->setSpacing(3);
   layout->addWidget(body, 1);
+  // Ctrl+F's bar, as wide as the window, over the input line.
+  layout->addWidget(view_->SearchBar());
   layout->addLayout(inputRow);
   if (statusBar) layout->addWidget(statusBar);
 

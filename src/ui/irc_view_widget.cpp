@@ -154,13 +154,14 @@ void TIRCViewWidget::PageDown() {
 
 void TIRCViewWidget::OpenSearch() { search_->Open(); }
 
-// The bar takes the bottom of the pane while it is open; the scroll bar
-// stays beside the lines.
+// A window puts the bar in its own layout; a view left with it takes it
+// at the bottom of its pane while it is open, as wide as the lines.
 void TIRCViewWidget::PlaceSearchBar() {
+  if (search_->parentWidget() != this) return;
   const int height = search_->isVisible() ? search_->sizeHint().height() : 0;
   setViewportMargins(0, 0, 0, height);
   const QRect pane = viewport()->geometry();
-  search_->setGeometry(frameWidth(), pane.bottom() + 1, width() - 2 * frameWidth(), height);
+  search_->setGeometry(pane.left(), pane.bottom() + 1, pane.width(), height);
 }
 
 void TIRCViewWidget::ShowPointer(bool overLink) {

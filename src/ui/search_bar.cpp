@@ -14,10 +14,12 @@
 TSearchBar::TSearchBar(TIRCView& view, QWidget* parent) : QWidget(parent), view_(view) {
   setAutoFillBackground(true);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(4, 2, 4, 2);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
   auto* caption = new QLabel(ToQString("Cerca"), this);
   field_ = new QLineEdit(this);
   field_->setObjectName(QStringLiteral("SearchField"));
+  field_->setMinimumWidth(80);
   caption->setBuddy(field_);
   older_ = new QPushButton(ToQString("Precedente"), this);
   newer_ = new QPushButton(ToQString("Successivo"), this);
@@ -27,6 +29,11 @@ TSearchBar::TSearchBar(TIRCView& view, QWidget* parent) : QWidget(parent), view_
   close->setText(QStringLiteral("×"));
   close->setToolTip(ToQString("Chiudi la ricerca (Esc)"));
   close->setAutoRaise(true);
+  // Drawn in the window's text colour, as the caption is: the frame of a
+  // conversation window is dark.
+  QPalette closePalette = close->palette();
+  closePalette.setColor(QPalette::ButtonText, palette().color(QPalette::WindowText));
+  close->setPalette(closePalette);
   for (QWidget* w : std::initializer_list<QWidget*>{older_, newer_, matchCase_, close}) w->setFocusPolicy(Qt::NoFocus);
   row->addWidget(caption);
   row->addWidget(field_, 1);

@@ -92,6 +92,8 @@ TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 0);
   layout->addLayout(body, 1);
+  // Ctrl+F's bar, as wide as the window, over the input line.
+  layout->addWidget(lines_->SearchBar());
   layout->addLayout(inputRow);
   layout->addWidget(status);
 
