@@ -51,6 +51,7 @@ TChatWindowView::TChatWindowView(TChatForm& form, int colorKind) : form_(&form),
   input_ = new TIRCEdit(this);
   input_->SetStoricActive(true);
   input_->CompletionWords = [this] { return form_ ? form_->CompletionWords() : TCompletionWords{}; };
+  input_->SetSpellChecking(true);
   input_->OnTextConfirmed = [this](const std::string& text) {
     if (form_) form_->SendText(text);
   };

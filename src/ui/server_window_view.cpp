@@ -68,6 +68,7 @@ TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
   auto* inputLabel = new QLabel(ToQString("Comandi diretti al server:"), this);
   input_ = new TIRCEdit(this);
   input_->SetStoricActive(true);
+  input_->SetSpellChecking(true);
   auto* inputRow = new QHBoxLayout;
   inputRow->addWidget(inputLabel);
   inputRow->addWidget(input_, 1);
