@@ -1,7 +1,7 @@
 // Arbitrary bytes as text with formatting codes: the parser and the
-// stripper, the word wrap of each line, and a text view that stores the
-// lines, lays out a page, scrolls and is selected in, on the fixed-width
-// metrics the tests use.
+// stripper, the word wrap of each line, a text view that stores the lines,
+// lays out a page, scrolls and is selected in, on the fixed-width metrics
+// the tests use, and the words the spelling of the input line would judge.
 //
 // Input: four bytes of parameters (cell width, pane width, pane height,
 // flags), then lines separated by "\n".
@@ -17,6 +17,8 @@
 #include "text/irc_view.h"
 #include "text/line_layout.h"
 #include "text/message_categories.h"
+#include "text/spell_words.h"
+#include "encoding/utf8.h"
 
 namespace {
 
@@ -45,6 +47,19 @@ void CheckLayout(const TLineLayout& layout, std::size_t length) {
     FUZZ_CHECK(p.row >= row && p.row < layout.Rows());  // rows never go back
     FUZZ_CHECK(p.x >= 0 && p.width >= 0);
     row = p.row;
+  }
+}
+
+// The words lie inside the line, in order and apart, and hold no code.
+void CheckSpellWords(std::string_view line) {
+  int units = 0;
+  for (std::size_t pos = 0; pos < line.size();) units += utf8::Decode(line, pos) >= 0x10000 ? 2 : 1;
+  int end = 0;
+  for (const TSpellWord& w : WordsToCheck(line)) {
+    FUZZ_CHECK(w.start >= end && w.length > 0 && w.start + w.length <= units);
+    FUZZ_CHECK(!w.word.empty());
+    for (char c : w.word) FUZZ_CHECK(!IsCode(c));
+    end = w.start + w.length;
   }
 }
 
@@ -92,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TParsedText parsed = ParseFormatting(line);
     CheckParsed(line, parsed);
+    CheckSpellWords(line);
     layout.Arrange(parsed.plain, parsed.attributes, paneWidth);
     CheckLayout(layout, parsed.plain.size());
 

@@ -3,7 +3,10 @@
 # Usage: install-deps.sh run|test
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libcurl4-openssl-dev libgif-dev libssl-dev)
+# Hunspell (found through pkg-config) checks the spelling of the input line,
+# with the Italian dictionary unless the options choose another.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libcurl4-openssl-dev libgif-dev libssl-dev
+          libhunspell-dev hunspell-it)
 if [ "${1:-run}" = test ]; then
   # clang and its sanitizer and libFuzzer runtimes build the tests, the
   # benchmarks and the fuzz targets; python3 runs the include-graph check

@@ -81,6 +81,10 @@ MURMEL_BOOL(AutoUpgrade, "Facilities", false);
 // What the desktop of today adds: how much each window keeps, and the rest
 // of the section's keys beside it.
 MURMEL_INT(ScrollbackLines, "Desktop", 5000);
+// Misspelt words of the input line underlined while typing, in the
+// language of an installed Hunspell dictionary.
+MURMEL_BOOL(SpellCheck, "Desktop", true);
+MURMEL_STRING(SpellLanguage, "Desktop", "it_IT");
 
 MURMEL_BOOL(WhoIsInActiveWnd, "WhoIs", true);
 MURMEL_BOOL(WhoIsInDialogWnd, "WhoIs", false);

@@ -153,6 +153,8 @@ std::vector<TPrefControl> MakeControls() {
   c.push_back(Text("DCCOpenExcludeExts", ppDCC, "", s::OpenExcludeExts));
   // Scrivania
   c.push_back(Number("ScrollbackLines", ppDesktop, s::ScrollbackLines, s::ScrollbackLines.def));
+  c.push_back(Check("SpellCheck", ppDesktop, "Controlla l'ortografia mentre scrivo", s::SpellCheck));
+  c.push_back(Text("SpellLanguage", ppDesktop, "Lingua", s::SpellLanguage));
   return c;
 }
 

@@ -147,6 +147,40 @@ TParsedText ParseFormatting(std::string_view text) { return Parser().Run(text); 
 
 std::string StripFormatting(std::string_view text) { return ParseFormatting(text).plain; }
 
+std::size_t FormattingCodeLength(std::string_view text, std::size_t pos) {
+  if (pos >= text.size() || !IsCode(text[pos])) return 0;
+  if (text[pos] != fmt_code::Color) return 1;
+  // The phases of Parser::Continue, without the colours they read.
+  std::size_t end = pos + 1;
+  unsigned set = csDigits;
+  int phase = 1;
+  while (end < text.size() && Continues(set, text[end])) {
+    const char c = text[end++];
+    const int d = c - '0';
+    switch (phase) {
+      case 1:
+        set = d == 1 ? (csComma | csLowDigits) : csComma;
+        phase = 2;
+        break;
+      case 2:
+        if (c == ',') {
+          phase = 3;
+          set = csDigits;
+        } else {
+          set = csComma;
+        }
+        break;
+      case 3:
+        if (d != 1) return end - pos;
+        set = csLowDigits;
+        phase = 4;
+        break;
+      default: return end - pos;
+    }
+  }
+  return end - pos;
+}
+
 std::string ExpandCodeMarkers(std::string_view source) {
   std::string out;
   out.reserve(source.size());

@@ -58,6 +58,13 @@ struct TParsedText {
 TParsedText ParseFormatting(std::string_view text);
 std::string StripFormatting(std::string_view text);
 
+// How many bytes the formatting code at `pos` takes: 1 for bold, plain,
+// reverse and underline, the colour code with the digits and comma that
+// ParseFormatting reads as part of it, 0 when no code starts there. Lets
+// code that must keep byte positions (the spelling of the input line) step
+// over the codes exactly as the text view hides them.
+std::size_t FormattingCodeLength(std::string_view text, std::size_t pos);
+
 // Text tables write the codes as "^B" (bold), "^C" (colour) and "^O"
 // (plain): this gives the text with the codes themselves.
 std::string ExpandCodeMarkers(std::string_view source);

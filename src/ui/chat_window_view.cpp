@@ -57,6 +57,7 @@ TChatWindowView::TChatWindowView(TChatForm& form, int colorKind) : form_(&form),
   input_->SetStoricActive(true);
   view_->SearchBar()->OnFocusBack = [this] { input_->setFocus(); };
   input_->CompletionWords = [this] { return form_ ? form_->CompletionWords() : TCompletionWords{}; };
+  input_->SetSpellChecking(true);
   input_->OnTextConfirmed = [this](const std::string& text) {
     if (form_) form_->SendText(text);
   };

@@ -6,11 +6,14 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QTextCharFormat>
 #include <algorithm>
 
 #include "encoding/utf8.h"
 #include "text/formatting.h"
+#include "text/spelling.h"
 #include "ui/char_map_dialog.h"
 #include "ui/qt_text.h"
 
@@ -20,12 +23,21 @@ constexpr Qt::KeyboardModifiers kShiftCtrlAlt = Qt::ShiftModifier | Qt::ControlM
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// As many as a menu shows at a glance above the usual items.
+constexpr std::size_t kMaxSuggestions = 5;
+
 }  // namespace
 
 TIRCEdit::TIRCEdit(QWidget* parent) : QLineEdit(parent) {
   model_.OnTextConfirmed = [this](const std::string& text) {
     if (OnTextConfirmed) OnTextConfirmed(text);
   };
+  connect(this, &QLineEdit::textChanged, this, [this] { CheckSpelling(); });
+  connect(this, &QLineEdit::cursorPositionChanged, this, [this] { ShowMarks(); });
+}
+
+TIRCEdit::~TIRCEdit() {
+  if (spellingKey_) Spelling().Unsubscribe(spellingKey_);
 }
 
 std::string TIRCEdit::Utf8Text() const { return FromQString(text()); }
@@ -199,6 +211,108 @@ void TIRCEdit::contextMenuEvent(QContextMenuEvent* event) {
       connect(action, &QAction::triggered, this, &TIRCEdit::PasteClipboard);
     }
   }
+  // Over a misspelt word, what the dictionary proposes comes first.
+  const int position = cursorPositionAt(event->pos());
+  if (const TSpellWord* word = MarkedWordAt(position)) {
+    QAction* first = menu->actions().value(0);
+    const std::vector<std::string> offered = SuggestionsAt(position);
+    if (offered.empty()) {
+      auto* none = new QAction(ToQString("Nessun suggerimento"), menu);
+      none->setEnabled(false);
+      menu->insertAction(first, none);
+    }
+    for (const std::string& replacement : offered) {
+      auto* action = new QAction(ToQString(replacement).replace('&', QStringLiteral("&&")), menu);
+      action->setObjectName(QStringLiteral("spell-suggestion"));
+      // The menu stays open while nothing else can change the line, but the
+      // word is named again so a stale choice replaces nothing.
+      connect(action, &QAction::triggered, this, [this, position, replacement, typed = *word] {
+        const TSpellWord* now = MarkedWordAt(position);
+        if (now && *now == typed) ReplaceMarkedWord(position, replacement);
+      });
+      menu->insertAction(first, action);
+    }
+    menu->insertSeparator(first);
+  }
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
+}
+
+// --- Spelling ----------------------------------------------------------------
+
+void TIRCEdit::SetSpellChecking(bool on) {
+  if (on == spelling_) return;
+  spelling_ = on;
+  if (on) {
+    spellingKey_ = Spelling().Subscribe([this] { CheckSpelling(); });
+  } else {
+    Spelling().Unsubscribe(spellingKey_);
+    spellingKey_ = 0;
+  }
+  CheckSpelling();
+}
+
+void TIRCEdit::CheckSpelling() {
+  const TSpellChecker* checker = spelling_ ? Spelling().Checker() : nullptr;
+  if (checker && !text().isEmpty()) misspelt_ = MisspeltWords(Utf8Text(), *checker, CompletionWords);
+  else misspelt_.clear();
+  ShowMarks();
+}
+
+void TIRCEdit::ShowMarks() {
+  // The word just typed is not judged before it is finished: marking every
+  // half-typed word would flash red at each key.
+  const int caret = cursorPosition();
+  std::vector<TSpellWord> shown;
+  for (const TSpellWord& word : misspelt_)
+    if (word.start + word.length != caret) shown.push_back(word);
+  // The field keeps its marks at fixed places while text is added after
+  // them: only a change of places or words is sent.
+  if (shown == marked_ && !marksLost_) return;
+  if (composing_) return;  // an input method's own marks stand until it commits
+  marked_ = std::move(shown);
+  marksLost_ = false;
+  QTextCharFormat underline;
+  underline.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+  underline.setUnderlineColor(Qt::red);
+  // QLineEdit has no call for formats of its own; an input method event
+  // with no text to insert sets them, placed from the caret.
+  QList<QInputMethodEvent::Attribute> formats;
+  for (const TSpellWord& word : marked_)
+    formats.append(QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, word.start - caret, word.length, underline));
+  QInputMethodEvent marks(QString(), formats);
+  sendingMarks_ = true;
+  QCoreApplication::sendEvent(this, &marks);
+  sendingMarks_ = false;
+}
+
+void TIRCEdit::inputMethodEvent(QInputMethodEvent* event) {
+  if (!sendingMarks_) {
+    // A real input method sets formats of its own over ours; once it has
+    // committed, the marks are sent again.
+    composing_ = !event->preeditString().isEmpty();
+    marksLost_ = true;
+  }
+  QLineEdit::inputMethodEvent(event);
+  if (!sendingMarks_ && !composing_) ShowMarks();
+}
+
+const TSpellWord* TIRCEdit::MarkedWordAt(int position) const {
+  for (const TSpellWord& word : marked_)
+    if (position >= word.start && position <= word.start + word.length) return &word;
+  return nullptr;
+}
+
+std::vector<std::string> TIRCEdit::SuggestionsAt(int position) const {
+  const TSpellWord* word = MarkedWordAt(position);
+  const TSpellChecker* checker = Spelling().Checker();
+  if (!word || !checker) return {};
+  return SpellSuggestions(*checker, *word, kMaxSuggestions);
+}
+
+void TIRCEdit::ReplaceMarkedWord(int position, const std::string& replacement) {
+  const TSpellWord* word = MarkedWordAt(position);
+  if (!word) return;
+  setSelection(word->start, word->length);
+  insert(ToQString(replacement));
 }

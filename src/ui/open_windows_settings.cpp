@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "irc/windows/chat_form.h"
+#include "text/spelling.h"
 #include "ui/chat_window_view.h"
 #include "ui/server_window_view.h"
 
@@ -19,4 +20,7 @@ void ApplySettingsToOpenWindows(QWidget* mainWindow) {
   // Logging switched on for channels or conversations starts in the windows
   // already open, not only in those opened later.
   ApplyLogSettingsToOpenWindows();
+  // The input lines mark again, or stop marking, once the dictionary asked
+  // for is there.
+  Spelling().ApplySettings();
 }

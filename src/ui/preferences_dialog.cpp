@@ -34,6 +34,7 @@
 #include "ui/log_viewer_dialog.h"
 #include "ui/open_windows_settings.h"
 #include "ui/qt_text.h"
+#include "ui/spell_language_box.h"
 #include "ui/window_fonts.h"
 
 namespace {
@@ -229,6 +230,13 @@ QWidget* TPreferencesDialog::Bind(const std::string& name, QWidget* parent) {
       if (!loading_) dlg_->SetText(name, std::to_string(value));
     });
     widget = spin;
+  } else if (name == "SpellLanguage") {
+    // The installed dictionaries; the setting is the chosen one's code.
+    auto* combo = NewSpellLanguageBox(parent);
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, name, combo](int index) {
+      if (!loading_ && index >= 0) dlg_->SetText(name, FromQString(combo->itemData(index).toString()));
+    });
+    widget = combo;
   } else if (name == "DCCPacketSize") {
     auto* combo = new QComboBox(parent);
     for (const char* size : TPreferencesDlg::kPacketSizes) combo->addItem(ToQString(size));
@@ -447,6 +455,12 @@ QWidget* TPreferencesDialog::MakeDesktopPage() {
   windowsRow->addWidget(Bind("ScrollbackLines", windows));
   windowsRow->addStretch(1);
   column->addWidget(windows);
+  auto* spelling = new QGroupBox(ToQString("Ortografia"), page);
+  auto* spellingColumn = new QVBoxLayout(spelling);
+  spellingColumn->addWidget(Bind("SpellCheck", spelling));
+  QWidget* language = Bind("SpellLanguage", spelling);
+  spellingColumn->addLayout(Row({CaptionOf("SpellLanguage", spelling), language}));
+  column->addWidget(spelling);
   column->addStretch(1);
   return page;
 }
@@ -628,7 +642,9 @@ void TPreferencesDialog::LoadWidgets() {
     else if (auto* spin = qobject_cast<QSpinBox*>(widget))
       spin->setValue(TPreferencesDlg::ParseNumber(dlg_->Text(name), control->invalid, control->max));
     else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-      combo->setCurrentIndex(combo->findText(ToQString(dlg_->Text(name))));
+      // Boxes whose items hold their setting as data, else by their text.
+      const int byData = combo->findData(ToQString(dlg_->Text(name)));
+      combo->setCurrentIndex(byData >= 0 ? byData : combo->findText(ToQString(dlg_->Text(name))));
     }
   }
   for (int mode = 0; mode < 3; ++mode)

@@ -16,6 +16,7 @@
 #include "irc/protocol/server_link.h"
 #include "irc/windows/server_form.h"
 #include "platform/event_loop.h"
+#include "text/spelling.h"
 #include "ui/chat_window_view.h"
 #include "ui/irc_edit.h"
 #include "ui/qt_text.h"
@@ -56,6 +57,9 @@ TQtDesktop::TQtDesktop(QApplication& app)
   // "Aggiorna..." of the main bar and the check after the message of the day.
   services_.OnCheckForNewVersion = [this] { versionCheck_.Start(); };
   versionCheck_.ArmTimer();
+  // The dictionary starts loading now, off this thread, so that it is
+  // usually there by the time the first window takes text.
+  Spelling().ApplySettings();
   QObject::connect(&app_, &QGuiApplication::applicationStateChanged, &mainView_, [this](Qt::ApplicationState state) {
     mainForm_.ApplicationActivated(state == Qt::ApplicationActive);
   });

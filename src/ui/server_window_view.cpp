@@ -72,6 +72,7 @@ TServerWindowView::TServerWindowView(TIRCServerLink& link, QWidget* parent)
   input_ = new TIRCEdit(this);
   input_->SetStoricActive(true);
   lines_->SearchBar()->OnFocusBack = [this] { input_->setFocus(); };
+  input_->SetSpellChecking(true);
   auto* inputRow = new QHBoxLayout;
   inputRow->addWidget(inputLabel);
   inputRow->addWidget(input_, 1);

@@ -58,6 +58,22 @@ TEST(ParseFormatting, ReadsTheColourGrammarByteForByte) {
   }
 }
 
+// Stepping over each code by its length leaves exactly the parser's plain
+// text: the spelling of the input line places words by these lengths.
+TEST(ParseFormatting, CodeLengthsStepOverWhatTheParserHides) {
+  for (const GrammarCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    std::string kept;
+    for (std::size_t i = 0; i < c.input.size();) {
+      if (const std::size_t code = FormattingCodeLength(c.input, i)) i += code;
+      else kept.push_back(c.input[i++]);
+    }
+    EXPECT_EQ(kept, c.plain);
+  }
+  EXPECT_EQ(FormattingCodeLength("ab", 0), 0u);
+  EXPECT_EQ(FormattingCodeLength("\x02", 5), 0u);
+}
+
 TEST(ParseFormatting, ColourKindsCarryTheirBits) {
   TIRCAttribute both = ParseFormatting("\x03" "12,15Hi").attributes.at(0);
   EXPECT_EQ(both.Kind, 195);
