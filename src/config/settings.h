@@ -81,6 +81,11 @@ MURMEL_BOOL(AutoUpgrade, "Facilities", false);
 // What the desktop of today adds: how much each window keeps, and the rest
 // of the section's keys beside it.
 MURMEL_INT(ScrollbackLines, "Desktop", 5000);
+// Private messages, highlights, invitations and finished transfers while the
+// program is in the background: a notification of the desktop, and the
+// tray icon that marks what is unread and hides or shows the windows.
+MURMEL_BOOL(DesktopNotifications, "Desktop", true);
+MURMEL_BOOL(TrayIcon, "Desktop", true);
 
 MURMEL_BOOL(WhoIsInActiveWnd, "WhoIs", true);
 MURMEL_BOOL(WhoIsInDialogWnd, "WhoIs", false);

@@ -153,6 +153,8 @@ std::vector<TPrefControl> MakeControls() {
   c.push_back(Text("DCCOpenExcludeExts", ppDCC, "", s::OpenExcludeExts));
   // Scrivania
   c.push_back(Number("ScrollbackLines", ppDesktop, s::ScrollbackLines, s::ScrollbackLines.def));
+  c.push_back(Check("DesktopNotifications", ppDesktop, "Notifiche sulla scrivania", s::DesktopNotifications));
+  c.push_back(Check("TrayIcon", ppDesktop, "Icona nell'area di notifica", s::TrayIcon));
   return c;
 }
 

@@ -447,6 +447,10 @@ QWidget* TPreferencesDialog::MakeDesktopPage() {
   windowsRow->addWidget(Bind("ScrollbackLines", windows));
   windowsRow->addStretch(1);
   column->addWidget(windows);
+  auto* notices = new QGroupBox(ToQString("Notifiche"), page);
+  auto* noticesColumn = new QVBoxLayout(notices);
+  for (const char* name : {"DesktopNotifications", "TrayIcon"}) noticesColumn->addWidget(Bind(name, notices));
+  column->addWidget(notices);
   column->addStretch(1);
   return page;
 }

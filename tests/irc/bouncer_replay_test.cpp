@@ -6,8 +6,10 @@
 
 #include "config/global_data.h"
 #include "config/user_database.h"
+#include "irc/desktop_port/installed_desktop.h"
 #include "irc/protocol/server_link.h"
 #include "irc/state/target_list.h"
+#include "irc/windows/chat_form.h"
 #include "irc/windows/server_form.h"
 #include "platform/event_loop.h"
 #include "support/fake_irc_server.h"
@@ -112,4 +114,24 @@ TEST_F(BouncerReplayTest, ReplayedLinesInsideABatchAreNotAnsweredEither) {
         "PONG fine" + ref);
     ASSERT_EQ(sent.size(), 1u) << sent[0];
   }
+}
+
+// What the bouncer replays is old news: shown, never a desktop notice; the
+// same lines live are.
+TEST_F(BouncerReplayTest, ReplayedLinesAreNoDesktopNotices) {
+  const char* lines[] = {":anna!a@h PRIVMSG me :ci sei?", ":anna!a@h PRIVMSG #c :me: guarda",
+                         ":anna!a@h INVITE me :#segreto"};
+  for (const char* when : {kBefore, kLive}) {
+    SCOPED_TRACE(when);
+    RecordedUIServices().notices.clear();
+    std::vector<std::string> sent;
+    for (const char* line : lines) sent.push_back("@time=" + std::string(when) + " " + line);
+    const std::string token = when == kBefore ? "replayed" : "live";
+    sent.push_back("PING :" + token);
+    Answers(sent, "PONG " + token);
+    EXPECT_EQ(RecordedUIServices().notices.size(), when == kBefore ? 0u : 3u);
+  }
+  auto* anna = static_cast<TChUserForm*>(link.Targets().TargetWindow("anna"));
+  ASSERT_NE(anna, nullptr);
+  EXPECT_TRUE(ViewShows(anna->View(), "ci sei?"));
 }

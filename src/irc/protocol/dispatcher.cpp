@@ -15,6 +15,7 @@
 #include "irc/protocol/presence.h"
 #include "irc/protocol/server_link.h"
 #include "irc/state/target_list.h"
+#include "irc/windows/desktop_notices.h"
 #include "irc/windows/irc_form_base.h"
 #include "irc/windows/window_link.h"
 #include "platform/clock.h"
@@ -298,6 +299,8 @@ void TIRCDispatcher::Invite(TIRCEvent& e) {
   link_.Routing().ShowRouted(mcInvite, FormatMessage(mcInvite, {std::string(e.Nick()), channel}), g.Read(settings::InviteInActiveWnd),
                    true);
   if (g.Read(settings::InviteInDialogWnd)) QueueInviteRequest(link_, channel, std::string(e.Nick()));
+  TellDesktop({TNoticeKind::Invitation, std::string(e.Nick()), channel, "", false, e.Replayed()},
+              BringUpServerWindow(link_));
 }
 
 void TIRCDispatcher::Nick(TIRCEvent& e) {
