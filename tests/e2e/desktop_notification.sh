@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# A private message while the user works in another program: the desktop
-# shows exactly one notification (dunst on a private session bus), with the
-# sender and the text cleaned of formatting codes, escaped for the markup
-# dunst reads and cut at 200 characters; its default action brings the
-# private window to the front. The program runs on its own virtual display
+# Private messages while the user works in another program. With no
+# notification service on the bus, the first one only opens its window (no
+# error, no wait). Then dunst starts on the test's own session bus and the
+# next one shows exactly one notification, with the sender and the text
+# cleaned of formatting codes, escaped for the markup dunst reads and cut at
+# 200 characters; a click on it brings the private window to the front. The program runs on its own virtual display
 # under openbox against ngircd on loopback; a screenshot of the notification
 # is saved to OUTPUT_DIR. Every process started here is stopped by its id.
 # Usage: desktop_notification.sh MURMEL_BINARY OUTPUT_DIR
@@ -21,11 +22,15 @@ work=$(mktemp -d /tmp/murmel-notify.XXXXXX)
 pids=()
 failed=1
 cleanup() {
+  # Whatever happens to the output (a reader that went away), every process
+  # still gets stopped.
+  set +e
+  trap '' PIPE
   if [ "$failed" = 1 ]; then
     import -display "${DISPLAY:-:0}" -window root "$out/failure.png" 2>/dev/null || true
     echo "--- murmel.log"; tail -n 40 "$work/murmel.log" 2>/dev/null || true
     echo "--- dunst.log"; tail -n 40 "$work/dunst.log" 2>/dev/null || true
-    echo "--- bob.log"; tail -n 20 "$work/bob.log" 2>/dev/null || true
+    echo "--- bob.log"; tail -n 5 "$work/bob.log" 2>/dev/null || true
     echo "--- windows"
     for w in $(xdotool search --name . 2>/dev/null); do echo "$w $(xdotool getwindowname "$w" 2>/dev/null)"; done
   fi
@@ -116,10 +121,6 @@ cat >"$work/dunstrc" <<CONF
 [urgency_critical]
     timeout = 0
 CONF
-dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do dunstctl is-paused >/dev/null 2>&1 && break; sleep 0.1; done
-dunstctl is-paused >/dev/null 2>&1 || { echo "dunst non è partito" >&2; cat "$work/dunst.log" >&2; exit 1; }
 
 home="$work/home"
 mkdir -p "$home"
@@ -159,12 +160,11 @@ other=$(window "^Altro programma")
 xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
 active_is "$other" || { echo "l'altro programma non è diventato attivo" >&2; exit 1; }
 
-# bob writes to the user: formatting codes, markup characters and more than
-# 200 characters.
-long=$(printf 'parola%.0s ' $(seq 40))
-cat >"$work/bob.py" <<'PY'
+# Another person: connects as NICK, writes TEXT to the user, says so in
+# PROGRESS and stays connected, as a partner in a conversation does.
+cat >"$work/person.py" <<'PY'
 import socket, sys, time
-port, log, tail, progress = int(sys.argv[1]), open(sys.argv[2], "w"), sys.argv[3], sys.argv[4]
+port, log, nick, text, progress = int(sys.argv[1]), open(sys.argv[2], "w"), sys.argv[3], sys.argv[4], sys.argv[5]
 s = socket.create_connection(("127.0.0.1", port), timeout=30)
 def send(line):
     log.write(">> " + line + "\n"); log.flush()
@@ -184,7 +184,7 @@ def wait_for(word):
                 return text
         buf += s.recv(4096)
     raise SystemExit("nothing like " + word)
-send("NICK bob"); send("USER bob 0 * :Bob")
+send("NICK " + nick); send("USER " + nick + " 0 * :" + nick)
 wait_for("001")
 # Murmel may still be registering: ask until the server knows it.
 while True:
@@ -192,11 +192,10 @@ while True:
     if "Murmelino" in wait_for("303"):
         break
     time.sleep(0.3)
-send("PRIVMSG Murmelino :\x02Ciao\x02 \x034,1<b>&</b>\x03 è già ora? " + tail)
+send("PRIVMSG Murmelino :" + text)
 send("PING :fatto")
 wait_for("PONG")
 open(progress, "w").write("sent\n")
-# bob stays, as a partner in a conversation does, until the test ends.
 s.settimeout(None)
 while True:
     data = s.recv(4096)
@@ -206,10 +205,33 @@ while True:
         if line.startswith(b"PING"):
             s.sendall(b"PONG" + line[4:] + b"\r\n")
 PY
-python3 "$work/bob.py" "$port" "$work/bob.log" "$long" "$work/progress" &
+person() {
+  python3 "$work/person.py" "$port" "$work/$1.log" "$1" "$2" "$work/$1.progress" &
+  pids+=($!)
+  for _ in $(seq 600); do [ -s "$work/$1.progress" ] && break; sleep 0.1; done
+  [ -s "$work/$1.progress" ] || { echo "$1 non ha scritto" >&2; exit 1; }
+}
+visible_windows() { xdotool search --onlyvisible --name . 2>/dev/null | sort; }
+
+# No notification service on the bus yet: carol's message shows in its
+# window and nothing else happens (no error box, no wait).
+before=$(visible_windows)
+person carol "ci sei?"
+carol=$(window "^carol - ")
+sleep 1
+extra=$(comm -13 <(echo "$before") <(visible_windows) | grep -vx "$carol" || true)
+[ -z "$extra" ] || { echo "finestre in più senza servizio di notifica: $(for w in $extra; do xdotool getwindowname "$w"; done)" >&2; exit 1; }
+active_is "$other" || { echo "la finestra di carol ha preso la tastiera" >&2; exit 1; }
+
+dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 600); do [ -s "$work/progress" ] && break; sleep 0.1; done
-[ -s "$work/progress" ] || { echo "bob non ha scritto" >&2; exit 1; }
+for _ in $(seq 100); do dunstctl is-paused >/dev/null 2>&1 && break; sleep 0.1; done
+dunstctl is-paused >/dev/null 2>&1 || { echo "dunst non è partito" >&2; cat "$work/dunst.log" >&2; exit 1; }
+
+# bob writes to the user: formatting codes, markup characters and more than
+# 200 characters.
+long=$(printf 'parola%.0s ' $(seq 40))
+person bob "$(printf '\x02Ciao\x02 \x034,1<b>&</b>\x03 è già ora? ')$long"
 
 query=$(window "^bob - ")
 shown=0
@@ -223,12 +245,19 @@ done
 active_is "$other" || { echo "la finestra privata ha preso la tastiera" >&2; exit 1; }
 import -window root "$out/notification.png"
 
-# The notification's default action: what a click does.
-dunstctl action 0
+# A click on the notification (dunst's left click: its default action, then
+# it closes; dunst sits at the top-right corner, 420 pixels wide).
+xdotool mousemove 1050 70 click 1
 active_is "$query" || { echo "la finestra privata non è venuta in primo piano" >&2; exit 1; }
 import -window root "$out/after-click.png"
 
-# Exactly one notification, with the sender and the cleaned, cut text.
+# Exactly one notification, with the sender and the cleaned, cut text; closed
+# by the click, it is in dunst's history.
+for _ in $(seq 50); do
+  [ "$(dunstctl count history 2>/dev/null || echo 0)" -ge 1 ] && break
+  sleep 0.1
+done
+[ "$(dunstctl count displayed)" = 0 ] || { echo "la notifica è ancora mostrata dopo il clic" >&2; exit 1; }
 dunstctl history >"$work/history.json"
 python3 - "$work/history.json" "$long" <<'PY'
 import json, sys
