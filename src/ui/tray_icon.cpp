@@ -96,7 +96,9 @@ void TTrayIcon::Toggle() {
 void TTrayIcon::HideWindows() {
   hidden_.clear();
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isWindow() && w->isVisible() && !w->inherits("QMenu")) {
+    // Not the menus, nor the icon itself: on X11 the icon is a window of
+    // the program's too, and hiding it would leave nothing to click.
+    if (w->isWindow() && w->isVisible() && !w->inherits("QMenu") && !w->inherits("QSystemTrayIconSys")) {
       hidden_.append(w);
       w->hide();
     }

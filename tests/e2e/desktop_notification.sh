@@ -5,8 +5,10 @@
 # next one shows exactly one notification, with the sender and the text
 # cleaned of formatting codes, escaped for the markup dunst reads and cut at
 # 200 characters; a click on it brings the private window to the front. The program runs on its own virtual display
-# under openbox against ngircd on loopback; a screenshot of the notification
-# is saved to OUTPUT_DIR. Every process started here is stopped by its id.
+# under openbox, with trayer's notification area, against ngircd on loopback.
+# The tray icon is marked while the message is unread and no longer once the
+# click brought Murmel up; a click on the icon hides Murmel's windows and
+# another shows them. Screenshots are saved to OUTPUT_DIR. Every process started here is stopped by its id.
 # Usage: desktop_notification.sh MURMEL_BINARY OUTPUT_DIR
 set -euo pipefail
 murmel=$(realpath "$1")
@@ -14,7 +16,7 @@ out=$2
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-for tool in Xvfb xdotool import display ngircd python3 openbox dbus-daemon dunst dunstctl; do
+for tool in Xvfb xdotool import display ngircd python3 openbox trayer dbus-daemon dunst dunstctl; do
   command -v "$tool" >/dev/null || { echo "manca il programma $tool" >&2; exit 1; }
 done
 
@@ -97,6 +99,10 @@ pids+=($!)
 wm_up=
 for _ in $(seq 300); do xdotool get_desktop >/dev/null 2>&1 && { wm_up=1; break; }; sleep 0.1; done
 [ -n "$wm_up" ] || { echo "il window manager non è partito" >&2; cat "$work/openbox.log" >&2; exit 1; }
+# A notification area for the tray icon, at the bottom-right corner.
+trayer --edge bottom --align right --widthtype request --height 28 --SetDockType true --transparent false \
+  --tint 0x404040 >"$work/trayer.log" 2>&1 &
+pids+=($!)
 
 # Notifications stay until acted upon, so that the screenshot finds them.
 cat >"$work/dunstrc" <<CONF
@@ -212,6 +218,25 @@ person() {
   [ -s "$work/$1.progress" ] || { echo "$1 non ha scritto" >&2; exit 1; }
 }
 visible_windows() { xdotool search --onlyvisible --name . 2>/dev/null | sort; }
+# How many strongly red pixels the notification area shows: the tray icon's
+# mark of unread news is a red dot.
+red_in_tray() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$(xdotool search --name '^panel$' | head -n 1)")
+  eval "$geometry"
+  import -window root "$work/tray.png" 2>/dev/null &&
+    convert "$work/tray.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/tray.txt" 2>/dev/null || { echo 0; return; }
+  python3 - "$work/tray.txt" <<'PY'
+import re, sys
+count = 0
+for line in open(sys.argv[1]):
+    m = re.search(r"\((\d+),(\d+),(\d+)", line.split(":", 1)[-1])
+    if m:
+        r, g, b = (int(v) for v in m.groups())
+        count += r > 180 and g < 90 and b < 90
+print(count)
+PY
+}
 
 # No notification service on the bus yet: carol's message shows in its
 # window and nothing else happens (no error box, no wait).
@@ -244,12 +269,36 @@ done
 # The private window opened behind the other program, as it should.
 active_is "$other" || { echo "la finestra privata ha preso la tastiera" >&2; exit 1; }
 import -window root "$out/notification.png"
+# The tray icon carries its red mark while something is unread.
+[ "$(red_in_tray)" -gt 10 ] || { echo "l'icona nell'area di notifica non segna le novità" >&2; exit 1; }
 
 # A click on the notification (dunst's left click: its default action, then
 # it closes; dunst sits at the top-right corner, 420 pixels wide).
 xdotool mousemove 1050 70 click 1
 active_is "$query" || { echo "la finestra privata non è venuta in primo piano" >&2; exit 1; }
 import -window root "$out/after-click.png"
+# The user is back: the mark goes.
+for _ in $(seq 50); do [ "$(red_in_tray)" = 0 ] && break; sleep 0.1; done
+[ "$(red_in_tray)" = 0 ] || { echo "il segno delle novità è rimasto dopo il ritorno al programma" >&2; exit 1; }
+
+# A click on the tray icon puts Murmel's windows away, another brings them back.
+murmel_windows() { xdotool search --onlyvisible --name '^(Murmel|Murmelino su .*|bob - .*|carol - .*)$' 2>/dev/null | wc -l; }
+[ "$(murmel_windows)" -ge 4 ] || { echo "finestre di Murmel visibili: $(murmel_windows)" >&2; exit 1; }
+tray_click() {
+  local geometry x y w h
+  geometry=$(xdotool getwindowgeometry --shell "$(xdotool search --name '^panel$' | head -n 1)")
+  eval "$geometry"
+  xdotool mousemove $((X + WIDTH - 14)) $((Y + HEIGHT / 2)) click 1
+}
+tray_click
+for _ in $(seq 50); do [ "$(murmel_windows)" = 0 ] && break; sleep 0.1; done
+[ "$(murmel_windows)" = 0 ] || { echo "finestre ancora visibili dopo il clic sull'icona: $(murmel_windows)" >&2; exit 1; }
+import -window root "$out/hidden.png"
+# Not so soon that the two clicks make a double click.
+sleep 1
+tray_click
+for _ in $(seq 50); do [ "$(murmel_windows)" -ge 4 ] && break; sleep 0.1; done
+[ "$(murmel_windows)" -ge 4 ] || { echo "le finestre non sono tornate: $(murmel_windows)" >&2; exit 1; }
 
 # Exactly one notification, with the sender and the cleaned, cut text; closed
 # by the click, it is in dunst's history.
@@ -280,4 +329,4 @@ if not 190 <= len(plain) <= 200 or not plain.endswith("\u2026"): errors.append("
 if errors: sys.exit("; ".join(errors))
 PY
 failed=0
-echo "notifica mostrata una volta, finestra privata in primo piano dopo il clic"
+echo "notifica mostrata una volta, finestra privata in primo piano dopo il clic, icona con e senza novità, finestre nascoste e tornate"
