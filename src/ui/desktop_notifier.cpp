@@ -22,9 +22,11 @@ QDBusMessage Call(const QString& method) { return QDBusMessage::createMethodCall
 TDesktopNotifier::TDesktopNotifier(QObject* parent) : QObject(parent) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
-  bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+  // From any sender on the service's path: naming the service would make
+  // QtDBus look up its owner with a call that waits for the bus.
+  bus.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
               SLOT(ActionInvoked(uint, QString)));
-  bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+  bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
               SLOT(NotificationClosed(uint, uint)));
 }
 

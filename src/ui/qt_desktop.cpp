@@ -66,7 +66,11 @@ TQtDesktop::TQtDesktop(QApplication& app)
   dialogs_.OnPreferencesApplied = [this] { tray_.SetEnabled(GlobalData().Read(settings::TrayIcon)); };
 }
 
-TQtDesktop::~TQtDesktop() = default;
+TQtDesktop::~TQtDesktop() {
+  // The tray and the notifier go before the links do: whatever a link still
+  // says on its way out is told to nobody.
+  services_.OnNotify = nullptr;
+}
 
 int TQtDesktop::Run() {
   platform::SetIdleHook([this] {
