@@ -135,3 +135,27 @@ TEST_F(BouncerReplayTest, ReplayedLinesAreNoDesktopNotices) {
   ASSERT_NE(anna, nullptr);
   EXPECT_TRUE(ViewShows(anna->View(), "ci sei?"));
 }
+
+// ZNC stamps the welcome it plays to a client with the time of its own
+// first connection, so what it missed since looks newer than the welcome:
+// inside a playback the lines are history all the same. A batch of another
+// kind with the same lines changes nothing.
+TEST_F(BouncerReplayTest, APlaybackIsHistoryWhateverTheTimesOfItsLines) {
+  const struct {
+    const char* type;
+    bool history;
+  } cases[] = {{"znc.in/playback anna", true}, {"chathistory anna", true}, {"labeled-response", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    RecordedUIServices().notices.clear();
+    const std::string ref = std::string("p") + c.type[0];
+    const std::string tags = "@batch=" + ref + ";time=" + kLive + " ";
+    const std::vector<std::string> sent =
+        Answers({":srv BATCH +" + ref + " " + c.type, tags + ":anna!a@h PRIVMSG me :\x01VERSION\x01",
+                 tags + ":anna!a@h PRIVMSG me :sei tornata?", ":srv BATCH -" + ref, "PING :fine" + ref},
+                "PONG fine" + ref);
+    const bool answered = sent.size() == 2 && sent[0].rfind("NOTICE anna :\x01VERSION", 0) == 0;
+    EXPECT_EQ(answered, !c.history) << sent[0];
+    EXPECT_EQ(RecordedUIServices().notices.size(), c.history ? 0u : 1u);
+  }
+}

@@ -77,6 +77,10 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
     link_.Routing().ShowInServerWindow(mcError, kNickTooLong);
     return;
   }
+  // ZNC stamps its welcome with the time of its own first connection, so
+  // what it plays back may look newer than the welcome: a playback is
+  // history by what it is, not by its times.
+  if (!e.Replayed() && batches_.InPlayback(e)) e.MarkReplayed();
   // What the server calls the user, before a waiter takes the line.
   if (!e.SelfGenerated()) link_.LearnOwnAddress(e);
   TWaiterList& waiters = link_.Waiters();
@@ -368,7 +372,7 @@ void TIRCDispatcher::Batch(TIRCEvent& e) {
 }
 
 void TIRCDispatcher::ShowBatchEnd(const TBatches::Batch& batch) {
-  if (batch.kind == TBatches::Kind::Other) return;
+  if (batch.kind != TBatches::Kind::Netsplit && batch.kind != TBatches::Kind::Netjoin) return;
   const bool split = batch.kind == TBatches::Kind::Netsplit;
   const int category = split ? mcQuit : mcJoin;
   const std::string from = batch.from.empty() ? kUnnamedServer : batch.from;
