@@ -20,8 +20,13 @@ if [ "${1:-run}" = test ]; then
   # network of the capability, SASL and message-tag tests; the tests start
   # both themselves, not the services the packages install.
   # desktop-file-validate checks the desktop entry that the install puts in place.
+  # dunst is the notification service of the notification test, on a session
+  # bus the test starts with dbus-daemon (dbus-daemon, and dbus-x11 as dunst's
+  # session bus); dunstctl reads back what it showed. trayer is the
+  # notification area the same test finds the tray icon in.
   packages+=(openssl znc libgtest-dev libgmock-dev googletest libbenchmark-dev ngircd m4 util-linux clang libclang-rt-14-dev python3
-             desktop-file-utils xvfb xdotool imagemagick openbox libxcb1-dev libxcb-damage0-dev irssi tmux inspircd atheme-services)
+             desktop-file-utils xvfb xdotool imagemagick openbox libxcb1-dev libxcb-damage0-dev irssi tmux inspircd atheme-services
+             dbus-daemon dbus-x11 dunst trayer)
 fi
 
 missing=()

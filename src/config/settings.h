@@ -85,6 +85,11 @@ MURMEL_INT(ScrollbackLines, "Desktop", 5000);
 // language of an installed Hunspell dictionary.
 MURMEL_BOOL(SpellCheck, "Desktop", true);
 MURMEL_STRING(SpellLanguage, "Desktop", "it_IT");
+// Private messages, highlights, invitations and finished transfers while the
+// program is in the background: a notification of the desktop, and the
+// tray icon that marks what is unread and hides or shows the windows.
+MURMEL_BOOL(DesktopNotifications, "Desktop", true);
+MURMEL_BOOL(TrayIcon, "Desktop", true);
 
 MURMEL_BOOL(WhoIsInActiveWnd, "WhoIs", true);
 MURMEL_BOOL(WhoIsInDialogWnd, "WhoIs", false);

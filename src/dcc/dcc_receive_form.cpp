@@ -8,6 +8,7 @@
 #include "dcc/dcc_transfer_text.h"
 #include "dcc/transfer_thread.h"
 #include "irc/desktop_port/installed_desktop.h"
+#include "irc/windows/desktop_notices.h"
 #include "platform/event_loop.h"
 #include "text/positional_format.h"
 
@@ -93,6 +94,8 @@ void TDCCRecvForm::Finish() {
     UIServices().OpenWithDesktop(targetPath_);
   Changed();
   CloseWindow();
+  // The window is gone with the transfer: a click brings up the main bar.
+  TellDesktop({TNoticeKind::FileReceived, nick_, targetPath_.substr(targetPath_.find_last_of('/') + 1), "", false, false});
 }
 
 void TDCCRecvForm::Fail() {

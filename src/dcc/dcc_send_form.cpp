@@ -9,6 +9,7 @@
 #include "dcc/dcc_texts.h"
 #include "dcc/transfer_thread.h"
 #include "irc/desktop_port/installed_desktop.h"
+#include "irc/windows/desktop_notices.h"
 #include "platform/event_loop.h"
 #include "text/positional_format.h"
 
@@ -100,6 +101,8 @@ void TDCCSendForm::Ended(TTransferEnd end) {
       busy_ = false;
       Changed();
       CloseWindow();
+      // The window is gone with the transfer: a click brings up the main bar.
+      TellDesktop({TNoticeKind::FileSent, nick_, fileName_.substr(fileName_.find_last_of('/') + 1), "", false, false});
       return;
     case TTransferEnd::FileError:
     case TTransferEnd::SocketError:

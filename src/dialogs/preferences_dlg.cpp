@@ -155,6 +155,8 @@ std::vector<TPrefControl> MakeControls() {
   c.push_back(Number("ScrollbackLines", ppDesktop, s::ScrollbackLines, s::ScrollbackLines.def));
   c.push_back(Check("SpellCheck", ppDesktop, "Controlla l'ortografia mentre scrivo", s::SpellCheck));
   c.push_back(Text("SpellLanguage", ppDesktop, "Lingua", s::SpellLanguage));
+  c.push_back(Check("DesktopNotifications", ppDesktop, "Notifiche sulla scrivania", s::DesktopNotifications));
+  c.push_back(Check("TrayIcon", ppDesktop, "Icona nell'area di notifica", s::TrayIcon));
   return c;
 }
 

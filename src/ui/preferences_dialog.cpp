@@ -461,6 +461,10 @@ QWidget* TPreferencesDialog::MakeDesktopPage() {
   QWidget* language = Bind("SpellLanguage", spelling);
   spellingColumn->addLayout(Row({CaptionOf("SpellLanguage", spelling), language}));
   column->addWidget(spelling);
+  auto* notices = new QGroupBox(ToQString("Notifiche"), page);
+  auto* noticesColumn = new QVBoxLayout(notices);
+  for (const char* name : {"DesktopNotifications", "TrayIcon"}) noticesColumn->addWidget(Bind(name, notices));
+  column->addWidget(notices);
   column->addStretch(1);
   return page;
 }

@@ -62,10 +62,19 @@ TQtDesktop::TQtDesktop(QApplication& app)
   Spelling().ApplySettings();
   QObject::connect(&app_, &QGuiApplication::applicationStateChanged, &mainView_, [this](Qt::ApplicationState state) {
     mainForm_.ApplicationActivated(state == Qt::ApplicationActive);
+    // The user is back: what was unread is in front of them.
+    if (state == Qt::ApplicationActive) tray_.Seen();
   });
+  services_.OnNotify = [this](const TDesktopNotice& notice) { Notify(notice); };
+  tray_.OnExit = [this] { mainForm_.Exit(); };
+  dialogs_.OnPreferencesApplied = [this] { tray_.SetEnabled(GlobalData().Read(settings::TrayIcon)); };
 }
 
-TQtDesktop::~TQtDesktop() = default;
+TQtDesktop::~TQtDesktop() {
+  // The tray and the notifier go before the links do: whatever a link still
+  // says on its way out is told to nobody.
+  services_.OnNotify = nullptr;
+}
 
 int TQtDesktop::Run() {
   platform::SetIdleHook([this] {
@@ -74,6 +83,10 @@ int TQtDesktop::Run() {
   });
   mainView_.show();
   mainForm_.Shown();
+  tray_.SetEnabled(GlobalData().Read(settings::TrayIcon));
+  // A program started behind another window is not active, and may never
+  // be told so by a change.
+  mainForm_.ApplicationActivated(QGuiApplication::applicationState() == Qt::ApplicationActive);
   platform::WakeForIdle();
   const int rc = app_.exec();
   platform::SetIdleHook(nullptr);
@@ -90,6 +103,27 @@ QList<QWidget*> TQtDesktop::IrcWindows() const {
     if (auto it = views_.find(link.get()); it != views_.end() && !it->second->isHidden()) all.append(it->second.get());
   all.append(ConversationWindows());
   return all;
+}
+
+// --- Notifications -----------------------------------------------------------
+
+void TQtDesktop::Notify(const TDesktopNotice& notice) {
+  // Checked again here: the state may have changed since the engine read it.
+  if (QGuiApplication::applicationState() == Qt::ApplicationActive) return;
+  if (tray_.Enabled()) tray_.Unread(notice);
+  if (notice.popup) notifier_.Show(notice, [this, bringUp = notice.bringUp] { NoticeClicked(bringUp); });
+}
+
+void TQtDesktop::NoticeClicked(const std::function<bool()>& bringUp) {
+  tray_.ShowWindows();
+  // A notice about nothing with a window of its own (a finished transfer),
+  // or whose window has gone: the main bar comes up.
+  if (!bringUp || !bringUp()) {
+    if (mainView_.isMinimized()) mainView_.setWindowState(mainView_.windowState() & ~Qt::WindowMinimized);
+    mainView_.show();
+    mainView_.raise();
+    mainView_.activateWindow();
+  }
 }
 
 // --- The main window ---------------------------------------------------------

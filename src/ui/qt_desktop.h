@@ -19,6 +19,8 @@
 #include "ui/qt_dialogs.h"
 #include "ui/qt_ui_services.h"
 #include "ui/qt_window_factory.h"
+#include "ui/desktop_notifier.h"
+#include "ui/tray_icon.h"
 #include "web/version_check.h"
 
 class QApplication;
@@ -73,6 +75,9 @@ class TQtDesktop final : public TDesktopPort, private TMainWindowPort {
 
   // Every top-level window of the links: server windows, then conversations.
   QList<QWidget*> IrcWindows() const;
+  // News while the program is in the background, and a click on it.
+  void Notify(const TDesktopNotice& notice);
+  void NoticeClicked(const std::function<bool()>& bringUp);
 
   QApplication& app_;
   TQtUIServices services_;
@@ -91,4 +96,6 @@ class TQtDesktop final : public TDesktopPort, private TMainWindowPort {
   // The provider's settings file, three minutes after start and whenever
   // asked; it may rename the second web link.
   TVersionCheck versionCheck_;
+  TDesktopNotifier notifier_;
+  TTrayIcon tray_;
 };

@@ -41,7 +41,7 @@ void TQtDialogs::Preferences(bool protections) {
     else pages = std::make_unique<TPreferencesDlgNoProtection>();
     dialog = std::make_unique<TPreferencesDialog>(std::move(pages), &bar_, &bar_);
   }
-  dialog->exec();
+  if (dialog->exec() == QDialog::Accepted && OnPreferencesApplied) OnPreferencesApplied();
 }
 
 bool TQtDialogs::ServerLinks() {

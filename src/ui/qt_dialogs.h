@@ -2,6 +2,7 @@
 // The desktop's dialogs, made with Qt: those of the main bar, placed over
 // it, and those that commands, menus and server replies open over whichever
 // window is active.
+#include <functional>
 #include <memory>
 
 #include "irc/desktop_port/dialogs_port.h"
@@ -38,6 +39,9 @@ class TQtDialogs final : public TDialogsPort {
   std::string ChooseChannel(TIRCServerLink& link) override;
   void ShowProviderMessage() override;
   TCertificateAnswer AskCertificateTrust(const TCertificateQuestion& question) override;
+  // OK in the options or the protections: what only the desktop holds (the
+  // tray icon) follows the settings at once.
+  std::function<void()> OnPreferencesApplied;
 
  private:
   TMainForm& main_;

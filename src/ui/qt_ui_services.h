@@ -22,4 +22,9 @@ class TQtUIServices : public TUIServices {
   void InfoBox(const std::string& text) override;
   void OpenWithDesktop(const std::string& fileOrAddress) override;
   void OpenAddress(const std::string& address) override;
+  void Notify(const TDesktopNotice& notice) override {
+    if (OnNotify) OnNotify(notice);
+  }
+  // The desktop's notifications and tray icon.
+  std::function<void(const TDesktopNotice&)> OnNotify;
 };

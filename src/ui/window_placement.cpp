@@ -221,6 +221,8 @@ void ShowTopLevel(QWidget* window, bool minimized, bool activate) {
   if (minimized) window->showMinimized();
   else window->show();
   if (activate && !minimized) {
+    // show() leaves a window on the taskbar; brought up means un-minimised.
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
   }

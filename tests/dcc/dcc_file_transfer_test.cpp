@@ -3,6 +3,7 @@
 // cut connections, oversized and garbled traffic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -89,6 +90,19 @@ TEST_F(DccFileTransferTest, TwoWindowsMoveFilesIntactWithEveryBlockSize) {
     EXPECT_TRUE(ReadWholeFile(folder + "got.bin") == bytes);
     EXPECT_TRUE(RecordedUIServices().errorBoxes.empty());
   }
+}
+
+// A finished transfer is news for the user at both ends: each tells the
+// desktop, with the file's name and the other end's nick.
+TEST_F(DccFileTransferTest, AFinishedTransferIsToldToTheDesktopAtBothEnds) {
+  auto sender = Sender(WriteSource("relazione.pdf", RandomBytes(5000, 7)), 1024);
+  auto receiver = Receiver(5000, std::stoi(sender->Port()), "ricevuta.pdf");
+  ASSERT_TRUE(platform::RunLoopUntil([&] { return sender->Complete() && receiver->Complete(); }, 10000));
+  std::vector<std::string> told;
+  for (const TDesktopNotice& notice : RecordedUIServices().notices) told.push_back(notice.summary + " | " + notice.body);
+  std::sort(told.begin(), told.end());
+  EXPECT_EQ(told, (std::vector<std::string>{"Trasferimento completato: relazione.pdf | Inviato a bob",
+                                            "Trasferimento completato: ricevuta.pdf | Ricevuto da anna"}));
 }
 
 // Stop and wait: a block leaves only once everything before it is

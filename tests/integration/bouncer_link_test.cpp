@@ -84,6 +84,8 @@ TEST(BouncerLinkTest, ZncOverTlsWithPassReplaysWhatWasMissed) {
   ASSERT_TRUE(WaitFor([&] { return ChannelWindow(other, "#rifugio") != nullptr; }));
   const std::int64_t said = platform::NowUnix();
   other.RunCommand("#rifugio", "/MSG #rifugio detto mentre eri via");
+  other.RunCommand("#rifugio", "/MSG #rifugio lucia: ti cercavo");
+  other.RunCommand("", "/MSG lucia scritto a te mentre eri via");
   // The line has reached the server (and ZNC) once an answer to a later
   // command comes back.
   other.RunCommand("", "/WHOIS Marco");
@@ -113,4 +115,18 @@ TEST(BouncerLinkTest, ZncOverTlsWithPassReplaysWhatWasMissed) {
   EXPECT_NE(logged.find("[" + TimeStampText(shownAt) + "] <Marco> detto mentre eri via"), std::string::npos) << logged;
   // The login went only to the bouncer.
   EXPECT_FALSE(ViewShows(murmel.ServerWindow().View(), "Bouncer-Segreto-55"));
+
+  // What ZNC played back is old news: shown, never a desktop notice. A
+  // message said now is one.
+  ASSERT_TRUE(WaitFor([&] {
+    TIRCCommChanUser* query = murmel.Targets().Find("Marco");
+    return query && query->Window() && ViewShows(static_cast<TChUserForm*>(query->Window())->View(), "scritto a te");
+  })) << znc.Log();
+  EXPECT_TRUE(ViewShows(ChannelWindow(murmel, "#rifugio")->View(), "ti cercavo"));
+  for (const TDesktopNotice& notice : RecordedUIServices().notices) ADD_FAILURE() << notice.summary << ": " << notice.body;
+  other.RunCommand("", "/MSG lucia adesso ci sei");
+  ASSERT_TRUE(WaitFor([&] { return !RecordedUIServices().notices.empty(); })) << znc.Log();
+  ASSERT_EQ(RecordedUIServices().notices.size(), 1u);
+  EXPECT_EQ(RecordedUIServices().notices[0].summary, "Messaggio privato da Marco");
+  EXPECT_EQ(RecordedUIServices().notices[0].body, "adesso ci sei");
 }

@@ -6,8 +6,10 @@
 
 #include "config/global_data.h"
 #include "config/user_database.h"
+#include "irc/desktop_port/installed_desktop.h"
 #include "irc/protocol/server_link.h"
 #include "irc/state/target_list.h"
+#include "irc/windows/chat_form.h"
 #include "irc/windows/server_form.h"
 #include "platform/event_loop.h"
 #include "support/fake_irc_server.h"
@@ -111,5 +113,49 @@ TEST_F(BouncerReplayTest, ReplayedLinesInsideABatchAreNotAnsweredEither) {
          "PING :fine" + ref},
         "PONG fine" + ref);
     ASSERT_EQ(sent.size(), 1u) << sent[0];
+  }
+}
+
+// What the bouncer replays is old news: shown, never a desktop notice; the
+// same lines live are.
+TEST_F(BouncerReplayTest, ReplayedLinesAreNoDesktopNotices) {
+  const char* lines[] = {":anna!a@h PRIVMSG me :ci sei?", ":anna!a@h PRIVMSG #c :me: guarda",
+                         ":anna!a@h INVITE me :#segreto"};
+  for (const char* when : {kBefore, kLive}) {
+    SCOPED_TRACE(when);
+    RecordedUIServices().notices.clear();
+    std::vector<std::string> sent;
+    for (const char* line : lines) sent.push_back("@time=" + std::string(when) + " " + line);
+    const std::string token = when == kBefore ? "replayed" : "live";
+    sent.push_back("PING :" + token);
+    Answers(sent, "PONG " + token);
+    EXPECT_EQ(RecordedUIServices().notices.size(), when == kBefore ? 0u : 3u);
+  }
+  auto* anna = static_cast<TChUserForm*>(link.Targets().TargetWindow("anna"));
+  ASSERT_NE(anna, nullptr);
+  EXPECT_TRUE(ViewShows(anna->View(), "ci sei?"));
+}
+
+// ZNC stamps the welcome it plays to a client with the time of its own
+// first connection, so what it missed since looks newer than the welcome:
+// inside a playback the lines are history all the same. A batch of another
+// kind with the same lines changes nothing.
+TEST_F(BouncerReplayTest, APlaybackIsHistoryWhateverTheTimesOfItsLines) {
+  const struct {
+    const char* type;
+    bool history;
+  } cases[] = {{"znc.in/playback anna", true}, {"chathistory anna", true}, {"labeled-response", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    RecordedUIServices().notices.clear();
+    const std::string ref = std::string("p") + c.type[0];
+    const std::string tags = "@batch=" + ref + ";time=" + kLive + " ";
+    const std::vector<std::string> sent =
+        Answers({":srv BATCH +" + ref + " " + c.type, tags + ":anna!a@h PRIVMSG me :\x01VERSION\x01",
+                 tags + ":anna!a@h PRIVMSG me :sei tornata?", ":srv BATCH -" + ref, "PING :fine" + ref},
+                "PONG fine" + ref);
+    const bool answered = sent.size() == 2 && sent[0].rfind("NOTICE anna :\x01VERSION", 0) == 0;
+    EXPECT_EQ(answered, !c.history) << sent[0];
+    EXPECT_EQ(RecordedUIServices().notices.size(), c.history ? 0u : 1u);
   }
 }

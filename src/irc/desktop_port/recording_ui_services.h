@@ -42,6 +42,7 @@ class TRecordingUIServices : public TUIServices, public TDialogsPort {
   }
   void OpenWithDesktop(const std::string& fileOrAddress) override { opened.push_back(fileOrAddress); }
   void OpenAddress(const std::string& address) override { addresses.push_back(address); }
+  void Notify(const TDesktopNotice& notice) override { notices.push_back(notice); }
   TConnectionResult ConnectionDialog(TConnectionValues&, bool, bool) override { return TConnectionResult::Cancel; }
   std::optional<std::pair<std::string, std::string>> InviteDialog(const std::string&, const std::string&) override {
     return std::nullopt;
@@ -71,6 +72,7 @@ class TRecordingUIServices : public TUIServices, public TDialogsPort {
   std::vector<std::string> userLists;  // "nick mask"
   std::vector<std::string> opened;
   std::vector<std::string> addresses;
+  std::vector<TDesktopNotice> notices;
   std::vector<TCertificateQuestion> certificateQuestions;
   TCertificateAnswer certificateAnswer = TCertificateAnswer::Refuse;
 

@@ -1,8 +1,11 @@
 #pragma once
 // What the engine asks of the desktop besides windows and dialogs: modal
-// boxes and short questions, the version check and the desktop's shell.
+// boxes and short questions, the version check, the desktop's shell and its
+// notifications.
 #include <optional>
 #include <string>
+
+#include "text/desktop_notice.h"
 
 class TIRCServerLink;
 
@@ -30,4 +33,8 @@ class TUIServices {
   // A web address or a help file the user asked for from the main bar,
   // completed as a browser completes what is typed into its address field.
   virtual void OpenAddress(const std::string& address) = 0;
+  // News while the program is in the background: a notification when the
+  // notice asks for one, and the tray's mark of something unread. Never
+  // waits, and never complains when the desktop has no notification service.
+  virtual void Notify(const TDesktopNotice& notice) = 0;
 };

@@ -11,6 +11,7 @@ TBatches::Kind KindOf(std::string_view type) {
   // Batch types are case-sensitive names; the two have no vendor prefix.
   if (type == "netsplit") return TBatches::Kind::Netsplit;
   if (type == "netjoin") return TBatches::Kind::Netjoin;
+  if (type == "chathistory" || type == "znc.in/playback") return TBatches::Kind::Playback;
   return TBatches::Kind::Other;
 }
 
@@ -37,7 +38,7 @@ std::optional<TBatches::Batch> TBatches::Take(const TIRCEvent& event) {
   Batch batch;
   batch.reference = std::string(reference);
   batch.kind = KindOf(event.Param(2));
-  if (batch.kind != Kind::Other) {
+  if (batch.kind == Kind::Netsplit || batch.kind == Kind::Netjoin) {
     batch.from = ServerName(event.Param(3));
     batch.to = ServerName(event.Param(4));
   }
@@ -52,6 +53,15 @@ TBatches::Batch* TBatches::Holding(const TIRCEvent& event, Kind kind) {
   for (Batch& batch : open_)
     if (batch.reference == *reference) return batch.kind == kind && batch.held < kMostHeld ? &batch : nullptr;
   return nullptr;
+}
+
+bool TBatches::InPlayback(const TIRCEvent& event) const {
+  if (open_.empty() || event.Tags().empty()) return false;
+  const std::optional<std::string> reference = event.Tag("batch");
+  if (!reference) return false;
+  for (const Batch& batch : open_)
+    if (batch.reference == *reference) return batch.kind == Kind::Playback;
+  return false;
 }
 
 void TBatches::Hold(Batch& batch, const std::string& window, const std::string& nick) {

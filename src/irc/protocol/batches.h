@@ -4,9 +4,11 @@
 // and netjoins change how their lines are shown: the quits (or joins) they
 // carry still update the members one by one, but each window that knew
 // someone of them shows one line for the whole batch when it ends, instead
-// of one line a person. Every other kind (chathistory, or one nobody knows)
-// is only remembered, so that its end is no unknown command: its lines are
-// shown as they come, in order.
+// of one line a person. A bouncer's or server's playback of what the user
+// missed (chathistory, znc.in/playback) is history whatever times its lines
+// carry: they are shown as they come, but never acted upon. Every other kind
+// (one nobody knows) is only remembered, so that its end is no unknown
+// command: its lines are shown as they come, in order.
 //
 // Bounded against a server that opens batches and never ends them: past
 // kMostOpen a new batch is not opened (its lines then name no open batch
@@ -30,7 +32,7 @@ class TBatches {
   // Server names kept of a netsplit or netjoin, in bytes each.
   static constexpr std::size_t kMostServerBytes = 256;
 
-  enum class Kind { Netsplit, Netjoin, Other };
+  enum class Kind { Netsplit, Netjoin, Playback, Other };
 
   struct Batch {
     std::string reference;
@@ -51,6 +53,8 @@ class TBatches {
   // The open netsplit or netjoin (of that kind) the line belongs to, when it
   // can still hold a line; none otherwise.
   Batch* Holding(const TIRCEvent& event, Kind kind);
+  // Whether the line belongs to an open playback.
+  bool InPlayback(const TIRCEvent& event) const;
   // The line's person, in one window, for the batch's closing line. Call
   // once a line (after Holding) for each window, then LineHeld.
   static void Hold(Batch& batch, const std::string& window, const std::string& nick);

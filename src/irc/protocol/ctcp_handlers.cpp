@@ -14,6 +14,7 @@
 #include "irc/protocol/presence.h"
 #include "irc/protocol/server_link.h"
 #include "irc/state/target_list.h"
+#include "irc/windows/desktop_notices.h"
 #include "platform/clock.h"
 #include "text/invisible_chars.h"
 #include "text/message_categories.h"
@@ -134,6 +135,9 @@ void TIRCDispatcher::Action(TIRCEvent& e) {
   const std::string shown = own ? link_.CurrentNick() : sender;
   const std::string window = (own || toChannel) ? target : sender;
   targets.ShowInTarget(window, mcAction, FormatMessage(mcAction, {shown, text}));
+  if (!toChannel)
+    TellDesktop({TNoticeKind::PrivateAction, sender, "", text, own || SameName(sender, link_.CurrentNick()), e.Replayed()},
+                BringUpConversation(link_, window));
 }
 
 void TIRCDispatcher::DccOffer(TIRCEvent& e) {

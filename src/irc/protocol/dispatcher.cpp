@@ -15,6 +15,7 @@
 #include "irc/protocol/presence.h"
 #include "irc/protocol/server_link.h"
 #include "irc/state/target_list.h"
+#include "irc/windows/desktop_notices.h"
 #include "irc/windows/irc_form_base.h"
 #include "irc/windows/window_link.h"
 #include "platform/clock.h"
@@ -76,6 +77,10 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
     link_.Routing().ShowInServerWindow(mcError, kNickTooLong);
     return;
   }
+  // ZNC stamps its welcome with the time of its own first connection, so
+  // what it plays back may look newer than the welcome: a playback is
+  // history by what it is, not by its times.
+  if (!e.Replayed() && batches_.InPlayback(e)) e.MarkReplayed();
   // What the server calls the user, before a waiter takes the line.
   if (!e.SelfGenerated()) link_.LearnOwnAddress(e);
   TWaiterList& waiters = link_.Waiters();
@@ -298,6 +303,8 @@ void TIRCDispatcher::Invite(TIRCEvent& e) {
   link_.Routing().ShowRouted(mcInvite, FormatMessage(mcInvite, {std::string(e.Nick()), channel}), g.Read(settings::InviteInActiveWnd),
                    true);
   if (g.Read(settings::InviteInDialogWnd)) QueueInviteRequest(link_, channel, std::string(e.Nick()));
+  TellDesktop({TNoticeKind::Invitation, std::string(e.Nick()), channel, "", false, e.Replayed()},
+              BringUpServerWindow(link_));
 }
 
 void TIRCDispatcher::Nick(TIRCEvent& e) {
@@ -365,7 +372,7 @@ void TIRCDispatcher::Batch(TIRCEvent& e) {
 }
 
 void TIRCDispatcher::ShowBatchEnd(const TBatches::Batch& batch) {
-  if (batch.kind == TBatches::Kind::Other) return;
+  if (batch.kind != TBatches::Kind::Netsplit && batch.kind != TBatches::Kind::Netjoin) return;
   const bool split = batch.kind == TBatches::Kind::Netsplit;
   const int category = split ? mcQuit : mcJoin;
   const std::string from = batch.from.empty() ? kUnnamedServer : batch.from;

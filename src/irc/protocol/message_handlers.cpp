@@ -10,6 +10,7 @@
 #include "irc/protocol/op_voice_requests.h"
 #include "irc/protocol/server_link.h"
 #include "irc/state/target_list.h"
+#include "irc/windows/desktop_notices.h"
 #include "irc/windows/main_form.h"
 #include "platform/beep.h"
 #include "text/highlight.h"
@@ -27,6 +28,9 @@ void TIRCDispatcher::ChannelMessage(TIRCEvent& e) {
       IsHighlighted(e.Param(2), ownNick, CaseFolder(link_.Features().CaseMapping())) ? mcHighlight : mcMessage;
   if (!e.Replayed()) link_.Targets().NoteSpeakerIn(channel, sender);
   link_.Targets().ShowInTarget(channel, category, FormatMessage(category, {sender, e.Param(2)}));
+  if (category == mcHighlight)
+    TellDesktop({TNoticeKind::Highlight, sender, channel, std::string(e.Param(2)), ownNick.empty(), e.Replayed()},
+                BringUpConversation(link_, channel));
 }
 
 void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
@@ -64,6 +68,10 @@ void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
   if (TMainForm* main = MainForm()) main->StartFlashing();
   targets.SetTargetTextIfEmpty(sender, std::string(e.UserHost()));
   targets.ShowInTarget(sender, category, FormatMessage(category, {sender, text}));
+  // A copy of what the user said from another program on the same nick is
+  // no news to the user.
+  TellDesktop({TNoticeKind::PrivateMessage, sender, "", text, SameName(sender, link_.CurrentNick()), e.Replayed()},
+              BringUpConversation(link_, sender));
 }
 
 void TIRCDispatcher::Notice(TIRCEvent& e) {

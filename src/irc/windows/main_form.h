@@ -87,6 +87,8 @@ class TMainForm {
   void StartFlashing();
   void ApplicationActivated(bool active);
   bool IsFlashing() const { return flashing_; }
+  // Whether one of the program's windows is the one the user works in.
+  bool ApplicationActive() const { return applicationActive_; }
 
   // --- What the desktop carries out ----------------------------------------
   // Window arrangements and the end of the program.
