@@ -5,6 +5,8 @@
 #include <QCommandLineParser>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "ui/qt_desktop.h"
 #include "ui/qt_translations.h"
@@ -44,7 +46,12 @@ int main(int argc, char** argv) {
   QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Cartella dei dati di Murmel"),
                                 QStringLiteral("DIR"));
   parser.addOption(homeOption);
+  parser.addPositionalArgument(QStringLiteral("collegamenti"),
+                               QStringLiteral("Collegamenti irc:// o ircs:// da aprire"),
+                               QStringLiteral("[irc://server/canale...]"));
   parser.process(app);
 
-  return TQtDesktop::Start(app, parser.value(homeOption).toStdString());
+  std::vector<std::string> links;
+  for (const QString& argument : parser.positionalArguments()) links.push_back(argument.toStdString());
+  return TQtDesktop::Start(app, parser.value(homeOption).toStdString(), links);
 }

@@ -9,6 +9,7 @@
 
 #include "config/global_data.h"
 #include "config/home.h"
+#include "config/irc_url.h"
 #include "config/user_database.h"
 #include "dcc/conference_component.h"
 #include "dcc/dcc_window.h"
@@ -21,17 +22,50 @@
 #include "ui/irc_edit.h"
 #include "ui/qt_text.h"
 #include "ui/server_window_view.h"
+#include "ui/single_instance.h"
 #include "ui/window_placement.h"
 #include "web/search_address.h"
 
-int TQtDesktop::Start(QApplication& app, const std::string& home) {
+int TQtDesktop::Start(QApplication& app, const std::string& home, const std::vector<std::string>& arguments) {
   SetHomeFolder(ChooseHomeFolder(home));
+  // A second program on the same settings would write over the first's.
+  TSingleInstance instance(HomeFolder());
+  if (instance.HandOver(arguments)) return 0;
+  instance.Listen();
   InstallFactoryFiles(FactoryFolder(QCoreApplication::applicationDirPath().toStdString()));
   RecreateGlobalData();
   // Before any window: the engine asks it about everybody who joins.
   LoadUsersList();
   TQtDesktop desktop(app);
-  return desktop.Run();
+  desktop.OpenArguments(arguments, true);
+  instance.OnArguments = [&desktop](const std::vector<std::string>& later) { desktop.OpenArguments(later, false); };
+  const int rc = desktop.Run();
+  instance.OnArguments = nullptr;
+  return rc;
+}
+
+void TQtDesktop::OpenArguments(const std::vector<std::string>& arguments, bool atStart) {
+  std::vector<TIrcUrl> urls;
+  std::vector<std::string> unreadable;
+  for (const std::string& argument : arguments) {
+    if (const auto url = ParseIrcUrl(argument)) urls.push_back(*url);
+    else unreadable.push_back(argument);
+  }
+  if (atStart) {
+    // In place of the default server's connection; what cannot be read is
+    // said once the main bar is up.
+    mainForm_.OpenAtStart(std::move(urls));
+    if (!unreadable.empty()) platform::PostToLoop([this, unreadable] { mainForm_.OpenArguments(unreadable); });
+    return;
+  }
+  mainForm_.OpenArguments(arguments);
+  tray_.ShowWindows();
+  // The window of what the link opened comes up when the server answers;
+  // until then the main bar does.
+  if (mainView_.isMinimized()) mainView_.setWindowState(mainView_.windowState() & ~Qt::WindowMinimized);
+  mainView_.show();
+  mainView_.raise();
+  mainView_.activateWindow();
 }
 
 TQtDesktop::TInstallation::TInstallation(TDesktopPort& desktop) { SetDesktopPort(&desktop); }

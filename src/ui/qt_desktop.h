@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dcc/dcc_negotiation.h"
 #include "dialogs/server_links_form.h"
@@ -32,7 +33,10 @@ class TQtDesktop final : public TDesktopPort, private TMainWindowPort {
   // The program from its home folder on (`home` as given on the command
   // line, empty for the default): the settings and the users, then the
   // desktop, run until the user ends it. The program's exit code.
-  static int Start(QApplication& app, const std::string& home);
+  // `arguments` are what the command line gave besides the options (the
+  // irc:// links a browser hands over); a program already running for the
+  // same home takes them instead, and this start ends at once.
+  static int Start(QApplication& app, const std::string& home, const std::vector<std::string>& arguments = {});
 
   // The settings and the users must be loaded: the main bar reads them as
   // it is made.
@@ -77,6 +81,9 @@ class TQtDesktop final : public TDesktopPort, private TMainWindowPort {
   QList<QWidget*> IrcWindows() const;
   // News while the program is in the background, and a click on it.
   void Notify(const TDesktopNotice& notice);
+  // The arguments of a start, this one's (before the main bar shows) or a
+  // later one's: links open, and a later start brings the program up.
+  void OpenArguments(const std::vector<std::string>& arguments, bool atStart);
   void NoticeClicked(const std::function<bool()>& bringUp);
 
   QApplication& app_;

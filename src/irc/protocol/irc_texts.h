@@ -37,6 +37,9 @@ inline constexpr const char* kSaslNotOffered = "il server non offre l'accesso co
 inline constexpr const char* kCertificateRefused = "certificato del server rifiutato";
 inline constexpr const char* kNickTooLong = "*** Il server ha mandato un nick troppo lungo: riga scartata";
 inline constexpr const char* kInvalidCommand = "*** Comando non valido!";
+// An irc:// or ircs:// link that cannot be read, from the command line or a
+// second start of the program.
+inline constexpr const char* kUnreadableIrcUrl = "Collegamento IRC non valido: %0:s";
 inline constexpr const char* kWindowCreationFailed = "Errore durante la creazione della finestra";
 // The command interpreter.
 inline constexpr const char* kOnlyOperators = "*** Solo gli operatori possono usare questo comando";

@@ -142,6 +142,11 @@ class TIRCServerLink final : public TLinkContext {
   std::weak_ptr<int> AliveToken() const { return alive_; }
 
   void Connect();
+  // Connected, registering, or a connection still being opened or retried.
+  bool Underway() const;
+  // A command line (a JOIN or a QUERY an irc:// link asked for) run now
+  // when the link is registered, else once it is.
+  void RunWhenRegistered(const std::string& line);
   void Quit(const std::string& message);
   void Reset();
   // Answers true when the line was written; a line that would hang up the
@@ -284,6 +289,7 @@ class TIRCServerLink final : public TLinkContext {
   // when a session ends; set where the parts are built, so that the link's
   // own code calls none of them.
   std::function<void()> onRegistered_;
+  std::vector<std::string> runWhenRegistered_;
   std::function<void()> onSessionEnded_;
   std::string remainder_;
   bool discardingLongLine_ = false;

@@ -3,6 +3,7 @@
 // link's own code (server_link.cpp) may include none of theirs. They are
 // built, told of a session's end and freed here, where both sides are known.
 #include <algorithm>
+#include <utility>
 
 #include "config/global_data.h"
 #include "irc/commands/command_interpreter.h"
@@ -47,6 +48,8 @@ TIRCServerLink::TIRCServerLink()
     // same windows.
     for (const auto& [channel, key] : targets_->TakeChannelsToRejoin())
       ExecuteCommand(*this, "", "/JOIN " + channel + (key.empty() ? "" : " " + key));
+    // What links opened while the connection was on its way asked for.
+    for (const std::string& line : std::exchange(runWhenRegistered_, {})) ExecuteCommand(*this, "", line);
   };
   // What the parts forget when a session ends.
   onSessionEnded_ = [this] {
@@ -72,6 +75,16 @@ TIRCServerLink::~TIRCServerLink() {
 
 bool TIRCServerLink::RunCommand(const std::string& target, const std::string& line) {
   return ExecuteCommand(*this, target, line);
+}
+
+bool TIRCServerLink::Underway() const {
+  return connected_ || registering_ || retrying_ || awaitingTrust_ || socket_.Connecting() ||
+         socket_.ConnectedSocket() >= 0;
+}
+
+void TIRCServerLink::RunWhenRegistered(const std::string& line) {
+  if (connected_) ExecuteCommand(*this, "", line);
+  else runWhenRegistered_.push_back(line);
 }
 
 void TIRCServerLink::OpenChannel(const std::string& name) {

@@ -1,14 +1,19 @@
 #include "irc/windows/main_form.h"
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 
 #include "config/global_data.h"
+#include "config/server_address.h"
+#include "irc/protocol/irc_texts.h"
 #include "irc/protocol/presence.h"
 #include "irc/protocol/server_link.h"
 #include "irc/windows/irc_form_base.h"
 #include "platform/event_loop.h"
 #include "platform/idle_queue.h"
 #include "text/irc_view.h"
+#include "text/positional_format.h"
 
 namespace {
 TMainForm* theMainForm = nullptr;
@@ -86,9 +91,16 @@ void TMainForm::NewConnection() {
     current->Connect();
     return;
   }
+  TIRCServerLink& added = AddLink(MakeLink(GlobalData().ConnectionServer(), true));
+  // A further connection is the one the user turns to now.
+  MakeCurrent(added);
+  startupStep_ = 1;
+  platform::WakeForIdle();
+}
+
+std::unique_ptr<TIRCServerLink> TMainForm::MakeLink(const TServerDefaults& d, bool defaultServer) const {
   auto link = std::make_unique<TIRCServerLink>();
   TGlobalData& g = GlobalData();
-  const TServerDefaults d = g.ConnectionServer();
   link->SetNetworkName(d.net);
   link->SetServerName(d.name);
   link->SetServerAddress(d.address);
@@ -97,24 +109,81 @@ void TMainForm::NewConnection() {
   link->SetSecondNick(g.Read(settings::SecondNick));
   link->SetUserName(d.userName);
   link->SetRealName(g.Read(settings::RealName));
-  link->SetPassword(g.ConnectionPassword());
-  const TSaslLogin sasl = g.ConnectionSasl();
-  link->SetSaslAccount(sasl.account);
-  link->SetSaslPassword(sasl.password);
-  link->SetSaslRequired(sasl.required);
+  // The password and the login are those of the chosen server: another
+  // server is not told them.
+  if (defaultServer) {
+    link->SetPassword(g.ConnectionPassword());
+    const TSaslLogin sasl = g.ConnectionSasl();
+    link->SetSaslAccount(sasl.account);
+    link->SetSaslPassword(sasl.password);
+    link->SetSaslRequired(sasl.required);
+  }
   link->SetClientCertificate(g.NetworkClientCertificate(d.net));
   link->UpdateCaption();
-  TIRCServerLink& added = AddLink(std::move(link));
-  // A further connection is the one the user turns to now.
-  MakeCurrent(added);
-  startupStep_ = 1;
-  platform::WakeForIdle();
+  return link;
+}
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The host a link connects to, as an irc:// link would name it.
+std::string LinkHost(const TIRCServerLink& link) {
+  const auto address = ParseServerAddress(link.ServerAddress());
+  return LowerAscii(address ? address->host : link.ServerAddress());
+}
+
+}  // namespace
+
+void TMainForm::OpenIrcUrl(const TIrcUrl& url) {
+  const std::string host = LowerAscii(url.host);
+  TIRCServerLink* link = nullptr;
+  for (const auto& l : links_)
+    if (LinkHost(*l) == host || LowerAscii(l->WelcomingServer()) == host) {
+      // The same port is the better match, when there are two.
+      if (!link || l->ServerPort() == url.port) link = l.get();
+    }
+  if (!link) {
+    const TServerDefaults chosen = GlobalData().ConnectionServer();
+    const auto chosenAddress = ParseServerAddress(chosen.address);
+    const bool defaultServer = chosenAddress && LowerAscii(chosenAddress->host) == host;
+    TServerDefaults server = chosen;
+    if (!defaultServer) server = TServerDefaults{url.host, url.host, url.host, "", chosen.userName};
+    server.port = ServerPortText({url.port, url.secure});
+    server.address = url.host;
+    link = &AddLink(MakeLink(server, defaultServer));
+  }
+  MakeCurrent(*link);
+  if (!url.channel.empty()) link->RunWhenRegistered("/JOIN " + url.channel + (url.key.empty() ? "" : " " + url.key));
+  else if (!url.nick.empty()) link->RunWhenRegistered("/QUERY " + url.nick);
+  if (link->Underway()) return;
+  // Without a nick the start-up's question comes first.
+  if (GlobalData().IniPrefs.ReadString("Server", "FirstNick", "").empty()) {
+    startupStep_ = 1;
+    platform::WakeForIdle();
+  } else {
+    link->Connect();
+  }
+}
+
+void TMainForm::OpenArguments(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (const auto url = ParseIrcUrl(argument)) OpenIrcUrl(*url);
+    else if (LooksLikeIrcUrl(argument)) desktop_.Services().ErrorBox(FormatPositional(irc_texts::kUnreadableIrcUrl, {argument}));
+  }
 }
 
 void TMainForm::IdleTurn() {
   if (startupStep_ == 2) {
     startupStep_ = 1;
-    NewConnection();
+    if (startUrls_.empty()) {
+      NewConnection();
+    } else {
+      for (const TIrcUrl& url : std::exchange(startUrls_, {})) OpenIrcUrl(url);
+    }
   } else if (startupStep_ == 1) {
     startupStep_ = 0;
     if (TIRCServerLink* link = CurrentLink()) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/irc_url.h"
 #include "irc/desktop_port/installed_desktop.h"
 #include "irc/windows/main_menu.h"
 
@@ -42,6 +43,19 @@ class TMainForm {
   void NewConnection();
   // Quits every link with the quit message, first to last.
   void CloseAll();
+
+  // An irc:// or ircs:// link: the connection to its server (one already
+  // open to that host, else a new one) becomes the current one and
+  // connects unless it is on its way; once registered it joins the channel
+  // or opens the conversation the link names.
+  void OpenIrcUrl(const TIrcUrl& url);
+  // Links the program was started with: they take the place of the
+  // connection to the default server at start-up.
+  void OpenAtStart(std::vector<TIrcUrl> urls) { startUrls_ = std::move(urls); }
+  // The arguments a start of the program was given (this one's, or those a
+  // second start handed over): each irc:// link is opened; one that cannot
+  // be read is said in a box.
+  void OpenArguments(const std::vector<std::string>& arguments);
 
   TIRCServerLink* CurrentLink() const { return links_.empty() ? nullptr : links_.front().get(); }
   const std::vector<std::unique_ptr<TIRCServerLink>>& Links() const { return links_; }
@@ -105,6 +119,8 @@ class TMainForm {
   void RebuildFavouritesIfNeeded();
   // A changed encoding of a known network is saved with the table.
   void StoreNetworkCharset(const std::string& network, const std::string& charset);
+  // A link as the settings make one for a server.
+  std::unique_ptr<TIRCServerLink> MakeLink(const struct TServerDefaults& server, bool defaultServer) const;
 
   TDesktopPort& desktop_;
   std::vector<std::unique_ptr<TIRCServerLink>> links_;
@@ -113,6 +129,7 @@ class TMainForm {
   bool flashing_ = false;
   std::optional<std::string> favouritesNetwork_;
   std::vector<TFavouriteItem> favourites_;
+  std::vector<TIrcUrl> startUrls_;
 };
 
 // The program's main window; none before it exists (and in most tests).
