@@ -42,28 +42,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-port=$(free_port)
-cat >"$work/ngircd.conf" <<CONF
-[Global]
-Name = irc.murmel.test
-Info = Murmel notification test
-Listen = 127.0.0.1
-Ports = $port
-PidFile = $work/ngircd.pid
-ServerUID = 65534
-ServerGID = 65534
-[Limits]
-MaxNickLength = 30
-MaxConnectionsIP = 0
-[Options]
-PAM = no
-Ident = no
-DNS = no
-CONF
-chmod 755 "$work"
-ngircd -n -f "$work/ngircd.conf" >"$work/ngircd.log" 2>&1 &
-pids+=($!)
+source "$(dirname "${BASH_SOURCE[0]}")/loopback_ngircd.sh"
+start_ngircd "Murmel notification test"
 
 # A session bus of the test's own, with no services to start on demand: only
 # what the test starts itself is on it.

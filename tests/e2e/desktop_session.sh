@@ -38,28 +38,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$work/ngircd.conf" <<CONF
-[Global]
-Name = irc.murmel.test
-Info = Murmel desktop session
-Listen = 127.0.0.1
-Ports = $port
-PidFile = $work/ngircd.pid
-MotdPhrase = Benvenuti sul server di prova
-ServerUID = 65534
-ServerGID = 65534
-[Limits]
-MaxNickLength = 30
-MaxConnectionsIP = 0
-[Options]
-PAM = no
-Ident = no
-DNS = no
-CONF
-chmod 755 "$work"
-ngircd -n -f "$work/ngircd.conf" >"$work/ngircd.log" 2>&1 &
-pids+=($!)
+source "$(dirname "${BASH_SOURCE[0]}")/loopback_ngircd.sh"
+start_ngircd "Murmel desktop session" "Benvenuti sul server di prova"
 
 # Xvfb picks a free display itself and writes its number when it is ready.
 Xvfb -displayfd 5 -screen 0 1280x900x24 -nolisten tcp 5>"$work/display" >"$work/xvfb.log" 2>&1 &

@@ -29,24 +29,8 @@ cleanup() {
 trap cleanup EXIT
 export QT_QPA_PLATFORM=offscreen
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$work/ngircd.conf" <<CONF
-[Global]
-Name = irc.murmel.test
-Info = Murmel link test
-Listen = 127.0.0.1
-Ports = $port
-PidFile = $work/ngircd.pid
-ServerUID = 65534
-ServerGID = 65534
-[Options]
-PAM = no
-Ident = no
-DNS = no
-CONF
-chmod 755 "$work"
-ngircd -n -f "$work/ngircd.conf" >"$work/ngircd.log" 2>&1 &
-pids+=($!)
+source "$(dirname "${BASH_SOURCE[0]}")/loopback_ngircd.sh"
+start_ngircd "Murmel link test"
 
 for home in first other; do
   mkdir -p "$work/$home"
