@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTextCharFormat>
 #include <algorithm>
@@ -204,9 +205,12 @@ void TIRCEdit::keyReleaseEvent(QKeyEvent* event) {
 
 void TIRCEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
-  // The menu's paste goes through the same line splitting as Ctrl+V.
+  // The menu's paste goes through the same line splitting as Ctrl+V. Qt
+  // names its actions only from 6.5 on; before, the paste is the one whose
+  // text ends in the paste shortcut, whatever the language.
+  const QString pasteKeys = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
   for (QAction* action : menu->actions()) {
-    if (action->objectName() == QLatin1String("edit-paste")) {
+    if (action->objectName() == QLatin1String("edit-paste") || action->text().endsWith(pasteKeys)) {
       disconnect(action, &QAction::triggered, nullptr, nullptr);
       connect(action, &QAction::triggered, this, &TIRCEdit::PasteClipboard);
     }

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -147,6 +149,25 @@ TEST_F(IRCEditTest, APasteNeverSendsByItself) {
   EXPECT_EQ(handed, (std::vector<std::string>{"uno", "due \xC3\xA8", "tre"}));
   EXPECT_EQ(edit_->text(), QStringLiteral("resta"));
   EXPECT_TRUE(confirmed_.empty());
+
+  // "Incolla" of the right-click menu asks the same question first.
+  handed.clear();
+  QApplication::clipboard()->setText(QStringLiteral("quattro\ncinque"));
+  const QPoint at(5, 5);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit_->mapToGlobal(at));
+  QApplication::sendEvent(edit_.get(), &click);
+  QMenu* menu = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* open = qobject_cast<QMenu*>(top); open && open->isVisible()) menu = open;
+  ASSERT_NE(menu, nullptr);
+  QAction* paste = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text().endsWith(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText))) paste = action;
+  ASSERT_NE(paste, nullptr);
+  paste->trigger();
+  menu->close();
+  EXPECT_EQ(handed, (std::vector<std::string>{"quattro", "cinque"}));
+  EXPECT_EQ(edit_->text(), QStringLiteral("resta"));
 
   edit_->OnLinesPasted = nullptr;
   edit_->clear();
