@@ -223,7 +223,8 @@ const char* TPreferencesDlg::PageExplanation(int page) {
              "Scegliere a sinistra l'argomento da modificare: le pagine raccolgono le preferenze "
              "sulla visualizzazione dei messaggi, i messaggi predefiniti, le registrazioni delle "
              "conversazioni, le facilitazioni, i canali, la ricezione e l'invio di file, i colori "
-             "delle scritte e i colori e i caratteri delle finestre.\n\n"
+             "delle scritte, i colori e i caratteri delle finestre e, sotto \"Scrivania\", le righe "
+             "conservate, l'ortografia e le notifiche.\n\n"
              "Le modifiche diventano effettive premendo OK e si applicano subito a tutte le "
              "finestre aperte; Annulla le scarta.";
     case ppProtections:

@@ -453,6 +453,7 @@ QWidget* TPreferencesDialog::MakeDesktopPage() {
   auto* windowsRow = new QHBoxLayout(windows);
   windowsRow->addWidget(Label("Righe conservate in ogni finestra", windows));
   windowsRow->addWidget(Bind("ScrollbackLines", windows));
+  windowsRow->addWidget(Label("(da 100 a 1000000)", windows));
   windowsRow->addStretch(1);
   column->addWidget(windows);
   auto* spelling = new QGroupBox(ToQString("Ortografia"), page);
