@@ -1,11 +1,14 @@
 // Arbitrary bytes as text with formatting codes: the parser and the
 // stripper, the word wrap of each line, a text view that stores the lines,
 // lays out a page, scrolls and is selected in, on the fixed-width metrics
-// the tests use, and the words the spelling of the input line would judge.
+// the tests use, and the words the spelling of the input line would judge;
+// the links found in each line, the link under the mouse and a search of
+// the stored lines.
 //
 // Input: four bytes of parameters (cell width, pane width, pane height,
 // flags), then lines separated by "\n".
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +21,7 @@
 #include "text/line_layout.h"
 #include "text/message_categories.h"
 #include "text/spell_words.h"
+#include "text/text_links.h"
 #include "encoding/utf8.h"
 
 namespace {
@@ -25,6 +29,24 @@ namespace {
 bool IsCode(char c) {
   return c == fmt_code::Bold || c == fmt_code::Color || c == fmt_code::Plain || c == fmt_code::Reverse ||
          c == fmt_code::Underline;
+}
+
+// Links lie inside the text, in order, apart, and open only the schemes
+// the finder knows.
+void CheckLinks(std::string_view plain) {
+  std::size_t end = 0;
+  for (const TTextLink& link : FindTextLinks(plain)) {
+    FUZZ_CHECK(link.begin >= end && link.begin < link.end && link.end <= plain.size());
+    end = link.end;
+    FUZZ_CHECK(!link.target.empty());
+    if (link.kind == TLinkKind::Channel) {
+      FUZZ_CHECK(link.target == plain.substr(link.begin, link.end - link.begin) && link.target[0] == '#');
+    } else {
+      std::string scheme = link.target.substr(0, link.target.find("://"));
+      for (char& c : scheme) c = static_cast<char>(c | 0x20);
+      FUZZ_CHECK(scheme == "http" || scheme == "https" || scheme == "ftp");
+    }
+  }
 }
 
 void CheckParsed(std::string_view text, const TParsedText& parsed) {
@@ -99,8 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(paste.insert.find('\n') == std::string::npos);
   FUZZ_CHECK(pasted <= rest.size());
 
+  // The fewest lines a view may keep, so that inputs reach the oldest
+  // line's drop.
+  TIRCView::SetMaxLines(TIRCView::kFewestLines);
   int index = 0;
-  while (!rest.empty() && index < 2 * TIRCView::kMaxNum) {
+  while (!rest.empty() && index < 2 * TIRCView::kFewestLines) {
     const std::size_t nl = rest.find('\n');
     const std::string_view line = rest.substr(0, nl);
     rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
@@ -108,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TParsedText parsed = ParseFormatting(line);
     CheckParsed(line, parsed);
     CheckSpellWords(line);
+    CheckLinks(parsed.plain);
     layout.Arrange(parsed.plain, parsed.attributes, paneWidth);
     CheckLayout(layout, parsed.plain.size());
 
@@ -119,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(stored.Text() == line);
     ++index;
   }
-  FUZZ_CHECK(view.Count() <= TIRCView::kMaxNum);
+  FUZZ_CHECK(view.Count() <= TIRCView::kFewestLines);
 
   TViewPage page = view.Layout();
   for (const TPaintedLine& l : page.lines) FUZZ_CHECK(l.index >= 0 && l.index < view.Count());
@@ -132,6 +158,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   view.Layout();
   const std::string copied = view.MouseUp();
   for (char c : copied) FUZZ_CHECK(!IsCode(c));
+
+  // The mouse over the page, and a search for a piece of the input.
+  view.Layout();
+  view.HoverAt(data[1] % (paneWidth + 1), data[0] % (paneHeight + 1));
+  if (auto link = view.LinkAt(data[1] % (paneWidth + 1), data[0] % (paneHeight + 1))) FUZZ_CHECK(!link->target.empty());
+  view.Layout();
+  const std::string_view needle(reinterpret_cast<const char*>(data) + 4, std::min<std::size_t>(size - 4, flags % 5));
+  for (int step = 0; step < 3; ++step) {
+    const TSearchResult found = view.Find(needle, flags & 1, (flags >> step) & 2);
+    if (found == TSearchResult::NotFound) {
+      FUZZ_CHECK(view.FoundLine() == -1);
+      break;
+    }
+    FUZZ_CHECK(view.FoundLine() >= 0 && view.FoundLine() < view.Count());
+    const auto [from, to] = view.FoundRange();
+    FUZZ_CHECK(from < to && to <= view.Line(view.FoundLine()).PlainText().size());
+  }
+  view.Layout();
+  TIRCView::SetMaxLines(TIRCView::kDefaultMaxNum);
   TIRCView::SetShowTimeStamps(false);
   return 0;
 }
