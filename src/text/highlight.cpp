@@ -39,8 +39,12 @@ bool NamesNick(std::string_view text, std::string_view nick, TCaseFold fold) {
   if (nick.empty() || nick.size() > text.size()) return false;
   if (!fold) fold = FoldAsciiLetter;
   const char first = fold(nick[0]);
+  // Every case rule pairs letters 32 apart ("A" and "a", "[" and "{"), so a
+  // byte that differs from the nick's first in more than that bit cannot
+  // start it: most bytes of a message are passed over without folding.
+  const unsigned char key = static_cast<unsigned char>(nick[0]) | 0x20;
   for (std::size_t at = 0; at + nick.size() <= text.size(); ++at) {
-    if (fold(text[at]) != first) continue;
+    if ((static_cast<unsigned char>(text[at]) | 0x20) != key || fold(text[at]) != first) continue;
     std::size_t i = 1;
     while (i < nick.size() && fold(text[at + i]) == fold(nick[i])) ++i;
     if (i < nick.size()) continue;
