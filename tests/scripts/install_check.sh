@@ -23,7 +23,9 @@ done
 
 entry="$prefix/share/applications/murmel.desktop"
 desktop-file-validate "$entry"
-grep -qx 'Exec=murmel' "$entry" || { echo "the entry does not start murmel"; exit 1; }
+grep -qx 'Exec=murmel %u' "$entry" || { echo "the entry does not start murmel with the link it is given"; exit 1; }
+grep -qx 'MimeType=x-scheme-handler/irc;x-scheme-handler/ircs;' "$entry" ||
+  { echo "the entry does not take irc:// and ircs:// links"; exit 1; }
 grep -qx 'Icon=murmel' "$entry" || { echo "the entry does not name the icon"; exit 1; }
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/murmel.svg" || { echo "the icon is no SVG"; exit 1; }
 echo "installed and valid"

@@ -173,7 +173,9 @@ TEST_F(IRCViewTest, WhatTheSearchFindsIsMarkedAndScrolledTo) {
     if (run.found) marked += run.text;
   EXPECT_EQ(marked, "ago");
   view_.EndSearch();
-  for (const TTextRun& run : view_.Layout().lines.front().runs) EXPECT_FALSE(run.found);
+  page = view_.Layout();
+  ASSERT_FALSE(page.lines.empty());
+  for (const TTextRun& run : page.lines.front().runs) EXPECT_FALSE(run.found);
 }
 
 TEST_F(IRCViewTest, StoredLineKeepsCategoryTimeAndColouredForms) {
