@@ -309,7 +309,12 @@ TEST_F(TlsLinkTest, ALongOutputGoesOutWholeAndInOrder) {
   constexpr int kLines = 6000;
   for (int i = 0; i < kLines; ++i)
     link->SendLine("PRIVMSG #nessuno :uscita " + std::to_string(i) + " " + std::string(100, 'y'));
-  ASSERT_TRUE(WaitFor([&] { return server.Saw("uscita " + std::to_string(kLines - 1) + " "); }));
+  // Counted first: scanning thousands of lines at every turn of the wait
+  // would keep the server's thread from adding them.
+  ASSERT_TRUE(WaitFor([&] {
+    return server.LineCount() >= static_cast<std::size_t>(kLines) &&
+           server.Saw("uscita " + std::to_string(kLines - 1) + " ");
+  }));
   int next = 0;
   for (const std::string& line : server.Lines()) {
     if (line.rfind("PRIVMSG #nessuno :uscita ", 0) != 0) continue;

@@ -111,6 +111,18 @@ std::vector<std::string> ScriptedTlsServer::Lines() const {
   return lines_;
 }
 
+bool ScriptedTlsServer::Saw(const std::string& text) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto line = lines_.rbegin(); line != lines_.rend(); ++line)
+    if (line->find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::size_t ScriptedTlsServer::LineCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lines_.size();
+}
+
 int ScriptedTlsServer::IndexOf(const std::string& text) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (std::size_t i = 0; i < lines_.size(); ++i)

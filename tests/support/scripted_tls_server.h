@@ -5,6 +5,7 @@
 // a test picks (changed between connections). Serving, it plays a minimal
 // IRC registration and records every line a client sent.
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,9 +45,13 @@ class ScriptedTlsServer {
   // Every line received in Serve mode, of every connection, in order,
   // without the line end.
   std::vector<std::string> Lines() const;
-  // Whether a received line contains `text`; the place of the first that
-  // does, or -1.
-  bool Saw(const std::string& text) const { return IndexOf(text) >= 0; }
+  // Whether a received line contains `text`, looked for newest first (what
+  // a test waits for is usually the last line in).
+  bool Saw(const std::string& text) const;
+  // How many lines came in so far; cheap enough to ask in a busy wait,
+  // which must not hold the lock the server's thread adds lines under.
+  std::size_t LineCount() const;
+  // The place of the first line that contains `text`, or -1.
   int IndexOf(const std::string& text) const;
   // The host name the last client asked for in its handshake (SNI); empty
   // when it named none.
