@@ -102,7 +102,7 @@ void TDCCSendForm::Ended(TTransferEnd end) {
       Changed();
       CloseWindow();
       // The window is gone with the transfer: a click brings up the main bar.
-      TellDesktop({TNoticeKind::FileSent, nick_, fileName_.substr(fileName_.find_last_of('/') + 1), "", false, false});
+      TellDesktop({TNoticeKind::FileSent, nick_, ShownName(), "", false, false});
       return;
     case TTransferEnd::FileError:
     case TTransferEnd::SocketError:
@@ -127,12 +127,13 @@ void TDCCSendForm::Interrupted() {
   Changed();
 }
 
+std::string TDCCSendForm::ShownName() const { return fileName_.substr(fileName_.find_last_of('/') + 1); }
+
 std::string TDCCSendForm::Caption() const {
   if (waitingText_ == kInterrupted) return kInterrupted;
   if (minimized_) {
     const std::uint64_t percent = size_ == 0 ? 100 : std::min<std::uint64_t>(counts_.acknowledged, size_) * 100 / size_;
-    std::string name = fileName_.substr(fileName_.find_last_of('/') + 1);
-    return FormatPositional(dcc_texts::kSendingProgress, {std::to_string(percent), name, nick_});
+    return FormatPositional(dcc_texts::kSendingProgress, {std::to_string(percent), ShownName(), nick_});
   }
   return FormatPositional(dcc_texts::kSendingTo, {nick_});
 }

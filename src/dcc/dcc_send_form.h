@@ -54,6 +54,8 @@ class TDCCSendForm : public TDccTransferForm {
   void Closed() override;
 
  private:
+  // The file's name without its folder, as captions and notices show it.
+  std::string ShownName() const;
   void TryToListen();
   void SessionAvailable();
   void Ended(TTransferEnd end);

@@ -196,3 +196,10 @@ std::vector<std::string> SpellSuggestions(const TSpellChecker& checker, const TS
   }
   return offered;
 }
+
+std::vector<TSpellWord> WordsToMark(const std::vector<TSpellWord>& misspelt, int caret) {
+  std::vector<TSpellWord> shown;
+  for (const TSpellWord& word : misspelt)
+    if (word.start + word.length != caret) shown.push_back(word);
+  return shown;
+}

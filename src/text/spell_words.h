@@ -50,6 +50,11 @@ std::vector<TSpellWord> WordsToCheck(std::string_view line);
 std::vector<TSpellWord> MisspeltWords(std::string_view line, const TSpellChecker& checker,
                                       const std::function<TCompletionWords()>& window);
 
+// The misspelt words to underline with the caret at `caret`: all but the
+// one the caret is just after, which is still being typed (marking every
+// half-typed word would flash red at each key).
+std::vector<TSpellWord> WordsToMark(const std::vector<TSpellWord>& misspelt, int caret);
+
 // At most `max` words to offer in place of a misspelt one, with the
 // apostrophe it was typed with.
 std::vector<std::string> SpellSuggestions(const TSpellChecker& checker, const TSpellWord& word, std::size_t max);

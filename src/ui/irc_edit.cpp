@@ -264,12 +264,8 @@ void TIRCEdit::CheckSpelling() {
 }
 
 void TIRCEdit::ShowMarks() {
-  // The word just typed is not judged before it is finished: marking every
-  // half-typed word would flash red at each key.
   const int caret = cursorPosition();
-  std::vector<TSpellWord> shown;
-  for (const TSpellWord& word : misspelt_)
-    if (word.start + word.length != caret) shown.push_back(word);
+  std::vector<TSpellWord> shown = WordsToMark(misspelt_, caret);
   // The field keeps its marks at fixed places while text is added after
   // them: only a change of places or words is sent.
   if (shown == marked_ && !marksLost_) return;

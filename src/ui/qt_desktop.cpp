@@ -9,7 +9,6 @@
 
 #include "config/global_data.h"
 #include "config/home.h"
-#include "config/irc_url.h"
 #include "config/user_database.h"
 #include "dcc/conference_component.h"
 #include "dcc/dcc_window.h"
@@ -45,23 +44,15 @@ int TQtDesktop::Start(QApplication& app, const std::string& home, const std::vec
 }
 
 void TQtDesktop::OpenArguments(const std::vector<std::string>& arguments, bool atStart) {
-  std::vector<TIrcUrl> urls;
-  std::vector<std::string> unreadable;
-  for (const std::string& argument : arguments) {
-    if (const auto url = ParseIrcUrl(argument)) urls.push_back(*url);
-    else unreadable.push_back(argument);
-  }
-  if (atStart) {
-    // In place of the default server's connection; what cannot be read is
-    // said once the main bar is up.
-    mainForm_.OpenAtStart(std::move(urls));
-    if (!unreadable.empty()) platform::PostToLoop([this, unreadable] { mainForm_.OpenArguments(unreadable); });
-    return;
-  }
+  if (atStart) return mainForm_.OpenAtStart(arguments);
   mainForm_.OpenArguments(arguments);
   tray_.ShowWindows();
   // The window of what the link opened comes up when the server answers;
   // until then the main bar does.
+  BringUpMainBar();
+}
+
+void TQtDesktop::BringUpMainBar() {
   if (mainView_.isMinimized()) mainView_.setWindowState(mainView_.windowState() & ~Qt::WindowMinimized);
   mainView_.show();
   mainView_.raise();
@@ -152,12 +143,7 @@ void TQtDesktop::NoticeClicked(const std::function<bool()>& bringUp) {
   tray_.ShowWindows();
   // A notice about nothing with a window of its own (a finished transfer),
   // or whose window has gone: the main bar comes up.
-  if (!bringUp || !bringUp()) {
-    if (mainView_.isMinimized()) mainView_.setWindowState(mainView_.windowState() & ~Qt::WindowMinimized);
-    mainView_.show();
-    mainView_.raise();
-    mainView_.activateWindow();
-  }
+  if (!bringUp || !bringUp()) BringUpMainBar();
 }
 
 // --- The main window ---------------------------------------------------------

@@ -84,6 +84,8 @@ class TQtDesktop final : public TDesktopPort, private TMainWindowPort {
   // The arguments of a start, this one's (before the main bar shows) or a
   // later one's: links open, and a later start brings the program up.
   void OpenArguments(const std::vector<std::string>& arguments, bool atStart);
+  // Un-minimised, shown, raised and active.
+  void BringUpMainBar();
   void NoticeClicked(const std::function<bool()>& bringUp);
 
   QApplication& app_;

@@ -42,7 +42,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$(dirname "${BASH_SOURCE[0]}")/loopback_ngircd.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 start_ngircd "Murmel notification test"
 
 # A session bus of the test's own, with no services to start on demand: only
@@ -117,18 +117,6 @@ printf '[Server]\nFirstNick=Murmelino\nSecondNick=Murmelino2\n' >"$home/prefs.in
 murmel_pid=$!
 pids+=($murmel_pid)
 
-# Waits up to 60 s for a visible window whose title matches; prints its id.
-window() {
-  local id
-  for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$murmel_pid" 2>/dev/null || { echo "Murmel è terminato" >&2; return 1; }
-    sleep 0.1
-  done
-  echo "finestra \"$1\" mai apparsa" >&2
-  return 1
-}
 active_is() {
   for _ in $(seq 100); do
     [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ] && return 0

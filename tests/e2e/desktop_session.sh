@@ -38,7 +38,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$(dirname "${BASH_SOURCE[0]}")/loopback_ngircd.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 start_ngircd "Murmel desktop session" "Benvenuti sul server di prova"
 
 # Xvfb picks a free display itself and writes its number when it is ready.
@@ -68,18 +68,6 @@ pids+=($murmel_pid)
 python3 "$here/irc_people.py" "$port" "$work/progress" "$work/people.log" Murmelino &
 pids+=($!)
 
-# Waits up to 60 s for a visible window whose title matches; prints its id.
-window() {
-  local id
-  for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$murmel_pid" 2>/dev/null || { echo "Murmel è terminato" >&2; return 1; }
-    sleep 0.1
-  done
-  echo "finestra \"$1\" mai apparsa" >&2
-  return 1
-}
 progress() {
   for _ in $(seq 900); do
     grep -qx "$1" "$work/progress" 2>/dev/null && return 0

@@ -29,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 export QT_QPA_PLATFORM=offscreen
 
-source "$(dirname "${BASH_SOURCE[0]}")/loopback_ngircd.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 start_ngircd "Murmel link test"
 
 for home in first other; do

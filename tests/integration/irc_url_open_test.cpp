@@ -43,7 +43,8 @@ class IrcUrlOpenTest : public ::testing::Test {
         ms);
   }
   static bool HasWindow(TIRCServerLink& link, const std::string& name) {
-    return link.Targets().HasTarget(name) && link.Targets().Item(link.Targets().IndexOf(name)).Window();
+    TIRCCommChanUser* target = link.Targets().Find(name);
+    return target && target->Window();
   }
   std::string Url(const std::string& path) { return "irc://127.0.0.1:" + std::to_string(server.Port()) + path; }
 
@@ -61,7 +62,7 @@ TEST_F(IrcUrlOpenTest, LinksJoinOnOneConnectionWithTheirKeysAndNicks) {
   anna.Send("JOIN #chiuso chiave");
   ASSERT_FALSE(anna.WaitFor("JOIN :#chiuso").empty());
 
-  main.OpenAtStart({*ParseIrcUrl(Url("/primo"))});
+  main.OpenAtStart({Url("/primo")});
   main.Shown();
   ASSERT_TRUE(Run([&] { return main.CurrentLink() && HasWindow(*main.CurrentLink(), "#primo"); }));
   ASSERT_EQ(main.Links().size(), 1u) << "the default server was tried too";

@@ -17,6 +17,7 @@
 #include "irc/state/target_list.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"
+#include "support/view/mouse_click.h"
 #include "ui/channel_window_view.h"
 #include "ui/formatted_label.h"
 #include "ui/irc_edit.h"
@@ -263,16 +264,12 @@ std::optional<QPoint> DrawnAt(TIRCViewWidget* widget, const std::string& text) {
   return std::nullopt;
 }
 
-void Click(TIRCViewWidget* widget, QPoint at) {
+// The mouse comes over the point, then clicks there.
+void ClickOnPane(TIRCViewWidget* widget, QPoint at) {
   QWidget* pane = widget->viewport();
   QMouseEvent move(QEvent::MouseMove, at, pane->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(pane, &move);
-  QMouseEvent press(QEvent::MouseButtonPress, at, pane->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(pane, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, pane->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(pane, &release);
+  Click(pane, at);
 }
 
 }  // namespace
@@ -290,21 +287,21 @@ TEST_F(ChannelWindowViewTest, ClickedLinksOpenAddressesAndJoinChannels) {
   auto at = DrawnAt(view, "example.org");
   ASSERT_TRUE(at);
   EXPECT_EQ(view->viewport()->cursor().shape(), Qt::IBeamCursor);
-  Click(view, *at);
+  ClickOnPane(view, *at);
   EXPECT_EQ(RecordedUIServices().opened, std::vector<std::string>{"https://example.org/notizie"});
   EXPECT_EQ(QApplication::clipboard()->text(), QString());
 
   const std::size_t mark = SentMark();
   at = DrawnAt(view, "altro");
   ASSERT_TRUE(at);
-  Click(view, *at);
+  ClickOnPane(view, *at);
   EXPECT_TRUE(SentAfter(mark, "JOIN #altro"));
 
   const std::size_t later = SentMark();
   for (const char* text : {"#c", "poi", "leggi"}) {
     at = DrawnAt(view, text);
     ASSERT_TRUE(at) << text;
-    Click(view, *at);
+    ClickOnPane(view, *at);
   }
   EXPECT_EQ(SentSince(later), std::vector<std::string>{});
   EXPECT_EQ(RecordedUIServices().opened.size(), 1u);

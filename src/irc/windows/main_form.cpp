@@ -1,10 +1,10 @@
 #include "irc/windows/main_form.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "config/global_data.h"
+#include "config/names.h"
 #include "config/server_address.h"
 #include "irc/protocol/irc_texts.h"
 #include "irc/protocol/presence.h"
@@ -125,31 +125,31 @@ std::unique_ptr<TIRCServerLink> TMainForm::MakeLink(const TServerDefaults& d, bo
 
 namespace {
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+// Whether the user has a nick yet; the setting is read with an empty
+// default, since its own default names somebody.
+bool NickConfigured() { return !GlobalData().IniPrefs.ReadString("Server", "FirstNick", "").empty(); }
 
-// The host a link connects to, as an irc:// link would name it.
-std::string LinkHost(const TIRCServerLink& link) {
+// Whether a link connects to the host an irc:// link names. Host names
+// hold none of the bytes IRC folds apart from letters, so the names' rule
+// is the letters' one here.
+bool ConnectsTo(const TIRCServerLink& link, std::string_view host) {
   const auto address = ParseServerAddress(link.ServerAddress());
-  return LowerAscii(address ? address->host : link.ServerAddress());
+  return SameName(address ? address->host : link.ServerAddress(), host) || SameName(link.WelcomingServer(), host);
 }
 
 }  // namespace
 
 void TMainForm::OpenIrcUrl(const TIrcUrl& url) {
-  const std::string host = LowerAscii(url.host);
   TIRCServerLink* link = nullptr;
   for (const auto& l : links_)
-    if (LinkHost(*l) == host || LowerAscii(l->WelcomingServer()) == host) {
+    if (ConnectsTo(*l, url.host)) {
       // The same port is the better match, when there are two.
       if (!link || l->ServerPort() == url.port) link = l.get();
     }
   if (!link) {
     const TServerDefaults chosen = GlobalData().ConnectionServer();
     const auto chosenAddress = ParseServerAddress(chosen.address);
-    const bool defaultServer = chosenAddress && LowerAscii(chosenAddress->host) == host;
+    const bool defaultServer = chosenAddress && SameName(chosenAddress->host, url.host);
     TServerDefaults server = chosen;
     if (!defaultServer) server = TServerDefaults{url.host, url.host, url.host, "", chosen.userName};
     server.port = ServerPortText({url.port, url.secure});
@@ -161,13 +161,15 @@ void TMainForm::OpenIrcUrl(const TIrcUrl& url) {
   else if (!url.nick.empty()) link->RunWhenRegistered("/QUERY " + url.nick);
   if (link->Underway()) return;
   // Without a nick the start-up's question comes first.
-  if (GlobalData().IniPrefs.ReadString("Server", "FirstNick", "").empty()) {
+  if (!NickConfigured()) {
     startupStep_ = 1;
     platform::WakeForIdle();
   } else {
     link->Connect();
   }
 }
+
+void TMainForm::OpenAtStart(std::vector<std::string> arguments) { startArguments_ = std::move(arguments); }
 
 void TMainForm::OpenArguments(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
@@ -179,19 +181,18 @@ void TMainForm::OpenArguments(const std::vector<std::string>& arguments) {
 void TMainForm::IdleTurn() {
   if (startupStep_ == 2) {
     startupStep_ = 1;
-    if (startUrls_.empty()) {
+    // Links given at start take the default server's place; what cannot be
+    // read is said now that the main bar is up.
+    const std::vector<std::string> arguments = std::exchange(startArguments_, {});
+    if (std::none_of(arguments.begin(), arguments.end(), [](const std::string& a) { return ParseIrcUrl(a).has_value(); }))
       NewConnection();
-    } else {
-      for (const TIrcUrl& url : std::exchange(startUrls_, {})) OpenIrcUrl(url);
-    }
+    OpenArguments(arguments);
   } else if (startupStep_ == 1) {
     startupStep_ = 0;
     if (TIRCServerLink* link = CurrentLink()) {
-      // The check for a configured nick reads it with an empty default.
-      const bool noNick = GlobalData().IniPrefs.ReadString("Server", "FirstNick", "").empty();
       // Before any server was chosen the question shows the server fields
       // too: the factory server may well not be the user's.
-      if (noNick) OpenConnectionDialog(GlobalData().ServerChosen());
+      if (!NickConfigured()) OpenConnectionDialog(GlobalData().ServerChosen());
       else link->Connect();
     }
   }

@@ -49,9 +49,10 @@ class TMainForm {
   // connects unless it is on its way; once registered it joins the channel
   // or opens the conversation the link names.
   void OpenIrcUrl(const TIrcUrl& url);
-  // Links the program was started with: they take the place of the
-  // connection to the default server at start-up.
-  void OpenAtStart(std::vector<TIrcUrl> urls) { startUrls_ = std::move(urls); }
+  // The arguments the program was started with, opened at the start-up's
+  // first turn: irc:// links among them take the place of the connection to
+  // the default server.
+  void OpenAtStart(std::vector<std::string> arguments);
   // The arguments a start of the program was given (this one's, or those a
   // second start handed over): each irc:// link is opened; one that cannot
   // be read is said in a box.
@@ -129,7 +130,7 @@ class TMainForm {
   bool flashing_ = false;
   std::optional<std::string> favouritesNetwork_;
   std::vector<TFavouriteItem> favourites_;
-  std::vector<TIrcUrl> startUrls_;
+  std::vector<std::string> startArguments_;
 };
 
 // The program's main window; none before it exists (and in most tests).

@@ -1,7 +1,8 @@
-# Sourced by the desktop tests: starts ngircd on a free loopback port, with
-# its configuration, pid file and log in the test's folder $work, and adds
-# its process to the test's $pids, which the test's cleanup stops.
-# Usage: start_ngircd INFO [MOTD]; sets $port.
+# Sourced by the desktop tests, which keep their files in $work and the
+# processes they start in $pids (their cleanup stops them).
+
+# Starts ngircd on a free loopback port, its configuration, pid file and log
+# in $work. Usage: start_ngircd INFO [MOTD]; sets $port.
 start_ngircd() {
   local info=$1 motd=${2:-}
   port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -17,4 +18,18 @@ start_ngircd() {
   chmod 755 "$work"
   ngircd -n -f "$work/ngircd.conf" >"$work/ngircd.log" 2>&1 &
   pids+=($!)
+}
+
+# Waits up to 60 s for a visible window whose title matches (while the
+# program $murmel_pid runs); prints its id.
+window() {
+  local id
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$murmel_pid" 2>/dev/null || { echo "Murmel è terminato" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "finestra \"$1\" mai apparsa" >&2
+  return 1
 }
