@@ -24,6 +24,25 @@ constexpr CodeTable kCodes;
 
 inline bool IsCode(char c) { return kCodes.code[static_cast<unsigned char>(c)]; }
 
+// Where the reading of a colour code goes after a character its set
+// accepted: the next phase and what may continue it, or phase 0 when the
+// code is complete. Phase 1 waits for the text colour's first digit, 2 for
+// its second or the comma, 3 for the background's first digit, 4 for its
+// second. A number is a single digit other than 1, or 1 and a digit up to 5.
+struct TColourReading {
+  int phase;
+  unsigned set;
+};
+TColourReading NextReading(int phase, char c) {
+  const int d = c - '0';
+  switch (phase) {
+    case 1: return {2, d == 1 ? (csComma | csLowDigits) : unsigned(csComma)};
+    case 2: return c == ',' ? TColourReading{3, csDigits} : TColourReading{2, csComma};
+    case 3: return d == 1 ? TColourReading{4, csLowDigits} : TColourReading{0, csNone};
+    default: return {0, csNone};
+  }
+}
+
 bool Continues(unsigned set, char c) {
   if (c == ',') return set & csComma;
   if (c >= '0' && c <= '9') return (set & csDigits) || ((set & csLowDigits) && c <= '5');
@@ -80,36 +99,19 @@ class Parser {
   }
 
   void Continue(char c) {
-    int d = c - '0';
+    const int d = c - '0';
     switch (phase_) {
-      case 1:
-        text_ = static_cast<std::uint8_t>(d);
-        set_ = d == 1 ? (csComma | csLowDigits) : csComma;
-        phase_ = 2;
-        break;
+      case 1: text_ = static_cast<std::uint8_t>(d); break;
       case 2:
-        if (c == ',') {
-          phase_ = 3;
-          set_ = csDigits;
-        } else {
-          text_ = static_cast<std::uint8_t>(text_ * 10 + d);
-          set_ = csComma;
-        }
+        if (c != ',') text_ = static_cast<std::uint8_t>(text_ * 10 + d);
         break;
-      case 3:
-        background_ = static_cast<std::uint8_t>(d);
-        if (d == 1) {
-          set_ = csLowDigits;
-          phase_ = 4;
-        } else {
-          Close();
-        }
-        break;
-      case 4:
-        background_ = static_cast<std::uint8_t>(10 + d);
-        Close();
-        break;
+      case 3: background_ = static_cast<std::uint8_t>(d); break;
+      case 4: background_ = static_cast<std::uint8_t>(10 + d); break;
     }
+    const TColourReading next = NextReading(phase_, c);
+    if (next.phase == 0) return Close();
+    phase_ = next.phase;
+    set_ = next.set;
   }
 
   // Ends the colour code being read, recording it when it named a
@@ -150,33 +152,12 @@ std::string StripFormatting(std::string_view text) { return ParseFormatting(text
 std::size_t FormattingCodeLength(std::string_view text, std::size_t pos) {
   if (pos >= text.size() || !IsCode(text[pos])) return 0;
   if (text[pos] != fmt_code::Color) return 1;
-  // The phases of Parser::Continue, without the colours they read.
+  // The parser's phases, without the colours they read.
   std::size_t end = pos + 1;
-  unsigned set = csDigits;
-  int phase = 1;
-  while (end < text.size() && Continues(set, text[end])) {
-    const char c = text[end++];
-    const int d = c - '0';
-    switch (phase) {
-      case 1:
-        set = d == 1 ? (csComma | csLowDigits) : csComma;
-        phase = 2;
-        break;
-      case 2:
-        if (c == ',') {
-          phase = 3;
-          set = csDigits;
-        } else {
-          set = csComma;
-        }
-        break;
-      case 3:
-        if (d != 1) return end - pos;
-        set = csLowDigits;
-        phase = 4;
-        break;
-      default: return end - pos;
-    }
+  TColourReading reading{1, csDigits};
+  while (end < text.size() && Continues(reading.set, text[end])) {
+    reading = NextReading(reading.phase, text[end++]);
+    if (reading.phase == 0) break;
   }
   return end - pos;
 }
