@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "irc/commands/command_interpreter.h"
+#include "irc/protocol/presence.h"
 #include "platform/clock.h"
 #include "support/link_fixture.h"
 
@@ -89,6 +90,9 @@ TEST_F(BanTest, OnlyNicksWhereTheCommandSaysSo) {
 }
 
 TEST_F(BanTest, TimedBansAreLiftedByTheLinksTimer) {
+  // Only the bans' timer speaks here: the lag probe, which would start half
+  // a minute after the welcome, is kept out of the lines compared.
+  link.Presence().StopTimers();
   EXPECT_EQ(LinesOf("/ban -u60 #c bob -k:bye"), (Lines{"MODE #c +b bob!b@bob.example", "KICK #c bob :bye"}));
   EXPECT_EQ(After(59), Lines{});
   EXPECT_EQ(After(1), Lines{"MODE #c -b bob!b@bob.example"});

@@ -12,8 +12,10 @@
 #include "config/user_database.h"
 #include "irc/protocol/server_features.h"
 #include "irc/protocol/presence.h"
+#include "irc/protocol/waiters.h"
 #include "irc/windows/server_form.h"
 #include "platform/beep.h"
+#include "platform/clock.h"
 #include "support/link_fixture.h"
 #include "support/shown_lines.h"
 #include "text/message_categories.h"
@@ -177,6 +179,52 @@ TEST_F(MonitorFixture, AnAddresslessEntryIsAskedForItsAddress) {
   EXPECT_EQ(Friends(), "");
   Recv(":127.0.0.1 302 me :anna=+a@casa.example");
   EXPECT_EQ(Friends(), "anna");
+}
+
+// A server that repeats a friend's coming without the address: one
+// question while it is open, none once the friend is known to be on, and
+// a new one only after the friend went and came back. However many friends
+// come at once, only so many questions (and waiters) are open.
+TEST_F(MonitorFixture, ARepeatedAddresslessEntryIsAskedOnce) {
+  Announce("MONITOR=500");
+  Friend("anna");
+  Poll();
+  const std::size_t waiters = link.Waiters().Count();
+  const std::size_t mark = SentMark();
+  for (int i = 0; i < 3000; ++i) Recv(":127.0.0.1 730 me :anna,ANNA");
+  EXPECT_EQ(SentSince(mark), Lines{"USERHOST anna"});
+  EXPECT_EQ(link.Waiters().Count(), waiters + 1);
+  Recv(":127.0.0.1 302 me :anna=+a@casa.example");
+  EXPECT_EQ(Friends(), "anna");
+  EXPECT_EQ(link.Waiters().Count(), waiters);
+  EXPECT_EQ(Answer(":127.0.0.1 730 me :anna"), Lines{});
+  Recv(":127.0.0.1 731 me :anna");
+  EXPECT_EQ(Answer(":127.0.0.1 730 me :anna"), Lines{"USERHOST anna"});
+
+  // An unanswered question is asked again once a waiter would have gone.
+  Recv(":127.0.0.1 731 me :anna");
+  platform::SetFakeClock(platform::NowUnix(), platform::TickMs());
+  EXPECT_EQ(Answer(":127.0.0.1 730 me :anna"), Lines{});
+  platform::AdvanceFakeClock(TEventPerformer::kLifetime * 1000);
+  EXPECT_EQ(Answer(":127.0.0.1 730 me :anna"), Lines{"USERHOST anna"});
+  platform::ClearFakeClock();
+
+  // Four hundred friends come at once, twice.
+  std::string nicks;
+  for (int i = 0; i < 400; ++i) nicks += (i ? "," : "") + std::string("amico") + std::to_string(i);
+  Friend(nicks);
+  Poll();
+  const std::size_t before = SentMark();
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 400; i += 100) {
+      std::string line;
+      for (int j = i; j < i + 100; ++j) line += (j > i ? "," : "") + std::string("amico") + std::to_string(j);
+      Recv(":127.0.0.1 730 me :" + line);
+    }
+  std::size_t asked = 0;
+  for (const std::string& line : SentSince(before)) asked += SplitWords(line).size() - 1;
+  EXPECT_EQ(asked, TPresence::kMostAddressQuestions - 1);  // anna's question is still open
+  EXPECT_EQ(link.Presence().AddressQuestions(), TPresence::kMostAddressQuestions);
 }
 
 // Replies a server makes up: nicks never asked for, thousands of entries,

@@ -5,6 +5,7 @@
 #include "irc/protocol/presence.h"
 #include "irc/state/target_list.h"
 #include "net/sockets.h"
+#include "platform/clock.h"
 #include "platform/idle_queue.h"
 #include "support//link_fixture.h"
 #include "support/test_app.h"
@@ -251,6 +252,32 @@ TEST_F(NumericRepliesTest, EndOfMotdQueuesTheChannelListUnlessTheUserAskedForIt)
   IdleCommands().ExecutePending();
   EXPECT_EQ(RecordedUIServices().providerMessages, 2);
   EXPECT_EQ(RecordedUIServices().versionChecks, 1);
+}
+
+// The lag probe and the notify list run however the welcome ends: after
+// the message of the day, after the word that there is none, and, from a
+// server that says neither, a little after the welcome.
+TEST(SessionTimersTest, TheTimersStartWithOrWithoutAMessageOfTheDay) {
+  TempHome home;
+  for (const char* end : {":127.0.0.1 376 me :End of MOTD command", ":127.0.0.1 422 me :MOTD File is missing", ""}) {
+    SCOPED_TRACE(*end ? end : "nothing");
+    IdleCommands().Clear();
+    platform::SetFakeClock(1'800'000'000, 1'000'000);
+    FakeIrcServer server;
+    TIRCServerLink link;
+    ASSERT_TRUE(RegisterLink(link, server));
+    link.Timers().Tick(platform::TickMs());  // the group's first tick only sets its start
+    if (*end) link.Post(std::make_unique<TIRCEvent>(end, false));
+    IdleCommands().ExecutePending();
+    EXPECT_EQ(link.Presence().LagTimerRunning(), *end != 0);
+    platform::AdvanceFakeClock(TPresence::kWelcomeEndWait);
+    link.Timers().Tick(platform::TickMs());
+    EXPECT_TRUE(link.Presence().LagTimerRunning());
+    EXPECT_TRUE(link.Presence().NotifyTimerRunning());
+    EXPECT_TRUE(server.WaitForLine("PRIVMSG me :\x01PING "));
+    IdleCommands().Clear();
+    platform::ClearFakeClock();
+  }
 }
 
 // The answer to the link's own PING on a silent line shows nothing; any

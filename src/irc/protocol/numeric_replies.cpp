@@ -285,6 +285,7 @@ bool TIRCDispatcher::EndOfMotd(TIRCEvent& e) {
   if (e.Matches("422", link_.CurrentNick() + " *")) {
     FallThrough(e);
     if (link_.TakeSessionStart()) QueueSessionStart(link_);
+    QueueStartTimers(link_);
     return true;
   }
   if (!e.Matches("376", link_.CurrentNick() + " *")) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "config/global_data.h"
 #include "config/names.h"
@@ -23,8 +24,21 @@
 
 using namespace irc_texts;
 
+void TPresence::StartTimersSoon() {
+  if (startTimer_ || lagTimer_) return;
+  startTimer_ = &link_.Timers().NewCountDownTimer();
+  startTimer_->SetInterval(kWelcomeEndWait);
+  startTimer_->OnTimer = [this](TBaseTimer&, std::int64_t, int) {
+    startTimer_ = nullptr;  // the group drops a count-down once it fired
+    if (link_.Connected()) StartTimers();
+    return false;
+  };
+  startTimer_->SetEnabled(true);
+}
+
 void TPresence::StartTimers() {
   TTimers& timers = link_.Timers();
+  if (startTimer_) timers.Destroy(std::exchange(startTimer_, nullptr));
   if (!lagTimer_) {
     lagTimer_ = &timers.NewEveryTimer();
     lagTimer_->SetInterval(kLagInterval);
@@ -55,7 +69,9 @@ void TPresence::StopTimers() {
   TTimers& timers = link_.Timers();
   if (lagTimer_) timers.Destroy(lagTimer_);
   if (notifyTimer_) timers.Destroy(notifyTimer_);
+  if (startTimer_) timers.Destroy(startTimer_);
   lagTimer_ = notifyTimer_ = nullptr;
+  startTimer_ = nullptr;
   lag_ = 0;
   ForgetMonitorList();
 }
@@ -63,6 +79,7 @@ void TPresence::StopTimers() {
 void TPresence::ForgetMonitorList() {
   monitored_.clear();
   refused_.clear();
+  askingAddress_.clear();
 }
 
 // The probe goes to the user's own nick, so what it carries is ours to
@@ -126,6 +143,7 @@ void TPresence::PollNotifyList() {
 // The answer to ISON says who is on; their addresses come from USERHOST.
 void TPresence::SendIson(const std::string& batch) {
   auto ison = [this](TEventPerformer& waiter, TIRCEvent& e, bool& cont) {
+    if (!e.Is("303") && !e.Is("461")) return;
     if (e.Matches("303", link_.CurrentNick() + " *")) {
       const std::vector<std::string_view> online = SplitWords(e.Param(2));
       std::vector<std::string> asked;
@@ -148,10 +166,15 @@ void TPresence::SendIson(const std::string& batch) {
 
 // Asked five at a time since servers answer no more than five nicks a line.
 // Each USERHOST line has its waiter, which takes the one reply about its
-// own nicks (or an empty one, when they all left meanwhile).
+// own nicks (or an empty one, when they all left meanwhile). A nick with a
+// question open is not asked again, and only so many are open at once: a
+// server that repeats a friend's coming thousands of times gets one line.
 void TPresence::AskAddresses(const std::vector<std::string>& nicks) {
   auto userhost = [this](TEventPerformer& waiter, TIRCEvent& e, bool& cont) {
-    if (e.Matches("302", link_.CurrentNick() + " *")) {
+    const bool reply = e.Is("302");
+    if (!reply && !e.Is("461")) return;
+    if (reply) {
+      if (!e.Matches("302", link_.CurrentNick() + " *")) return;
       const std::vector<TUserHostEntry> entries = ParseUserHostReply(e.ParamsFrom(2));
       const std::vector<std::string_view> asked = SplitWords(waiter.Key());
       for (const TUserHostEntry& entry : entries) {
@@ -163,19 +186,39 @@ void TPresence::AskAddresses(const std::vector<std::string>& nicks) {
         link_.Targets().SetUserAddressIn("", entry.nick, entry.userHost);
         NotifyOnline(entry.nick, entry.userHost);
       }
-    } else if (!e.Is("461")) {
-      return;
     }
+    for (std::string_view nick : SplitWords(waiter.Key())) askingAddress_.erase(MonitorKey(nick));
     cont = false;
     waiter.Destroy();
   };
+  const std::int64_t now = platform::NowUnix();
+  ForgetStaleQuestions(now);
+  std::vector<std::string> asking;
+  for (const std::string& nick : nicks) {
+    if (askingAddress_.size() >= kMostAddressQuestions) break;
+    if (askingAddress_.emplace(MonitorKey(nick), now).second) asking.push_back(nick);
+  }
   constexpr std::size_t kBatch = kUserHostBatch;
-  for (std::size_t first = 0; first < nicks.size(); first += kBatch) {
+  for (std::size_t first = 0; first < asking.size(); first += kBatch) {
     std::string batch;
-    for (std::size_t i = first; i < std::min(nicks.size(), first + kBatch); ++i) batch += " " + nicks[i];
+    for (std::size_t i = first; i < std::min(asking.size(), first + kBatch); ++i) batch += " " + asking[i];
     link_.Waiters().Add(std::make_unique<TEventPerformer>(link_, userhost, batch), false);
     link_.SendLine("USERHOST" + batch);
   }
+}
+
+bool TPresence::AskingAddress(const std::string& key, std::int64_t now) {
+  const auto found = askingAddress_.find(key);
+  if (found == askingAddress_.end()) return false;
+  if (now - found->second < TEventPerformer::kLifetime) return true;
+  askingAddress_.erase(found);
+  return false;
+}
+
+// The waiter of an unanswered question has gone after its lifetime; so
+// does the question.
+void TPresence::ForgetStaleQuestions(std::int64_t now) {
+  std::erase_if(askingAddress_, [now](const auto& question) { return now - question.second >= TEventPerformer::kLifetime; });
 }
 
 std::string TPresence::MonitorKey(std::string_view nick) const {
@@ -259,6 +302,7 @@ bool TPresence::TakeMonitorReply(const TIRCEvent& e) {
   if (!online && !offline && !full && !e.Is("732") && !e.Is("733")) return false;
   if (link_.Features().MonitorLimit() == 0) return false;
   if (online || offline) {
+    const std::int64_t now = platform::NowUnix();
     std::vector<std::string> withoutAddress;
     std::size_t seen = 0;
     ForEachListItem(e.Param(2), [&](std::string_view entry) {
@@ -273,10 +317,12 @@ bool TPresence::TakeMonitorReply(const TIRCEvent& e) {
       }
       if (bang == std::string_view::npos) {
         // A server that names the nick alone: its address is asked as the
-        // poll would, once however often the line names it.
-        const bool asked = std::any_of(withoutAddress.begin(), withoutAddress.end(),
-                                       [&](const std::string& other) { return MonitorKey(other) == MonitorKey(nick); });
-        if (!asked) withoutAddress.push_back(nick);
+        // poll would, unless the friend is known to be on already or a
+        // question about them is open.
+        if (link_.ServerWindow().NotifyMembers().Find(nick) || AskingAddress(MonitorKey(nick), now)) return false;
+        const bool listed = std::any_of(withoutAddress.begin(), withoutAddress.end(),
+                                        [&](const std::string& other) { return MonitorKey(other) == MonitorKey(nick); });
+        if (!listed) withoutAddress.push_back(nick);
         return false;
       }
       const std::string userHost(entry.substr(bang + 1));

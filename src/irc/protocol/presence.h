@@ -3,7 +3,9 @@
 // (a CTCP PING to the user's own nick, a little over a minute apart) and the
 // notify poll (ISON for the notify list, then USERHOST for who is on), with
 // the friends seen online or gone shown where the settings want them.
-// Started after the message of the day, stopped when the session ends.
+// Started after the message of the day (or the word that there is none),
+// and a little after the welcome from a server that sends neither; stopped
+// when the session ends.
 //
 // A server that offers MONITOR watches the notify list itself and says at
 // once when a friend comes or goes (730, 731): the nicks it watches are
@@ -20,6 +22,7 @@
 class TIRCServerLink;
 class TIRCEvent;
 class TEveryTimer;
+class TCountDownTimer;
 
 class TPresence {
  public:
@@ -28,6 +31,9 @@ class TPresence {
   TPresence& operator=(const TPresence&) = delete;
 
   void StartTimers();
+  // The welcome came: unless the end of the message of the day starts the
+  // timers first, they start after kWelcomeEndWait.
+  void StartTimersSoon();
   void StopTimers();
   bool LagTimerRunning() const { return lagTimer_ != nullptr; }
   bool NotifyTimerRunning() const { return notifyTimer_ != nullptr; }
@@ -64,6 +70,9 @@ class TPresence {
   // measured behind a poll's ISON lines.
   static constexpr int kLagInterval = 60255;
   static constexpr int kNotifyInterval = 65000;
+  // Long enough for the rest of the welcome (the features the notify list
+  // needs to know) to have come from any server that sends it at all.
+  static constexpr int kWelcomeEndWait = 30000;
   // A MONITOR line the link sends stays well inside the protocol's 512
   // bytes, whatever the server puts in front of its answers.
   static constexpr std::size_t kMonitorLineBytes = 400;
@@ -73,12 +82,21 @@ class TPresence {
   static constexpr std::size_t kLongestMonitorEntry = 256;
   // Nicks longer than this are left to the poll.
   static constexpr std::size_t kLongestMonitoredNick = 64;
+  // Nicks whose address may be asked for at once: the USERHOST lines and
+  // their waiters stay few, whatever the server repeats.
+  static constexpr std::size_t kMostAddressQuestions = 50;
+  std::size_t AddressQuestions() const { return askingAddress_.size(); }
 
  private:
   void SendLagProbe();
   void SendIson(const std::string& batch);
-  // USERHOST for nicks ISON found on, five to a line.
+  // USERHOST for nicks ISON or MONITOR found on, five to a line; a nick
+  // already asked about and not yet answered is not asked again.
   void AskAddresses(const std::vector<std::string>& nicks);
+  // Whether a question about the nick is open; one older than a waiter's
+  // lifetime went unanswered and is forgotten.
+  bool AskingAddress(const std::string& key, std::int64_t now);
+  void ForgetStaleQuestions(std::int64_t now);
   void SyncMonitorList();
   void SendMonitor(char sign, const std::vector<std::string>& nicks);
   // A nick the server's watch can hold: no mask, nothing that would break
@@ -91,9 +109,12 @@ class TPresence {
   TIRCServerLink& link_;
   TEveryTimer* lagTimer_ = nullptr;
   TEveryTimer* notifyTimer_ = nullptr;
+  TCountDownTimer* startTimer_ = nullptr;
   std::int64_t lag_ = 0;
   // The nicks the server watches, by folded nick; and those it had no room
   // for, which are offered again only after the watch lost some.
   std::map<std::string, std::string> monitored_;
   std::set<std::string> refused_;
+  // The nicks (folded) a USERHOST is open for, with when it was sent.
+  std::map<std::string, std::int64_t> askingAddress_;
 };

@@ -38,6 +38,9 @@ TIRCServerLink::TIRCServerLink()
     // A quit ends no session on our side (the timers run on), but the
     // server of this connection watches no nick yet.
     presence_->ForgetMonitorList();
+    // A server that ends its welcome without a message of the day, or
+    // without a word about it, still gets the lag probe and the notify list.
+    presence_->StartTimersSoon();
     const TGlobalData& g = GlobalData();
     std::string modes;
     if (g.Read(settings::UserModeInvisible)) modes += 'i';
