@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <set>
+
 #include "irc/desktop_port/installed_desktop.h"
 #include "irc/desktop_port/recording_ui_services.h"
 #include "config/global_data.h"
+#include "irc/protocol/irc_event.h"
 #include "irc/protocol/server_link.h"
 #include "irc/state/channel_state.h"
 #include "irc/state/target_list.h"
@@ -322,4 +326,83 @@ TEST_F(CapabilitiesTest, ChannelTypesTheServerAddsAreChannels) {
   ASSERT_NE(target->State(), nullptr);
   EXPECT_EQ(target->State()->Members().Count(), 2);
   EXPECT_EQ(link.Targets().Find("dino"), nullptr);  // no private window for a channel's line
+}
+
+namespace {
+
+// The negotiation alone, fed lines as a server sends them: what it sends
+// back, and what it keeps.
+struct Negotiation {
+  explicit Negotiation(std::optional<TCapabilityLogin> login = std::nullopt) {
+    cap.Start([this](const std::string& line) { sent.push_back(line); },
+              [this](const std::string& text, bool) { told.push_back(text); },
+              [this](const std::string& reason) { refusal = reason; }, std::move(login));
+  }
+  bool Take(const std::string& line) { return cap.Take(TIRCEvent(line, false)); }
+  std::size_t Count(const std::string& prefix) const {
+    return static_cast<std::size_t>(
+        std::count_if(sent.begin(), sent.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+  }
+
+  TCapabilityNegotiation cap;
+  std::vector<std::string> sent, told;
+  std::string refusal;
+};
+
+}  // namespace
+
+// A server that acknowledges names nobody asked for, offers and withdraws
+// without end: only what the link asked for is taken, each name asked once,
+// and what is kept stays as small as the list of names the link knows.
+TEST(CapabilityFloodTest, OnlyRequestedNamesAreTakenAndKeptBounded) {
+  Negotiation n;
+  n.Take(":srv CAP * LS :server-time batch unknown-one");
+  ASSERT_EQ(n.sent.back(), "CAP REQ :batch server-time");
+  n.Take(":srv CAP * ACK :batch server-time sasl echo-message flood-0");
+  EXPECT_EQ(n.cap.EnabledCapabilities(), (std::set<std::string>{"batch", "server-time"}));
+  n.Take(":srv 001 me :Benvenuto");
+  n.cap.Registered();
+  for (int i = 0; i < 2000; ++i) {
+    std::string names;
+    for (int j = 0; j < 40; ++j) names += " nome-" + std::to_string(i) + "-" + std::to_string(j);
+    n.Take(":srv CAP me ACK :" + names.substr(1));
+    n.Take(":srv CAP me NEW :away-notify" + names);
+    n.Take(":srv CAP me DEL :" + names.substr(1));
+  }
+  // away-notify was asked once, whatever the number of offers.
+  EXPECT_EQ(n.Count("CAP REQ :away-notify"), 1u);
+  EXPECT_FALSE(n.cap.Enabled("away-notify"));
+  n.Take(":srv CAP me ACK :away-notify");
+  EXPECT_TRUE(n.cap.Enabled("away-notify"));
+  // Once answered, a second acknowledgement of the same name changes nothing.
+  n.Take(":srv CAP me DEL :away-notify");
+  n.Take(":srv CAP me ACK :away-notify");
+  EXPECT_FALSE(n.cap.Enabled("away-notify"));
+  EXPECT_EQ(n.cap.EnabledCapabilities(), (std::set<std::string>{"batch", "server-time"}));
+  // Withdrawn and offered again: asked again.
+  n.Take(":srv CAP me NEW :away-notify");
+  EXPECT_EQ(n.Count("CAP REQ :away-notify"), 2u);
+  // A refusal closes the request too.
+  n.Take(":srv CAP me NAK :away-notify");
+  n.Take(":srv CAP me ACK :away-notify");
+  EXPECT_FALSE(n.cap.Enabled("away-notify"));
+}
+
+// A server that asks for the credentials again and again gets them once;
+// the second request ends the attempt.
+TEST(CapabilityFloodTest, CredentialsAreSentOnce) {
+  TCapabilityLogin login;
+  login.account = "lucia";
+  login.password = "segreta";
+  Negotiation n(login);
+  n.Take(":srv CAP * LS :sasl");
+  n.Take(":srv CAP * ACK :sasl");
+  ASSERT_EQ(n.sent.back(), "AUTHENTICATE PLAIN");
+  for (int i = 0; i < 1000; ++i) n.Take("AUTHENTICATE +");
+  EXPECT_EQ(n.Count("AUTHENTICATE "), 3u);  // PLAIN, the credentials, the abort
+  EXPECT_EQ(n.Count("AUTHENTICATE *"), 1u);
+  EXPECT_EQ(n.sent.back(), "CAP END");
+  EXPECT_EQ(n.cap.Outcome(), TCapabilityNegotiation::LoginOutcome::Failed);
+  ASSERT_FALSE(n.told.empty());
+  EXPECT_NE(n.told.back().find("il server ha chiesto di nuovo le credenziali"), std::string::npos) << n.told.back();
 }

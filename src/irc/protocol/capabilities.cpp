@@ -48,7 +48,9 @@ void TCapabilityNegotiation::Start(Send send, Tell tell, Refused refused, std::o
   login_ = std::move(login);
   offered_.clear();
   listedBytes_ = 0;
+  requested_.clear();
   enabled_.clear();
+  credentialsSent_ = false;
   outcome_ = LoginOutcome::NotTried;
   state_ = State::Listing;
   send_("CAP LS 302");
@@ -66,15 +68,19 @@ bool TCapabilityNegotiation::Take(const TIRCEvent& event) {
       Acknowledged(event.Param(3));
     } else if (sub == "NAK") {
       // Nothing of what was asked is on: registration goes on without it.
+      Declined(event.Param(3));
       if (state_ == State::Requesting) End();
     } else if (sub == "NEW") {
+      // Asked for once: a name already asked and not answered, or on, is
+      // not asked again however often the server offers it.
       std::string wanted;
+      std::set<std::string> named;
       for (std::string_view word : Words(event.Param(3))) {
-        const std::string_view name = CapabilityName(word);
-        if (Wanted(name) && !Enabled(name))
-          wanted += (wanted.empty() ? "" : " ") + std::string(name);
+        const std::string name(CapabilityName(word));
+        if (Wanted(name) && !Enabled(name) && !requested_.count(name) && named.insert(name).second)
+          wanted += (wanted.empty() ? "" : " ") + name;
       }
-      if (!wanted.empty()) send_("CAP REQ :" + wanted);
+      if (!wanted.empty()) Request(wanted);
     } else if (sub == "DEL") {
       for (std::string_view word : Words(event.Param(3))) enabled_.erase(std::string(CapabilityName(word)));
     }
@@ -88,7 +94,16 @@ bool TCapabilityNegotiation::Take(const TIRCEvent& event) {
   if (command == "410") return true;  // a CAP subcommand it did not understand
   if (state_ != State::Authenticating) return false;
   if (command == "AUTHENTICATE") {
-    if (event.Param(1) == "+") SendCredentials();
+    if (event.Param(1) != "+") return true;
+    if (!credentialsSent_) {
+      credentialsSent_ = true;
+      SendCredentials();
+      return true;
+    }
+    // Asked again after the credentials went: the server would have them
+    // sent without end. The attempt is given up.
+    send_("AUTHENTICATE *");
+    LoginFailed(kSaslAskedAgain);
     return true;
   }
   if (command == "900") {
@@ -152,17 +167,32 @@ void TCapabilityNegotiation::Offered(std::string_view list, bool more) {
   }
   if (wanted.empty()) return End();
   state_ = State::Requesting;
-  send_("CAP REQ :" + wanted);
+  Request(wanted);
+}
+
+void TCapabilityNegotiation::Request(const std::string& names) {
+  for (std::string_view name : Words(names)) requested_.insert(std::string(name));
+  send_("CAP REQ :" + names);
 }
 
 void TCapabilityNegotiation::Acknowledged(std::string_view list) {
   for (std::string_view word : Words(list)) {
-    if (word.front() == '-') enabled_.erase(std::string(word.substr(1)));
-    else enabled_.insert(std::string(CapabilityName(word)));
+    const bool off = word.front() == '-';
+    const std::string name(CapabilityName(off ? word.substr(1) : word));
+    if (!requested_.erase(name)) continue;
+    if (off) enabled_.erase(name);
+    else enabled_.insert(name);
   }
   if (state_ != State::Requesting) return;
   if (login_ && Enabled("sasl") && outcome_ == LoginOutcome::NotTried) return StartLogin();
   End();
+}
+
+void TCapabilityNegotiation::Declined(std::string_view list) {
+  for (std::string_view word : Words(list)) {
+    if (word.front() == '-') word.remove_prefix(1);
+    requested_.erase(std::string(CapabilityName(word)));
+  }
 }
 
 void TCapabilityNegotiation::StartLogin() {

@@ -67,7 +67,12 @@ class TCapabilityNegotiation {
  private:
   enum class State { Idle, Listing, Requesting, Authenticating, Ended };
   void Offered(std::string_view list, bool more);
+  // The server's answer to the open requests: only names the link asked
+  // for are taken, whatever else the line holds.
   void Acknowledged(std::string_view list);
+  void Declined(std::string_view list);
+  // "CAP REQ" for the names, remembered as asked until answered.
+  void Request(const std::string& names);
   void StartLogin();
   void SendCredentials();
   void LoginFailed(const std::string& reason);
@@ -80,6 +85,11 @@ class TCapabilityNegotiation {
   State state_ = State::Idle;
   std::set<std::string> offered_;
   std::size_t listedBytes_ = 0;
+  // Names asked for and not yet answered; both sets hold only names the
+  // link knows, so no server can make them grow.
+  std::set<std::string> requested_;
   std::set<std::string> enabled_;
+  // The credentials went once; a server that asks again is not answered.
+  bool credentialsSent_ = false;
   LoginOutcome outcome_ = LoginOutcome::NotTried;
 };

@@ -32,6 +32,7 @@ inline constexpr const char* kSaslRejected = "account o password non accettati d
 inline constexpr const char* kSaslLocked = "l'account è bloccato o il nick appartiene a un altro account";
 inline constexpr const char* kSaslTooLong = "i dati di accesso sono troppo lunghi";
 inline constexpr const char* kSaslAborted = "accesso interrotto";
+inline constexpr const char* kSaslAskedAgain = "il server ha chiesto di nuovo le credenziali";
 inline constexpr const char* kSaslNotOffered = "il server non offre l'accesso con account (SASL)";
 // The reason the link gives when the user refused a server's certificate.
 inline constexpr const char* kCertificateRefused = "certificato del server rifiutato";
@@ -40,6 +41,7 @@ inline constexpr const char* kInvalidCommand = "*** Comando non valido!";
 // An irc:// or ircs:// link that cannot be read, from the command line or a
 // second start of the program.
 inline constexpr const char* kUnreadableIrcUrl = "Collegamento IRC non valido: %0:s";
+inline constexpr const char* kUnreadableIrcUrls = "%0:s collegamenti IRC non validi, tra cui: %1:s";
 inline constexpr const char* kWindowCreationFailed = "Errore durante la creazione della finestra";
 // The command interpreter.
 inline constexpr const char* kOnlyOperators = "*** Solo gli operatori possono usare questo comando";
