@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/server_address.h"
+
 struct TIrcUrl {
   std::string host;  // without brackets
   int port = 6667;
@@ -28,3 +30,8 @@ std::optional<TIrcUrl> ParseIrcUrl(std::string_view text);
 // Whether the text starts like one of these links (the scheme alone), so
 // that a mistyped one can be told apart from other arguments.
 bool LooksLikeIrcUrl(std::string_view text);
+
+// Whether a connection to the endpoint is the one to carry the link: the
+// same host as the user's settings name it (never as a server names
+// itself), the same port, and TLS when the link asks for it.
+bool IrcUrlServedBy(const TIrcUrl& url, const TServerEndpoint& endpoint);

@@ -96,6 +96,18 @@ std::optional<TServerAddress> ParseServerAddress(std::string_view text) {
   return TServerAddress{std::string(host), std::string(port)};
 }
 
+TServerEndpoint ConnectionEndpoint(std::string_view address, int port, bool secure) {
+  TServerEndpoint endpoint{std::string(address), port, secure};
+  if (const auto parsed = ParseServerAddress(address)) {
+    endpoint.host = parsed->host;
+    if (const auto written = ParseServerPort(parsed->port)) {
+      endpoint.port = written->number;
+      endpoint.secure = written->secure;
+    }
+  }
+  return endpoint;
+}
+
 std::string HostPortText(std::string_view host, std::string_view port) {
   if (IsIPv6Literal(host)) return "[" + std::string(host) + "]:" + std::string(port);
   return std::string(host) + ":" + std::string(port);

@@ -42,5 +42,16 @@ std::optional<TServerAddress> ParseServerAddress(std::string_view text);
 // "fe80::1%eth0").
 bool IsIPv6Literal(std::string_view text);
 
+// Where a connection set to an address text and a port goes: a port
+// written with the address wins over the port given, and its "+" over
+// `secure`. Text that is no address is the host as it stands, for the
+// socket to say why it cannot connect there.
+struct TServerEndpoint {
+  std::string host;
+  int port = 0;
+  bool secure = false;
+};
+TServerEndpoint ConnectionEndpoint(std::string_view address, int port, bool secure);
+
 // Host and port as one text, for showing: "host:port", "[::1]:port".
 std::string HostPortText(std::string_view host, std::string_view port);

@@ -53,4 +53,43 @@ TEST(IrcUrl, TheSchemeAloneSaysWhatWasMeant) {
   EXPECT_FALSE(LooksLikeIrcUrl("ircx://a"));
 }
 
+// Which open connection carries a link: the connection's address and port
+// as the user's settings hold them, and whether it is over TLS. A server's
+// own name for itself never counts, so it is not a column here.
+TEST(IrcUrl, ALinkGoesOnlyToTheServerAndPortItNames) {
+  const struct {
+    const char* link;
+    const char* address;  // as typed, perhaps with its port
+    int port;
+    bool secure;
+    bool served;
+  } cases[] = {
+      {"irc://irc.example.org/c", "irc.example.org", 6667, false, true},
+      {"irc://IRC.Example.ORG/c", "irc.example.org", 6667, false, true},
+      {"irc://irc.example.org/c", "irc.example.org", 6668, false, false},
+      {"irc://irc.example.org:7000/c", "irc.example.org:7000", 6667, false, true},
+      {"irc://irc.example.org:7000/c", "irc.example.org", 7000, false, true},
+      // TLS serves a plain link too; a plain connection never an ircs one.
+      {"irc://irc.example.org:6697/c", "irc.example.org", 6697, true, true},
+      {"ircs://irc.example.org/c", "irc.example.org", 6697, false, false},
+      {"ircs://irc.example.org/c", "irc.example.org", 6697, true, true},
+      {"ircs://irc.example.org/c", "irc.example.org:+6697", 6667, false, true},
+      {"ircs://127.0.0.1:6697/c", "127.0.0.1", 6667, false, false},
+      {"ircs://127.0.0.1:6697/c", "127.0.0.1:6667", 6697, true, false},
+      {"irc://[::1]:6667/c", "::1", 6667, false, true},
+      {"irc://[::1]:6667/c", "[::1]:6667", 1, false, true},
+      {"irc://[::1]:6667/c", "127.0.0.1", 6667, false, false},
+      // Another host, whatever it has in common with the named one.
+      {"irc://irc.bank.example/c", "irc.bank.example.evil.org", 6667, false, false},
+      {"irc://irc.bank.example/c", "bank.example", 6667, false, false},
+      {"irc://irc.bank.example/c", "", 6667, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + " on " + c.address + " " + std::to_string(c.port) + (c.secure ? " TLS" : ""));
+    const auto url = ParseIrcUrl(c.link);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(IrcUrlServedBy(*url, ConnectionEndpoint(c.address, c.port, c.secure)), c.served);
+  }
+}
+
 }  // namespace

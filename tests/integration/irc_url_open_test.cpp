@@ -78,12 +78,25 @@ TEST_F(IrcUrlOpenTest, LinksJoinOnOneConnectionWithTheirKeysAndNicks) {
   })) << "Pino did not get into #chiuso";
   EXPECT_EQ(main.Links().size(), 1u);
   EXPECT_TRUE(RecordedUIServices().errorBoxes.empty());
+
+  // The same server and port, but the link asks for TLS: the plain
+  // connection does not carry it (nor its key); a new one is made.
+  main.OpenArguments({"ircs://127.0.0.1:" + std::to_string(server.Port()) + "/segreto?chiave"});
+  ASSERT_EQ(main.Links().size(), 2u);
+  EXPECT_NE(main.CurrentLink(), &link);
+  EXPECT_TRUE(main.CurrentLink()->Secure());
+  EXPECT_FALSE(HasWindow(link, "#segreto"));
 }
 
 TEST_F(IrcUrlOpenTest, AnUnreadableLinkIsSaidAndOpensNothing) {
-  main.OpenArguments({"irc://127.0.0.1/a%0D%0AQUIT", "--non-un-link", "ircs://"});
+  main.OpenArguments({"irc://127.0.0.1/a%0D%0AQUIT", "--non-un-link"});
   EXPECT_TRUE(main.Links().empty());
   EXPECT_EQ(RecordedUIServices().errorBoxes,
-            (std::vector<std::string>{"Collegamento IRC non valido: irc://127.0.0.1/a%0D%0AQUIT",
-                                      "Collegamento IRC non valido: ircs://"}));
+            (std::vector<std::string>{"Collegamento IRC non valido: irc://127.0.0.1/a%0D%0AQUIT"}));
+  // Many at once: one box.
+  RecordedUIServices().errorBoxes.clear();
+  main.OpenArguments(std::vector<std::string>(60, "ircs://"));
+  EXPECT_TRUE(main.Links().empty());
+  EXPECT_EQ(RecordedUIServices().errorBoxes,
+            (std::vector<std::string>{"60 collegamenti IRC non validi, tra cui: ircs://, ircs://, ircs://"}));
 }

@@ -92,15 +92,10 @@ void TIRCServerLink::Connect() {
   // ("irc.example.org:7000", "[::1]:7000") is the one meant. What cannot be
   // read goes to the socket as it is, which says why it cannot connect.
   // Such a port decides whether the link is secure too ("[::1]:+6697").
-  std::string host = serverAddress_, port = std::to_string(serverPort_);
-  bool secure = secure_;
-  if (const auto address = ParseServerAddress(serverAddress_)) {
-    host = address->host;
-    if (const auto written = ParseServerPort(address->port)) {
-      port = std::to_string(written->number);
-      secure = written->secure;
-    }
-  }
+  const TServerEndpoint endpoint = ConnectionEndpoint(serverAddress_, serverPort_, secure_);
+  const std::string& host = endpoint.host;
+  const std::string port = std::to_string(endpoint.port);
+  const bool secure = endpoint.secure;
   socket_.IPAddr = host;
   socket_.Port = port;
   socket_.Tls = secure;

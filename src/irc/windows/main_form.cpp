@@ -129,31 +129,28 @@ namespace {
 // default, since its own default names somebody.
 bool NickConfigured() { return !GlobalData().IniPrefs.ReadString("Server", "FirstNick", "").empty(); }
 
-// Whether a link connects to the host an irc:// link names. Host names
-// hold none of the bytes IRC folds apart from letters, so the names' rule
-// is the letters' one here.
-bool ConnectsTo(const TIRCServerLink& link, std::string_view host) {
-  const auto address = ParseServerAddress(link.ServerAddress());
-  return SameName(address ? address->host : link.ServerAddress(), host) || SameName(link.WelcomingServer(), host);
-}
-
 }  // namespace
 
 void TMainForm::OpenIrcUrl(const TIrcUrl& url) {
+  // A connection of the user's to that very server and port carries the
+  // link; an "ircs" link only one over TLS. Anything else gets a new one:
+  // channel keys never go where the link did not point.
   TIRCServerLink* link = nullptr;
   for (const auto& l : links_)
-    if (ConnectsTo(*l, url.host)) {
-      // The same port is the better match, when there are two.
-      if (!link || l->ServerPort() == url.port) link = l.get();
-    }
+    if (!link && IrcUrlServedBy(url, ConnectionEndpoint(l->ServerAddress(), l->ServerPort(), l->Secure()))) link = l.get();
   if (!link) {
+    // The user's own server, as the settings have it (its port, its TLS,
+    // its password and login), when the link points there; any other
+    // server is told none of them.
     const TServerDefaults chosen = GlobalData().ConnectionServer();
-    const auto chosenAddress = ParseServerAddress(chosen.address);
-    const bool defaultServer = chosenAddress && SameName(chosenAddress->host, url.host);
+    const auto chosenPort = ParseServerPort(chosen.port);
+    const bool defaultServer =
+        chosenPort && IrcUrlServedBy(url, ConnectionEndpoint(chosen.address, chosenPort->number, chosenPort->secure));
     TServerDefaults server = chosen;
-    if (!defaultServer) server = TServerDefaults{url.host, url.host, url.host, "", chosen.userName};
-    server.port = ServerPortText({url.port, url.secure});
-    server.address = url.host;
+    if (!defaultServer) {
+      server = TServerDefaults{url.host, url.host, url.host, "", chosen.userName};
+      server.port = ServerPortText({url.port, url.secure});
+    }
     link = &AddLink(MakeLink(server, defaultServer));
   }
   MakeCurrent(*link);
@@ -171,10 +168,22 @@ void TMainForm::OpenIrcUrl(const TIrcUrl& url) {
 
 void TMainForm::OpenAtStart(std::vector<std::string> arguments) { startArguments_ = std::move(arguments); }
 
+// Links that cannot be read are said in one box, however many came: a
+// program that hands over hundreds must not bury the user in boxes.
 void TMainForm::OpenArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> unreadable;
   for (const std::string& argument : arguments) {
     if (const auto url = ParseIrcUrl(argument)) OpenIrcUrl(*url);
-    else if (LooksLikeIrcUrl(argument)) desktop_.Services().ErrorBox(FormatPositional(irc_texts::kUnreadableIrcUrl, {argument}));
+    else if (LooksLikeIrcUrl(argument)) unreadable.push_back(argument);
+  }
+  if (unreadable.size() == 1) {
+    desktop_.Services().ErrorBox(FormatPositional(irc_texts::kUnreadableIrcUrl, {unreadable.front()}));
+  } else if (!unreadable.empty()) {
+    constexpr std::size_t kNamed = 3;
+    std::string named;
+    for (std::size_t i = 0; i < std::min(kNamed, unreadable.size()); ++i) named += (i ? ", " : "") + unreadable[i];
+    desktop_.Services().ErrorBox(
+        FormatPositional(irc_texts::kUnreadableIrcUrls, {std::to_string(unreadable.size()), named}));
   }
 }
 
