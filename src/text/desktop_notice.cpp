@@ -83,6 +83,7 @@ TDesktopNotice FormDesktopNotice(const TNoticeEvent& event, const TNoticeCircums
   // Names come from the network too: cleaned like the message.
   const std::string nick = NoticeText(event.nick), place = NoticeText(event.place);
   const std::string message = NoticeText(event.text);
+  notice.from = nick;
   notice.summary = NoticeText(FormatPositional(t.summary, {nick, place, message}));
   notice.body = NoticeText(FormatPositional(t.body, {nick, place, message}));
   notice.popup = now.notificationsOn;

@@ -38,6 +38,8 @@ struct TNoticeCircumstances {
 // of the message.
 struct TDesktopNotice {
   TNoticeKind kind = TNoticeKind::PrivateMessage;
+  // Who it is from, as the summary names them.
+  std::string from;
   std::string summary;
   std::string body;
   // A notification pops up; otherwise only the tray marks the news.

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <algorithm>
+
+#include "platform/clock.h"
 #include "ui/qt_text.h"
 
 namespace {
@@ -20,6 +23,8 @@ QDBusMessage Call(const QString& method) { return QDBusMessage::createMethodCall
 }  // namespace
 
 TDesktopNotifier::TDesktopNotifier(QObject* parent) : QObject(parent) {
+  flushTimer_.setSingleShot(true);
+  connect(&flushTimer_, &QTimer::timeout, this, &TDesktopNotifier::FlushHeld);
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
   // From any sender on the service's path: naming the service would make
@@ -30,61 +35,39 @@ TDesktopNotifier::TDesktopNotifier(QObject* parent) : QObject(parent) {
               SLOT(NotificationClosed(uint, uint)));
 }
 
-void TDesktopNotifier::Show(const TDesktopNotice& notice, std::function<void()> clicked) {
+void TDesktopNotifier::Show(const TDesktopNotice& notice) {
   if (!QDBusConnection::sessionBus().isConnected()) return;
-  TPending pending{ToQString(notice.summary), ToQString(notice.body), std::move(clicked)};
-  if (bodyMarkup_) return Send(pending);
-  // A burst while the service is silent keeps only the latest few.
-  if (waiting_.size() >= kMostWaiting) waiting_.pop_front();
-  waiting_.push_back(std::move(pending));
-  AskCapabilities();
+  const std::int64_t now = platform::TickMs();
+  if (auto shown = pacer_.Offer(notice, now)) return Send(*shown);
+  if (!flushTimer_.isActive())
+    flushTimer_.start(static_cast<int>(std::max<std::int64_t>(pacer_.NextFlushMs() - now, 0)));
 }
 
-void TDesktopNotifier::AskCapabilities() {
-  if (asking_) return;
-  asking_ = true;
-  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(Call("GetCapabilities")), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, &TDesktopNotifier::CapabilitiesAnswered);
+void TDesktopNotifier::FlushHeld() {
+  const std::int64_t now = platform::TickMs();
+  if (auto gathered = pacer_.Flush(now)) Send(*gathered);
+  if (pacer_.Held() > 0) flushTimer_.start(static_cast<int>(std::max<std::int64_t>(pacer_.NextFlushMs() - now, 1)));
 }
 
-void TDesktopNotifier::CapabilitiesAnswered(QDBusPendingCallWatcher* call) {
-  call->deleteLater();
-  asking_ = false;
-  QDBusPendingReply<QStringList> reply = *call;
-  if (reply.isError()) {
-    // No service on the bus: nothing to show now; the next notice asks
-    // again, in case one has started since.
-    waiting_.clear();
-    return;
-  }
-  bodyMarkup_ = reply.value().contains(QStringLiteral("body-markup"));
-  while (!waiting_.empty()) {
-    Send(waiting_.front());
-    waiting_.pop_front();
-  }
-}
-
-void TDesktopNotifier::Send(const TPending& notice) {
-  // The body is plain text; a service that reads markup must not find any.
-  const QString body = *bodyMarkup_ ? ToQString(EscapeNoticeMarkup(FromQString(notice.body))) : notice.body;
+void TDesktopNotifier::Send(const TDesktopNotice& notice) {
+  // Plain text, escaped whatever the service says of markup: some render
+  // it without advertising "body-markup", and a nick is no place for tags.
+  const QString summary = ToQString(EscapeNoticeMarkup(notice.summary));
+  const QString body = ToQString(EscapeNoticeMarkup(notice.body));
   QVariantMap hints;
   hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("murmel"));
   hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
   QDBusMessage message = Call(QStringLiteral("Notify"));
-  message << QStringLiteral("Murmel") << uint(0) << QStringLiteral("murmel") << notice.summary << body
+  message << QStringLiteral("Murmel") << uint(0) << QStringLiteral("murmel") << summary << body
           << QStringList{QStringLiteral("default"), QStringLiteral("Apri")} << hints << int(-1);
   auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
-          [this, clicked = notice.clicked](QDBusPendingCallWatcher* call) {
+          [this, bringUp = notice.bringUp](QDBusPendingCallWatcher* call) {
             call->deleteLater();
             QDBusPendingReply<uint> reply = *call;
-            if (reply.isError()) {
-              // The service went away: ask again before the next notice.
-              bodyMarkup_.reset();
-              return;
-            }
+            if (reply.isError()) return;  // no service on the bus: nothing shown
             if (shown_.size() >= kMostRemembered) shown_.erase(shown_.begin());
-            shown_[reply.value()] = clicked;
+            shown_[reply.value()] = bringUp;
           });
 }
 
@@ -92,8 +75,8 @@ void TDesktopNotifier::ActionInvoked(uint id, const QString& action) {
   const auto found = shown_.find(id);
   if (found == shown_.end() || action != QStringLiteral("default")) return;
   // Copied: what it runs may show another notice.
-  const std::function<void()> clicked = found->second;
-  if (clicked) clicked();
+  const std::function<bool()> bringUp = found->second;
+  if (OnClicked) OnClicked(bringUp);
 }
 
 void TDesktopNotifier::NotificationClosed(uint id, uint) { shown_.erase(id); }

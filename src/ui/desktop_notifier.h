@@ -2,35 +2,31 @@
 // The desktop's notification service (org.freedesktop.Notifications on the
 // session bus), reached through QtDBus. Every call is asynchronous: the
 // interface thread never waits for the bus, and with no service on the bus
-// (or no bus at all) a notice is simply not shown.
+// (or no bus at all) a notice is simply not shown. Notices are paced (a
+// burst becomes one gathered notice) and always go out as plain text with
+// markup escaped: a service may read markup whatever it advertises.
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
-#include <deque>
 #include <functional>
 #include <map>
-#include <optional>
 
 #include "text/desktop_notice.h"
-
-class QDBusPendingCallWatcher;
+#include "text/notice_pacer.h"
 
 class TDesktopNotifier : public QObject {
   Q_OBJECT
  public:
   explicit TDesktopNotifier(QObject* parent = nullptr);
-  // Shows the notice; `clicked` runs when the user clicks it.
-  void Show(const TDesktopNotice& notice, std::function<void()> clicked);
+  // Shows the notice now or as part of a gathered one.
+  void Show(const TDesktopNotice& notice);
+  // A click on a shown notice: what it is about is brought up.
+  std::function<void(const std::function<bool()>& bringUp)> OnClicked;
 
  private:
-  struct TPending {
-    QString summary;
-    QString body;
-    std::function<void()> clicked;
-  };
-  void AskCapabilities();
-  void CapabilitiesAnswered(QDBusPendingCallWatcher* call);
-  void Send(const TPending& notice);
+  void Send(const TDesktopNotice& notice);
+  void FlushHeld();
 
  private Q_SLOTS:
   // The service's signals, heard for every program's notifications.
@@ -38,15 +34,10 @@ class TDesktopNotifier : public QObject {
   void NotificationClosed(uint id, uint reason);
 
  private:
-
-  // Whether the service reads bodies as markup; unknown until it answered.
-  std::optional<bool> bodyMarkup_;
-  bool asking_ = false;
-  // Notices that wait for the service's answer about markup.
-  std::deque<TPending> waiting_;
-  // What a click on each shown notification does, by the service's id; the
-  // oldest go first should the service never say they closed.
-  std::map<uint, std::function<void()>> shown_;
+  TNoticePacer pacer_;
+  QTimer flushTimer_;
+  // What a click on each shown notification brings up, by the service's
+  // id; the oldest go first should the service never say they closed.
+  std::map<uint, std::function<bool()>> shown_;
   static constexpr std::size_t kMostRemembered = 64;
-  static constexpr std::size_t kMostWaiting = 16;
 };

@@ -91,6 +91,7 @@ TQtDesktop::TQtDesktop(QApplication& app)
     if (state == Qt::ApplicationActive) tray_.Seen();
   });
   services_.OnNotify = [this](const TDesktopNotice& notice) { Notify(notice); };
+  notifier_.OnClicked = [this](const std::function<bool()>& bringUp) { NoticeClicked(bringUp); };
   tray_.OnExit = [this] { mainForm_.Exit(); };
   dialogs_.OnPreferencesApplied = [this] { tray_.SetEnabled(GlobalData().Read(settings::TrayIcon)); };
 }
@@ -136,7 +137,7 @@ void TQtDesktop::Notify(const TDesktopNotice& notice) {
   // Checked again here: the state may have changed since the engine read it.
   if (QGuiApplication::applicationState() == Qt::ApplicationActive) return;
   if (tray_.Enabled()) tray_.Unread(notice);
-  if (notice.popup) notifier_.Show(notice, [this, bringUp = notice.bringUp] { NoticeClicked(bringUp); });
+  if (notice.popup) notifier_.Show(notice);
 }
 
 void TQtDesktop::NoticeClicked(const std::function<bool()>& bringUp) {

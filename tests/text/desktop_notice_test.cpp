@@ -1,12 +1,15 @@
 // The rules of the desktop's notices: which events are told at all, what a
 // notice says, and what is done to the network's text before a notification
-// shows it (formatting codes out, at most 200 characters, markup escaped).
+// shows it (formatting codes out, at most 200 characters, markup escaped),
+// and how a burst of them is paced.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "encoding/utf8.h"
 #include "text/desktop_notice.h"
+#include "text/notice_pacer.h"
 
 namespace {
 
@@ -139,4 +142,61 @@ TEST(DesktopNoticeTest, MarkupCharactersAreEscaped) {
       {"nulla da fare", "nulla da fare"},
   };
   for (const auto& c : cases) EXPECT_EQ(EscapeNoticeMarkup(c.in), c.out) << c.in;
+}
+
+namespace {
+
+TDesktopNotice Private(const std::string& from, const std::string& body) {
+  TDesktopNotice notice;
+  notice.from = from;
+  notice.summary = "Messaggio privato da " + from;
+  notice.body = body;
+  return notice;
+}
+
+}  // namespace
+
+// A burst: the first few pop up as they come, the rest are held and become
+// one notice when the span allows another; what comes later, after a
+// pause, pops up again as it comes.
+TEST(NoticePacer, ABurstBecomesOneGatheredNotice) {
+  TNoticePacer pacer;
+  std::int64_t now = 1000;
+  std::vector<std::string> shown;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string from = i % 2 ? "bob" : std::string("anna") + (i > 10 ? std::to_string(i) : "");
+    if (auto notice = pacer.Offer(Private(from, "riga " + std::to_string(i)), now)) shown.push_back(notice->summary);
+    now += 1;
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"Messaggio privato da anna", "Messaggio privato da bob",
+                                             "Messaggio privato da anna"}));
+  EXPECT_EQ(pacer.Held(), 997u);
+  EXPECT_EQ(pacer.NextFlushMs(), 1000 + TNoticePacer::kSpanMs);
+  EXPECT_FALSE(pacer.Flush(1000 + TNoticePacer::kSpanMs - 1));
+  const auto gathered = pacer.Flush(1000 + TNoticePacer::kSpanMs);
+  ASSERT_TRUE(gathered);
+  EXPECT_EQ(gathered->summary, "997 messaggi privati da bob, anna, anna12\xE2\x80\xA6");
+  EXPECT_EQ(gathered->body, "riga 999");
+  EXPECT_EQ(pacer.Held(), 0u);
+  EXPECT_EQ(pacer.NextFlushMs(), -1);
+  EXPECT_FALSE(pacer.Flush(100000));
+
+  // A single held notice comes out as it was.
+  now = 100000;
+  for (int i = 0; i < 4; ++i) pacer.Offer(Private("carla", "ciao " + std::to_string(i)), now + i);
+  const auto one = pacer.Flush(now + TNoticePacer::kSpanMs);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->summary, "Messaggio privato da carla");
+  EXPECT_EQ(one->body, "ciao 3");
+  // Kinds mixed: the gathered notice names no kind.
+  now = 200000;
+  for (int i = 0; i < 3; ++i) pacer.Offer(Private("x", "x"), now);
+  TDesktopNotice invite;
+  invite.kind = TNoticeKind::Invitation;
+  invite.from = "dario";
+  pacer.Offer(Private("x", "x"), now);
+  pacer.Offer(invite, now);
+  EXPECT_EQ(pacer.Flush(now + TNoticePacer::kSpanMs)->summary, "2 notifiche da x, dario");
+  // After a quiet while, notices pop up as they come again.
+  EXPECT_TRUE(pacer.Offer(Private("elena", "di nuovo"), now + 10 * TNoticePacer::kSpanMs));
 }
