@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #include "config/atomic_file.h"
 #include "config/file_text.h"
 #include "config/home.h"
 #include "config/names.h"
+#include "config/regular_file.h"
 #include "platform/clock.h"
 
 namespace {
@@ -103,6 +102,9 @@ std::unordered_map<std::string, std::shared_ptr<TIniManager::Parsed>>& ParsedFil
 // stat) at most this often; a change made by another program is seen within
 // this time, a change made by this one at once.
 constexpr std::int64_t kRecheckMs = 20;
+// Far beyond any settings file; a bigger one is not read on the interface
+// thread.
+constexpr std::size_t kMostIniBytes = 64 << 20;
 
 }  // namespace
 
@@ -133,14 +135,9 @@ const TIniManager::Parsed& TIniManager::Load(bool fresh) const {
   if (current == parsed_->identity) return *parsed_;
   parsed_->identity = current;
   std::string bytes;
-  if (current.exists) {
-    std::ifstream in(path, std::ios::binary);
-    bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(current.size, 0)));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    // The file may have grown since it was looked at.
-    if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  // Something else in the file's place (a FIFO, a device) reads as empty,
+  // and is never waited on.
+  if (current.exists) bytes = ReadRegularFile(path, kMostIniBytes).bytes;
   parsed_->content = TIniContent(filetext::Decode(bytes));
   return *parsed_;
 }

@@ -9,12 +9,13 @@
 
 #include "config/atomic_file.h"
 #include "config/home.h"
+#include "config/regular_file.h"
 #include "config/server_address.h"
 
 namespace {
 
 // Far more than any user's list; a bigger file is no list of ours.
-constexpr std::streamoff kMostBytes = 1 << 20;
+constexpr std::size_t kMostBytes = 1 << 20;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -43,20 +44,14 @@ bool TTrustedCertificates::ValidFingerprint(const std::string& text) {
 void TTrustedCertificates::Load() {
   pins_.clear();
   damaged_ = false;
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    struct stat info{};
-    // There but unreadable is not the same as not there.
-    damaged_ = ::stat(path_.c_str(), &info) == 0;
+  const TFileBytes file = ReadRegularFile(path_, kMostBytes);
+  if (file.status != TFileReadStatus::Read) {
+    // There but unreadable (or no file at all: a FIFO) is not the same as
+    // not there.
+    damaged_ = file.status != TFileReadStatus::Missing;
     return;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMostBytes) {
-    damaged_ = true;
-    return;
-  }
-  in.seekg(0);
+  std::istringstream in(file.bytes);
   std::string line;
   std::map<std::string, std::string> read;
   while (std::getline(in, line)) {

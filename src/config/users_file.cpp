@@ -229,7 +229,9 @@ std::string EncodeUsersFile(const std::vector<std::unique_ptr<TIRCUser>>& users)
 
 TUsersFileContent ReadUsersFile(const std::string& path) {
   TUsersFileContent content;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO in the file's place is turned away below, not
+  // waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT) content.problem = TUsersFileProblem::Unreadable;
     return content;

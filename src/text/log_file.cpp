@@ -1,8 +1,12 @@
 #include "text/log_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "config/home.h"
@@ -21,27 +25,60 @@ void TLogFile::SetFileName(const std::string& fileName) {
   fileName_ = fileName;
 }
 
+namespace {
+
+// Opens the log for appending; -1 when it cannot be, or is a FIFO or a
+// socket (which would take lines nobody keeps, or make the write wait). A
+// device is written to as a file is.
+int OpenForAppending(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Writes all of `bytes`; the error number when that failed, else 0.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+}  // namespace
+
 void TLogFile::SetLogText(const std::string& line) {
   logText_ = line;
   if (fileName_.empty() || !Enabled) return;
-  std::FILE* file = std::fopen(fileName_.c_str(), "ab");
-  if (!file) {
+  int fd = OpenForAppending(fileName_);
+  if (fd < 0) {
     // The log folder may not exist yet (first log, or a folder chosen in
     // the preferences): make it and try once more.
     fs::path folder = fs::path(fileName_).parent_path();
-    if (!folder.empty() && MakeFolders(folder.string())) file = std::fopen(fileName_.c_str(), "ab");
-    if (!file) return;
+    if (!folder.empty() && MakeFolders(folder.string())) fd = OpenForAppending(fileName_);
+    if (fd < 0) return;
   }
-  errno = 0;
-  const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-                       std::fwrite("\r\n", 1, 2, file) == 2;
-  // A full disk often shows only when the buffer is written out, at close.
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed) return;
-  const int error = errno;
+  // The line and its end go in one write, and a write cut short (a full
+  // disk) is taken back: the log never ends in half a line, which the next
+  // line would then run on from.
+  struct stat st {};
+  const off_t before = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+  const int error = WriteAll(fd, line + "\r\n");
+  if (error != 0 && before >= 0) (void)!::ftruncate(fd, before);
+  const bool closed = ::close(fd) == 0;
+  if (error == 0 && closed) return;
+  const int why = error != 0 ? error : errno;
   Enabled = false;
   if (!OnWriteFailed) return;
-  if (error == ENOSPC) OnWriteFailed(it_text::kDiskFull);
-  else if (error == EDQUOT) OnWriteFailed(it_text::kDiskQuota);
+  if (why == ENOSPC) OnWriteFailed(it_text::kDiskFull);
+  else if (why == EDQUOT) OnWriteFailed(it_text::kDiskQuota);
   else OnWriteFailed(it_text::kWriteFailed);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -206,6 +209,32 @@ TEST(LogFile, AFullDiskDisablesTheWriterAndSaysWhyOnce) {
   EXPECT_FALSE(file.Enabled);
   EXPECT_EQ(failures, std::vector<std::string>{"spazio su disco esaurito"});
   EXPECT_EQ(file.LogText(), "seconda");
+}
+
+// The disk fills in the middle of a line (here: the file size limit, which
+// lets a write through in part, as a nearly full disk does): the part that
+// went is taken back, so the log ends with the last whole line.
+TEST(LogFile, ALineIsWrittenWholeOrNotAtAll) {
+  const std::string folder = MakeTempFolder("murmel-log-full");
+  TLogFile file;
+  file.SetFileName(folder + "/#c.clf");
+  std::vector<std::string> failures;
+  file.OnWriteFailed = [&](const std::string& why) { failures.push_back(why); };
+  file.SetLogText("prima riga");
+  const auto before = fs::file_size(folder + "/#c.clf");
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = old;
+  tight.rlim_cur = before + 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  file.SetLogText("una seconda riga che non ci sta");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(ReadFile(folder + "/#c.clf"), "prima riga\r\n");
+  EXPECT_FALSE(file.Enabled);
+  EXPECT_EQ(failures.size(), 1u);
+  fs::remove_all(folder);
 }
 
 TEST_F(LogTest, MissingLogFolderIsCreated) {
