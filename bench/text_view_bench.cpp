@@ -8,7 +8,9 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -183,6 +185,20 @@ void ReportMemory() {
     const TSearchResult result = view->Find("frase che nessuno ha scritto", false, true);
     const double searchMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - searchStart).count();
+    // The search bar as the user types a text found nowhere: every
+    // keystroke starts the search again and gets one slice before the
+    // window answers again; the slowest keystroke is what the user feels.
+    const std::string typed = "frase che nessuno ha scritto";
+    double slowestKeyMs = 0;
+    for (std::size_t n = 1; n <= typed.size(); ++n) {
+      const auto keyStart = std::chrono::steady_clock::now();
+      view->EndSearch();
+      view->StartFind(typed.substr(0, n), false, true);
+      benchmark::DoNotOptimize(view->FindMore(TIRCView::kSearchSliceLines));
+      slowestKeyMs = std::max(slowestKeyMs, std::chrono::duration<double, std::milli>(
+                                                std::chrono::steady_clock::now() - keyStart).count());
+    }
+    view->EndSearch();
     const int count = view->Count();
     view.reset();
 
@@ -190,13 +206,27 @@ void ReportMemory() {
     std::deque<std::string> lines;
     for (int i = 0; i < kept; ++i) lines.push_front(pool[static_cast<std::size_t>(i * 7) % pool.size()].text);
     long long baseline = gLive.load() - beforeBaseline;
+    // The same search over the raw strings: folded copies and a find.
+    const auto rawStart = std::chrono::steady_clock::now();
+    std::size_t rawHits = 0;
+    std::string folded;
+    for (const std::string& line : lines) {
+      folded = line;
+      for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      rawHits += folded.find("frase che nessuno ha scritto") != std::string::npos;
+    }
+    benchmark::DoNotOptimize(rawHits);
+    const double rawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - rawStart).count();
     std::printf("kept %d, %d lines added: %d held, %.1f KiB live (%.0f bytes a line; their text is %.1f KiB), "
                 "peak %.1f KiB\n",
                 kept, 2 * kept, count, full / 1024.0, double(full) / count, rawBytes / 1024.0, peak / 1024.0);
     std::printf("  baseline list of the same %d raw strings: %.1f KiB (view / baseline = %.2f); "
-                "a search through all of them: %.1f ms (%s)\n",
+                "a search through all of them: %.1f ms (%s), the same over the raw strings %.1f ms "
+                "(ratio %.2f)\n",
                 kept, baseline / 1024.0, double(full) / double(baseline), searchMs,
-                result == TSearchResult::NotFound ? "not found" : "found");
+                result == TSearchResult::NotFound ? "not found" : "found", rawMs, searchMs / std::max(rawMs, 1e-3));
+    std::printf("  search bar, typing a text found nowhere: slowest keystroke %.2f ms (one slice of %d lines)\n",
+                slowestKeyMs, TIRCView::kSearchSliceLines);
   }
   TIRCView::SetMaxLines(chosen);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "config/names.h"
 #include "encoding/utf8.h"
@@ -117,6 +118,7 @@ const TIRCString& TIRCView::AddLine(int category, std::string_view text) {
   // with them, and go when their line has gone.
   for (TMark* mark : {&hover_, &found_})
     if (mark->index >= 0 && ++mark->index >= Count()) *mark = TMark{};
+  if (search_.active) ++search_.from;
   std::erase_if(pageRows_, [this](TPageRow& row) { return ++row.index >= Count(); });
   TIRCString& line = lines_.front();
   int position = (old != 0 || selecting_) ? old + 1 : 0;
@@ -131,6 +133,7 @@ void TIRCView::Clear() {
   laidOut_.clear();
   pageRows_.clear();
   hover_ = found_ = TMark{};
+  search_.active = false;
   position_ = -1;
   Changed();
 }
@@ -415,50 +418,79 @@ bool TIRCView::HoverAt(int x, int y) {
 void TIRCView::EndHover() { SetMark(hover_, TMark{}); }
 
 TSearchResult TIRCView::Find(std::string_view text, bool matchCase, bool older) {
-  std::string needle(text);
-  if (!matchCase) FoldForSearch(needle);
-  if (needle.empty() || lines_.empty()) {
+  StartFind(text, matchCase, older);
+  return FindMore(std::numeric_limits<int>::max());
+}
+
+void TIRCView::StartFind(std::string_view text, bool matchCase, bool older) {
+  TSearch& s = search_;
+  s.needle.assign(text);
+  if (!matchCase) FoldForSearch(s.needle);
+  s.matchCase = matchCase;
+  s.older = older;
+  s.marked = found_.index >= 0;
+  s.markedAt = found_.begin;
+  // Without a mark the search starts from the line at the bottom of the
+  // pane, all of it.
+  s.from = s.marked ? found_.index : std::max(position_, 0);
+  s.looked = 0;
+  s.active = true;
+}
+
+// Lines are numbered from the newest, so older lines have higher indexes;
+// within a line, what is older comes first.
+TSearchResult TIRCView::FindMore(int lines) {
+  TSearch& s = search_;
+  if (!s.active) return TSearchResult::NotFound;
+  if (s.needle.empty() || lines_.empty()) {
     EndSearch();
     return TSearchResult::NotFound;
   }
-  auto matchesOf = [&](int index) { return Matches(Line(index).PlainText(), needle, matchCase); };
-  auto found = [&](int index, std::size_t at, bool wrapped) {
-    SetMark(found_, {index, at, at + needle.size()});
+  const int count = Count();
+  const int step = s.older ? 1 : -1;
+  for (int budget = lines; budget > 0 && s.looked <= count; --budget) {
+    const int k = s.looked++;
+    const int index = ((s.from + step * k) % count + count) % count;
+    const bool wrapped = s.older ? index < s.from || (k == count) : index > s.from || (k == count);
+    // Most lines hold nothing: they are passed over without a list.
+    std::string_view text = Line(index).PlainText();
+    if (!s.matchCase) {
+      s.scratch.assign(text);
+      FoldForSearch(s.scratch);
+      text = s.scratch;
+    }
+    if (text.find(s.needle) == std::string_view::npos) continue;
+    const std::vector<std::size_t> at = Matches(text, s.needle, true);
+    std::size_t chosen;
+    if (k == 0 && s.marked) {
+      // The line of the last find: only what lies beyond it that way.
+      if (s.older) {
+        auto before = std::lower_bound(at.begin(), at.end(), s.markedAt);
+        if (before == at.begin()) continue;
+        chosen = *(before - 1);
+      } else {
+        auto after = std::upper_bound(at.begin(), at.end(), s.markedAt);
+        if (after == at.end()) continue;
+        chosen = *after;
+      }
+    } else {
+      chosen = s.older ? at.back() : at.front();
+    }
+    s.active = false;
+    SetMark(found_, {index, chosen, chosen + s.needle.size()});
     // The found line goes to the bottom of the pane, unless the page shows
     // it whole already.
     const bool shown = std::any_of(pageRows_.begin(), pageRows_.end(),
                                    [&](const TPageRow& row) { return row.index == index && row.top >= 0; });
     if (!shown) ScrollTo(index);
-    return wrapped ? TSearchResult::FoundAfterWrap : TSearchResult::Found;
-  };
-
-  // Lines are numbered from the newest, so older lines have higher indexes;
-  // within a line, what is older comes first. Without a mark the search
-  // starts from the line at the bottom of the pane, all of it.
-  const int count = Count();
-  const bool marked = found_.index >= 0;
-  const int from = marked ? found_.index : std::max(position_, 0);
-  const int step = older ? 1 : -1;
-  for (int k = 0; k <= count; ++k) {
-    const int index = ((from + step * k) % count + count) % count;
-    const bool wrapped = older ? index < from || (k == count) : index > from || (k == count);
-    const std::vector<std::size_t> at = matchesOf(index);
-    if (at.empty()) continue;
-    if (k == 0 && marked) {
-      // The line of the last find: only what lies beyond it that way.
-      if (older) {
-        auto before = std::lower_bound(at.begin(), at.end(), found_.begin);
-        if (before != at.begin()) return found(index, *(before - 1), false);
-      } else {
-        auto after = std::upper_bound(at.begin(), at.end(), found_.begin);
-        if (after != at.end()) return found(index, *after, false);
-      }
-      continue;
-    }
-    return found(index, older ? at.back() : at.front(), wrapped);
+    return wrapped && !(k == 0 && s.marked) ? TSearchResult::FoundAfterWrap : TSearchResult::Found;
   }
+  if (s.looked <= count) return TSearchResult::Searching;
   EndSearch();
   return TSearchResult::NotFound;
 }
 
-void TIRCView::EndSearch() { SetMark(found_, TMark{}); }
+void TIRCView::EndSearch() {
+  search_.active = false;
+  SetMark(found_, TMark{});
+}

@@ -62,7 +62,8 @@ struct TViewPage {
 
 enum class TScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbTrack, Other };
 
-enum class TSearchResult { NotFound, Found, FoundAfterWrap };
+// Searching: a search in slices has more lines to look at (FindMore).
+enum class TSearchResult { NotFound, Found, FoundAfterWrap, Searching };
 
 struct TScrollBarState {
   int min = 0;
@@ -148,6 +149,15 @@ class TIRCView {
   // round past the end. What is found is marked and scrolled to the bottom
   // of the pane.
   TSearchResult Find(std::string_view text, bool matchCase, bool older);
+  // The same in slices, for the interface to stay answering over a long
+  // history: StartFind sets the search up, each FindMore looks at no more
+  // than `lines` lines and answers Searching while there are more. Lines
+  // that arrive meanwhile move the search along with the marks.
+  void StartFind(std::string_view text, bool matchCase, bool older);
+  TSearchResult FindMore(int lines);
+  bool Searching() const { return search_.active; }
+  // Lines a slice of the interface's search looks at: a few milliseconds.
+  static constexpr int kSearchSliceLines = 4000;
   // The search is over: the mark goes, and the next Find starts afresh.
   void EndSearch();
   // The line and the bytes of its plain text the search marks (line -1 for
@@ -214,4 +224,17 @@ class TIRCView {
   std::vector<TPageRow> pageRows_;
   TMark hover_;
   TMark found_;
+  // The search under way: from which line, which way, how far it has got.
+  struct TSearch {
+    bool active = false;
+    std::string needle;  // folded when the case does not matter
+    bool matchCase = false;
+    bool older = true;
+    bool marked = false;  // it goes on from the last find, on line `from`
+    std::size_t markedAt = 0;
+    int from = 0;
+    int looked = 0;  // lines looked at so far, of Count() + 1
+    std::string scratch;  // a line folded, reused
+  };
+  TSearch search_;
 };

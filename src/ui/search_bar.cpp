@@ -12,6 +12,10 @@
 #include "ui/qt_text.h"
 
 TSearchBar::TSearchBar(TIRCView& view, QWidget* parent) : QWidget(parent), view_(view) {
+  slices_.setSingleShot(true);
+  connect(&slices_, &QTimer::timeout, this, [this] {
+    if (view_.Searching()) SearchOn();
+  });
   setAutoFillBackground(true);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -61,6 +65,7 @@ void TSearchBar::Open() {
 }
 
 void TSearchBar::Close() {
+  slices_.stop();
   view_.EndSearch();
   outcome_->clear();
   // The keyboard goes back to the conversation's window, where the user
@@ -75,6 +80,7 @@ QString TSearchBar::Outcome() const { return outcome_->text(); }
 
 // A new text or case rule searches afresh from the bottom of the pane.
 void TSearchBar::Restart() {
+  slices_.stop();
   view_.EndSearch();
   if (field_->text().isEmpty()) {
     outcome_->clear();
@@ -86,13 +92,25 @@ void TSearchBar::Restart() {
 void TSearchBar::Search(bool older) {
   const std::string text = FromQString(field_->text());
   if (text.empty()) return;
-  switch (view_.Find(text, matchCase_->isChecked(), older)) {
+  searchOlder_ = older;
+  view_.StartFind(text, matchCase_->isChecked(), older);
+  SearchOn();
+}
+
+void TSearchBar::SearchOn() {
+  switch (view_.FindMore(TIRCView::kSearchSliceLines)) {
     case TSearchResult::Found: outcome_->clear(); break;
     case TSearchResult::FoundAfterWrap:
-      outcome_->setText(ToQString(older ? "Ricominciato dalla fine" : "Ricominciato dall'inizio"));
+      outcome_->setText(ToQString(searchOlder_ ? "Ricominciato dalla fine" : "Ricominciato dall'inizio"));
       break;
     case TSearchResult::NotFound: outcome_->setText(ToQString("Non trovato")); break;
+    case TSearchResult::Searching:
+      // The rest after the events waiting, keystrokes first.
+      outcome_->setText(ToQString("Ricerca in corso\xE2\x80\xA6"));
+      slices_.start(0);
+      return;
   }
+  slices_.stop();
 }
 
 bool TSearchBar::eventFilter(QObject* watched, QEvent* event) {

@@ -4,7 +4,10 @@
 // "Maiuscole/minuscole" switch and what the last search found. Typing
 // searches at once from the bottom of the pane upwards; Enter goes on to
 // older lines, Shift+Enter to newer ones, Esc closes the bar and drops the
-// mark. The finding is the view's own (TIRCView::Find).
+// mark. The finding is the view's own (TIRCView::Find), done in slices
+// between which the window keeps answering: a long history is searched
+// without a keystroke ever waiting for all of it.
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -41,6 +44,11 @@ class TSearchBar : public QWidget {
  private:
   void Search(bool older);
   void Restart();
+  // One slice of the search under way, and what it found.
+  void SearchOn();
+
+  QTimer slices_;
+  bool searchOlder_ = true;
 
   TIRCView& view_;
   QLineEdit* field_;

@@ -159,6 +159,39 @@ TEST_F(IRCViewTest, SearchFindsMarksAndGoesRoundTheEnds) {
   }
 }
 
+// The search in slices finds what the whole search finds, looks at no more
+// lines a slice than it is given, and keeps its place while new lines
+// arrive between slices.
+TEST_F(IRCViewTest, ASearchInSlicesFindsWhatTheWholeSearchFinds) {
+  TIRCView::SetMaxLines(20000);
+  view_.AddLine(mcNormal, "un ago nel pagliaio");
+  AddNumbered(9999);
+  view_.StartFind("AGO", false, true);
+  int slices = 0;
+  TSearchResult result;
+  while ((result = view_.FindMore(1000)) == TSearchResult::Searching) {
+    ++slices;
+    view_.AddLine(mcNormal, "una riga nuova");
+  }
+  EXPECT_EQ(result, TSearchResult::Found);
+  EXPECT_EQ(slices, 9);
+  EXPECT_EQ(view_.Line(view_.FoundLine()).PlainText(), "un ago nel pagliaio");
+  EXPECT_FALSE(view_.Searching());
+
+  // Nothing to find: every line once, then the end of it.
+  view_.EndSearch();
+  view_.StartFind("zeta", false, true);
+  slices = 0;
+  while ((result = view_.FindMore(4000)) == TSearchResult::Searching) ++slices;
+  EXPECT_EQ(result, TSearchResult::NotFound);
+  EXPECT_EQ(slices, (view_.Count() + 1) / 4000);
+  // A search ended, or a view cleared, has nothing more to look at.
+  view_.StartFind("zeta", false, true);
+  view_.Clear();
+  EXPECT_EQ(view_.FindMore(10), TSearchResult::NotFound);
+  TIRCView::SetMaxLines(TIRCView::kDefaultMaxNum);
+}
+
 TEST_F(IRCViewTest, WhatTheSearchFindsIsMarkedAndScrolledTo) {
   view_.AddLine(mcNormal, "un ago nel pagliaio");
   AddNumbered(20);
