@@ -121,6 +121,7 @@ void TSockets::NameAnswered(TNameAnswer answer, int port) {
 
 void TSockets::StartAttempts(std::vector<TResolvedAddress> addresses, int port) {
   candidates_ = std::move(addresses);
+  if (candidates_.size() > kMostAddressesTried) candidates_.resize(kMostAddressesTried);
   for (TResolvedAddress& address : candidates_) address.SetPort(port);
   nextCandidate_ = 0;
   int lastError = 0;

@@ -51,6 +51,10 @@ class TSockets {
   // long while others are left, so that one address that swallows the
   // connection attempt does not hold up the others.
   static constexpr int kPerAddressWaitMs = 4000;
+  // The first this many addresses of a name are tried, the rest never: a
+  // name server that answers thousands would have them all tried, one
+  // after the other, on the interface thread.
+  static constexpr std::size_t kMostAddressesTried = 32;
   // Small writes leave at once instead of waiting for the peer's TCP
   // acknowledgement: the DCC protocols answer every block with four bytes,
   // and Nagle's rule would hold each answer for the peer's delayed ACK.

@@ -86,7 +86,12 @@ void CutPiece(const std::vector<TPlaced>& piece, std::vector<TSpellWord>& words)
   std::string plain;
   for (const TPlaced& p : piece) utf8::Append(plain, p.c);
   if (plain.empty() || plain[0] == '/' || IsAddress(plain)) return;
-  const std::string core = NickCore(plain);
+  // A piece longer than any nick names nobody, and is not copied into each
+  // of its words: a pasted run of 100 000 letters without a space would
+  // make that a gigabyte.
+  constexpr std::size_t kLongestNickPiece = 128;
+  std::string core = NickCore(plain);
+  if (core.size() > kLongestNickPiece) core.clear();
   std::size_t i = 0;
   while (i < piece.size()) {
     if (!IsWordStart(piece[i].c)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <unordered_set>
 
 char FoldAsciiLetter(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
@@ -55,13 +56,18 @@ bool TWordCompletion::Start(const TEditState& field, const TCompletionWords& wor
   } else if (wordStart == 0) {
     suffix_ = ": ";
   }
+  // Each candidate once; a set, since a channel of 50 000 whose names all
+  // start alike would make a search of the list for each of them a long
+  // wait after one Tab.
+  std::unordered_set<std::string> taken;
   for (const std::string& candidate : *candidates) {
     if (!StartsWith(candidate, prefix, fold)) continue;
     // Commands keep the case the user began them in.
-    std::string shown = candidate;
+    std::string shown = head + candidate;
     if (!head.empty() && !prefix.empty() && std::islower(static_cast<unsigned char>(prefix[0])))
-      std::transform(shown.begin(), shown.end(), shown.begin(), FoldAsciiLetter);
-    if (std::find(matches_.begin(), matches_.end(), head + shown) == matches_.end()) matches_.push_back(head + shown);
+      std::transform(shown.begin() + static_cast<std::ptrdiff_t>(head.size()), shown.end(),
+                     shown.begin() + static_cast<std::ptrdiff_t>(head.size()), FoldAsciiLetter);
+    if (taken.insert(shown).second) matches_.push_back(std::move(shown));
   }
   if (matches_.empty()) return false;
   before_ = field.text.substr(0, wordStart);

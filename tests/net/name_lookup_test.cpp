@@ -38,6 +38,7 @@ struct ResolverScript {
   std::atomic<int> delayMs{0};
   std::atomic<int> failure{0};
   std::atomic<bool> ipv6First{false};  // answer ::1 before 127.0.0.1
+  std::atomic<int> refusing{0};        // addresses nobody listens on (the IPv6 loopback), first
   std::atomic<int> answered{0};
 };
 ResolverScript script;
@@ -49,6 +50,7 @@ TNameAnswer ScriptedResolver(const std::string&) {
     answer.error = script.failure.load();
   } else {
     if (script.ipv6First.load()) answer.addresses.push_back(*NumericAddress("::1"));
+    for (int i = 0; i < script.refusing.load(); ++i) answer.addresses.push_back(*NumericAddress("::1"));
     answer.addresses.push_back(*NumericAddress("127.0.0.1"));
   }
   ++script.answered;
@@ -102,6 +104,7 @@ class NameLookupTest : public ::testing::Test {
     script.delayMs = 0;
     script.failure = 0;
     script.ipv6First = false;
+    script.refusing = 0;
     SetNameResolver(&ScriptedResolver);
     ASSERT_TRUE(server.ListenOnFreePort());
     server.OnSessionAvailable = [](TSockets& s, int) { s.Accept(); };
@@ -158,6 +161,23 @@ TEST_F(NameLookupTest, ASlowLookupLeavesTheLoopTurningAndThenConnects) {
   EXPECT_EQ(TSockets::NameLookups(), lookupsBefore + 1);
   EXPECT_EQ(client.GetPeerAddress(client.ConnectedSocket()), "127.0.0.1");
   EXPECT_EQ(error, -1);
+}
+
+// A name with thousands of addresses: only the first few are tried. Here
+// every one of them refuses, and the one that would answer comes after.
+TEST_F(NameLookupTest, OnlyTheFirstAddressesOfAManyAddressedNameAreTried) {
+  for (const int refusing : {static_cast<int>(TSockets::kMostAddressesTried) - 1, 20000}) {
+    SCOPED_TRACE(refusing);
+    script.refusing = refusing;
+    connected = false;
+    error = -1;
+    client.IPAddr = "molti.murmel.test";
+    client.SConnect();
+    ASSERT_TRUE(platform::RunLoopUntil([&] { return connected || error != -1; }, 15000));
+    EXPECT_EQ(connected, refusing < static_cast<int>(TSockets::kMostAddressesTried));
+    client.Disconnect(false);
+    platform::RunLoopUntil([] { return false; }, 100);
+  }
 }
 
 TEST_F(NameLookupTest, ASocketGoneDuringItsLookupIsNotTouchedByTheAnswer) {

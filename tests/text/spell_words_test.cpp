@@ -4,6 +4,8 @@
 // an older 8-bit encoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -110,6 +112,35 @@ TEST_F(SpellWordsTest, AMarkCoversTheWordInTheFieldsUnits) {
     EXPECT_EQ(marked[0].start, c.start) << c.line;
     EXPECT_EQ(marked[0].length, c.length) << c.line;
   }
+}
+
+// Hostile typed or pasted text: 100 000 characters without a space, words
+// of letters among stray bytes, one endless word. Every word is found in its
+// place, none carries more than a nick's worth of its piece, and a nick in
+// an ordinary piece is still recognised.
+TEST_F(SpellWordsTest, LongPastedTextKeepsEachWordSmall) {
+  std::string run;
+  while (run.size() < 100000) run += "qesto\xC3\xA8\xFF\x80";
+  const std::string cases[] = {run, std::string(100000, 'a'), std::string(50000, '\'') + "qesto"};
+  for (const std::string& line : cases) {
+    SCOPED_TRACE(line.substr(0, 20));
+    const std::vector<TSpellWord> words = WordsToCheck(line);
+    ASSERT_FALSE(words.empty());
+    std::size_t longestPiece = 0, wordBytes = 0;
+    for (const TSpellWord& word : words) {
+      longestPiece = std::max(longestPiece, word.piece.size());
+      wordBytes += word.word.size();
+    }
+    EXPECT_LE(longestPiece, 128u);
+    EXPECT_LE(wordBytes, line.size() * 2);
+  }
+  const std::vector<TSpellWord> misspelt = MisspeltWords("qesto [Pippo]:", Italian(), [] {
+    TCompletionWords words;
+    words.nicks = {"[pippo]"};
+    return words;
+  });
+  ASSERT_EQ(misspelt.size(), 1u);
+  EXPECT_EQ(misspelt[0].word, "qesto");
 }
 
 TEST_F(SpellWordsTest, TheWindowIsAskedOnlyWhenAWordWasRejected) {

@@ -87,4 +87,24 @@ TEST(WordCompletionTest, AnEditStartsAfresh) {
   EXPECT_EQ(other.text, "marta: ");
 }
 
+// A channel of 50 000 whose nicks all start alike, each listed twice (a
+// speaker, then a member): every nick is offered once, in the list's order.
+TEST(WordCompletionTest, ABigChannelOffersEachNickOnce) {
+  auto words = [] {
+    TCompletionWords big;
+    for (int round = 0; round < 2; ++round)
+      for (int i = 0; i < 50000; ++i) big.nicks.push_back("utente" + std::to_string(i));
+    return big;
+  };
+  TWordCompletion completion;
+  TEditState field{"ut", 2, 0};
+  ASSERT_TRUE(completion.Complete(field, false, words));
+  EXPECT_EQ(field.text, "utente0: ");
+  // Back from the first: the last, once.
+  ASSERT_TRUE(completion.Complete(field, true, words));
+  EXPECT_EQ(field.text, "utente49999: ");
+  ASSERT_TRUE(completion.Complete(field, true, words));
+  EXPECT_EQ(field.text, "utente49998: ");
+}
+
 }  // namespace
