@@ -17,6 +17,12 @@
 // bytes and MODE lines of 5 000 letters. Reported in bytes per second
 // against the raw reader of the same stream: a cost linear in the input
 // keeps the ratio near that of ordinary traffic.
+// Scenario 5: floods of the newest protocol: a server announcing MONITOR
+// repeats that a friend of the notify list came, without the address, and
+// a server acknowledges capabilities nobody asked for (with offers and
+// withdrawals between). Each at two lengths, a quarter and all of it: time
+// per line and peak heap stay the same when the cost follows the lines and
+// not the history; the USERHOST questions sent are counted.
 #include <arpa/inet.h>
 #include <malloc.h>
 #include <netinet/in.h>
@@ -41,6 +47,11 @@
 
 #include "config/global_data.h"
 #include "config/home.h"
+#include "config/irc_user.h"
+#include "config/user_database.h"
+#include "config/users_list.h"
+#include "irc/protocol/presence.h"
+#include "irc/protocol/server_features.h"
 #include "irc/protocol/server_link.h"
 #include "irc/state/target_list.h"
 #include "irc/windows/channel_form.h"
@@ -226,8 +237,15 @@ class ScriptedServer {
       if (n <= 0) return;
       pending.append(buffer, static_cast<std::size_t>(n));
     }
+    for (std::size_t at = 0; (at = pending.find("USERHOST", at)) != std::string::npos; ++at) ++userhosts;
     pending.clear();
   }
+
+ public:
+  // USERHOST lines the client sent.
+  int userhosts = 0;
+
+ private:
 
   const TlsServerSide* tls_;
   SSL* ssl_ = nullptr;
@@ -246,7 +264,7 @@ double ThreadCpuMs() {
 // trusted by its fingerprint; `connectCpuMs` then receives the interface
 // thread's processor time from the connect until the session was up.
 double RunEngine(const Stream& stream, const char* channel, long& addedKiB, int* targets = nullptr,
-                 const TlsServerSide* tls = nullptr, double* connectCpuMs = nullptr) {
+                 const TlsServerSide* tls = nullptr, double* connectCpuMs = nullptr, int* userhosts = nullptr) {
   ScriptedServer server(tls);
   std::atomic<bool> ready{false};
   double seconds = 0;
@@ -283,6 +301,9 @@ double RunEngine(const Stream& stream, const char* channel, long& addedKiB, int*
           return s && s->Members().Count() > 0;
         },
         10000);
+    // The notify list's watch, which the program starts at its next idle
+    // turn after the message of the day.
+    if (link.Features().MonitorLimit() > 0) link.Presence().StartTimers();
     ready = true;
     platform::RunLoopUntil([&] { return seconds > 0; }, 600000);
     addedKiB = static_cast<long>((heap::peak.load() - before) / 1024);
@@ -291,8 +312,48 @@ double RunEngine(const Stream& stream, const char* channel, long& addedKiB, int*
       *targets = link.Targets().Count();
     }
     writer.join();
+    if (userhosts) *userhosts = server.userhosts;
   }
   return seconds;
+}
+
+// A friend on the notify list, watched by a server that offers MONITOR, and
+// that server saying again and again that the friend came, without the
+// address.
+Stream MonitorFlood(int count) {
+  Stream s;
+  s.setup = ":srv 001 me :Welcome\r\n:srv 005 me MONITOR=100 :are supported\r\n:srv 376 me :End of MOTD\r\n"
+            ":me!u@h JOIN :#bench\r\n:srv 353 me = #bench :@me\r\n:srv 366 me #bench :End of NAMES list.\r\n";
+  for (int i = 0; i < count; ++i) s.traffic += ":srv 730 me :anna\r\n";
+  s.lines = count;
+  return s;
+}
+
+// Acknowledgements of forty new names a line, and offers and withdrawals
+// of as many, after a negotiation that asked for one capability.
+Stream CapabilityFlood(int count) {
+  Stream s;
+  s.setup = ":srv CAP * LS :batch\r\n:srv CAP me ACK :batch\r\n:srv 001 me :Welcome\r\n"
+            ":me!u@h JOIN :#bench\r\n:srv 353 me = #bench :@me\r\n:srv 366 me #bench :End of NAMES list.\r\n";
+  for (int i = 0; i < count; ++i) {
+    std::string names;
+    for (int j = 0; j < 40; ++j) names += (j ? " nome" : "nome") + std::to_string(i) + "-" + std::to_string(j);
+    const char* sub = i % 3 == 0 ? "ACK" : i % 3 == 1 ? "NEW" : "DEL";
+    s.traffic += ":srv CAP me " + std::string(sub) + " :" + names + "\r\n";
+  }
+  s.lines = count;
+  return s;
+}
+
+void AddFriend(const std::string& nick) {
+  auto list = std::make_unique<TIRCUsersList>();
+  TIRCUser& user = list->Add(std::make_unique<TIRCUser>());
+  user.SetName("Amica");
+  user.Masks = {"*!*@*"};
+  user.Active = true;
+  user.Notify = true;
+  user.NotifyNicks = nick;
+  SetUsersList(std::move(list));
 }
 
 // The baseline: 64 KiB reads, lines cut at CR LF, the PING answered.
@@ -432,6 +493,40 @@ int main(int argc, char** argv) {
               boundedWindows, boundedKiB, best(bounded), median(bounded));
   std::printf("  without it:                       %3d windows, peak heap added %7ld KiB, %9.0f %9.0f lines/s\n",
               unboundedWindows, unboundedKiB, best(unbounded), median(unbounded));
+
+  // The floods of the newest protocol, at a quarter and at all of their
+  // length: lines per second and peak heap added.
+  {
+    AddFriend("anna");
+    const int full = quick ? 4000 : 20000;
+    struct Flood {
+      const char* name;
+      Stream quarter, whole;
+    } floods[] = {{"MONITOR 730 without the address", MonitorFlood(full / 4), MonitorFlood(full)},
+                  {"CAP ACK/NEW/DEL of 40 unknown names", CapabilityFlood(full / 4), CapabilityFlood(full)}};
+    for (Flood& flood : floods) {
+      std::vector<double> quarterRate, wholeRate;
+      long quarterKiB = 0, wholeKiB = 0;
+      int quarterAsked = 0, wholeAsked = 0;
+      heap::counting = true;
+      RunEngine(flood.quarter, "#bench", quarterKiB, nullptr, nullptr, nullptr, &quarterAsked);
+      RunEngine(flood.whole, "#bench", wholeKiB, nullptr, nullptr, nullptr, &wholeAsked);
+      heap::counting = false;
+      for (int i = 0; i < runs; ++i) {
+        quarterRate.push_back(flood.quarter.lines / RunEngine(flood.quarter, "#bench", ignored));
+        wholeRate.push_back(flood.whole.lines / RunEngine(flood.whole, "#bench", ignored));
+      }
+      std::printf("Flood: %s, %d and %d lines, best and median of %d runs\n", flood.name, flood.quarter.lines,
+                  flood.whole.lines, runs);
+      std::printf("  %6d lines: %11.0f %11.0f lines/s, peak heap added %6ld KiB, %d USERHOST sent\n",
+                  flood.quarter.lines, best(quarterRate), median(quarterRate), quarterKiB, quarterAsked);
+      std::printf("  %6d lines: %11.0f %11.0f lines/s, peak heap added %6ld KiB, %d USERHOST sent\n",
+                  flood.whole.lines, best(wholeRate), median(wholeRate), wholeKiB, wholeAsked);
+      std::printf("  time per line, all against a quarter: best %.2f, median %.2f times\n",
+                  best(quarterRate) / best(wholeRate), median(quarterRate) / median(wholeRate));
+    }
+    SetUsersList(nullptr);
+  }
 
   // The message stream through TLS, against the same stream in the clear.
   // The secure side's trusted authorities are loaded before: that happens
