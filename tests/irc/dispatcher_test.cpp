@@ -112,16 +112,45 @@ TEST_F(DispatcherTest, SeparateJoinPartView) {
   EXPECT_TRUE(w->JoinPartPanelVisible());
 }
 
-TEST_F(DispatcherTest, QuitReachesQueriesOfEveryLink) {
-  Recv(":bob!b@host PRIVMSG me :ciao");
+// Two connections, each with a "bob" in "#x" and a private conversation
+// with "bob": the same nick on two networks is two people. What bob does
+// on this connection (a quit, a new nick, going away) changes nothing of
+// the other's windows.
+TEST_F(DispatcherTest, WhatSomebodyDoesOnOneConnectionStaysThere) {
+  FakeIrcServer otherServer;
+  TIRCServerLink other;
+  ASSERT_TRUE(RegisterLink(other, otherServer));
+  for (TIRCServerLink* l : {&link, &other}) {
+    ExecuteCommand(*l, "", "/JOIN #x");
+    for (const char* line : {":me!user@127.0.0.1 JOIN :#x", ":127.0.0.1 353 me = #x :@me bob",
+                             ":127.0.0.1 366 me #x :End of NAMES list.", ":bob!b@host PRIVMSG me :ciao"})
+      l->Post(std::make_unique<TIRCEvent>(line, false));
+  }
+  auto* otherChannel = static_cast<TChannelForm*>(other.Targets().TargetWindow("#x"));
+  auto* otherQuery = static_cast<TChUserForm*>(other.Targets().TargetWindow("bob"));
+  ASSERT_NE(otherChannel, nullptr);
+  ASSERT_NE(otherQuery, nullptr);
+  const int channelLines = otherChannel->View().Count(), queryLines = otherQuery->View().Count();
+  auto otherBob = [&] { return otherChannel->State().Members().Find("bob"); };
+
+  Recv(":bob!b@host AWAY :a pranzo");
+  ASSERT_NE(otherBob(), nullptr);
+  EXPECT_FALSE(otherBob()->Away);
+  Recv(":bob!b@host NICK :roberto");
+  EXPECT_NE(otherBob(), nullptr);
+  EXPECT_EQ(other.Targets().TargetWindow("bob"), otherQuery);
+  Recv(":roberto!b@host NICK :bob");
+  Recv(":bob!b@host QUIT :bye");
+  EXPECT_NE(otherBob(), nullptr);
+  EXPECT_EQ(otherChannel->View().Count(), channelLines);
+  EXPECT_EQ(otherQuery->View().Count(), queryLines);
+
+  // On its own connection the quit is shown where bob was known.
+  Recv(":bob!b@host PRIVMSG me :di nuovo");
   TChUserForm* query = Window("bob");
   ASSERT_NE(query, nullptr);
-  EXPECT_EQ(query->Subtitle(), "b@host");
-  TIRCServerLink other;  // a second link with a query of its own to the same nick
-  other.Targets().ShowInTarget("bob", 0, "altro");
   Recv(":bob!b@host QUIT :bye");
   EXPECT_TRUE(Shows(query->View(), "ha lasciato IRC"));
-  EXPECT_TRUE(Shows(static_cast<TChUserForm*>(other.Targets().TargetWindow("bob"))->View(), "ha lasciato IRC"));
   EXPECT_NE(Window("bob"), nullptr);  // query windows stay
 }
 

@@ -253,28 +253,30 @@ void TIRCDispatcher::Part(TIRCEvent& e) {
   if (SameName(nick, link_.CurrentNick())) targets.RemoveTarget(channel);
 }
 
-// A quit concerns every conversation window of every link that knows the nick.
+// A quit concerns every conversation window of this link that knows the
+// nick. The same nick on another connection is somebody else.
 void TIRCDispatcher::Quit(TIRCEvent& e) {
   const std::string nick = std::string(e.Nick());
   const std::string text = FormatMessage(mcQuit, {nick, std::string(e.Param(1))});
   const bool showInChannels = GlobalData().Read(settings::ShowJoinPartQuit);
-  // Gone in a netsplit: this link's windows show it in the netsplit's one line.
+  // Gone in a netsplit: the windows show it in the netsplit's one line.
   TBatches::Batch* netsplit = batches_.Holding(e, TBatches::Kind::Netsplit);
-  const std::vector<TIRCFormBase*> forms = AllIRCForms();
-  for (TIRCFormBase* form : forms) {
-    TConversationWindow* chat = form->AsConversation();
-    TIRCServerLink* link = chat ? ServerLinkOf(*form) : nullptr;
-    TIRCCommChanUser* target = link ? link->Targets().TargetOf(*chat) : nullptr;
-    if (!target || !target->Knows(nick)) continue;
+  TIRCCommList& targets = link_.Targets();
+  // Gathered first: a line shown may change the list.
+  std::vector<TIRCCommChanUser*> knowing;
+  for (int i = 0; i < targets.Count(); ++i)
+    if (targets.Item(i).Window() && targets.Item(i).Knows(nick)) knowing.push_back(&targets.Item(i));
+  for (TIRCCommChanUser* target : knowing) {
+    TConversationWindow* chat = target->Window();
     if (!chat->IsChannelWindow() || showInChannels) {
-      if (netsplit && link == &link_) TBatches::Hold(*netsplit, target->Name(), nick);
+      if (netsplit) TBatches::Hold(*netsplit, target->Name(), nick);
       else chat->AddLine(mcQuit, text);
     }
     // Query windows stay; a channel goes on without the member.
     if (TChannelState* state = target->State()) state->Members().Remove(nick);
   }
   if (netsplit) TBatches::LineHeld(*netsplit);
-  link_.Targets().RemoveUserFromUnshownChannels(nick);
+  targets.RemoveUserFromUnshownChannels(nick);
   link_.Presence().NotifyOffline(nick);
 }
 
