@@ -43,9 +43,10 @@ TEST_P(IRCEventShapeTest, Shape) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IRCEventShapeTest,
     ::testing::Values(ShapeCase{"PING :irc.example", "", "PING", ":irc.example", 1},
-                      ShapeCase{"QUIT", "", "", "", 0},               // one word: no command
+                      ShapeCase{"QUIT", "", "QUIT", "", 0},  // a command without parameters
                       ShapeCase{":server.example", "server.example", "", "", 0},
-                      ShapeCase{":server NOTICE", "server", "", "", 0},
+                      ShapeCase{":server NOTICE", "server", "NOTICE", "", 0},
+                      ShapeCase{":bob!b@h AWAY", "bob!b@h", "AWAY", "", 0},
                       ShapeCase{":s 001 me :Welcome", "s", "001", "me :Welcome", 2},
                       ShapeCase{":s MODE #c  +o", "s", "MODE", "#c  +o", 3},  // two spaces: an empty parameter
                       ShapeCase{":s 353 me = #c :@a +b c", "s", "353", "me = #c :@a +b c", 4},

@@ -36,15 +36,6 @@ bool ChannelParams(const TServerFeatures& features, std::string_view params, boo
   return !withTrailing || params.find(" :", 1) != std::string_view::npos;
 }
 
-// ":nick!user@host AWAY": someone came back (away-notify). A line whose last
-// word is its command has no command to the parser, so it is told by its text.
-bool BackFromAway(const TIRCEvent& e, std::string_view command) {
-  if (!command.empty() || e.Nick().empty()) return false;
-  const std::string_view line = e.Line();
-  constexpr std::string_view kAway = " AWAY";
-  return line.size() == e.Prefix().size() + 1 + kAway.size() && SameName(line.substr(line.size() - kAway.size()), kAway);
-}
-
 // No real server sends a nick this long; one that does would make every
 // later line cost as much as the nick itself, so the line goes no further.
 // Every event passes here: the cheap tests come first (a nick is part of
@@ -127,7 +118,7 @@ void TIRCDispatcher::Dispatch(TIRCEvent& e) {
   }
   if (is("NOTICE") && MatchMask("* *", e.Params())) return Notice(e);
   if (is("NICK")) return Nick(e);
-  if ((is("AWAY") && !e.Nick().empty()) || BackFromAway(e, command)) return Away(e);
+  if (is("AWAY") && !e.Nick().empty()) return Away(e);
   if (is("ACCOUNT") && !e.Nick().empty()) return Account(e);
   if (is("CHGHOST") && !e.Nick().empty()) return ChangeHost(e);
   if (is("BATCH")) return Batch(e);

@@ -60,7 +60,9 @@ std::string_view TIRCEvent::Command() const {
   std::size_t start = CommandStart(line);
   if (start == npos) return {};
   std::size_t end = line.find(' ', start);
-  return end == npos ? std::string_view() : line.substr(start, end - start);
+  // A command that ends the line (":nick!u@h AWAY") is a command with no
+  // parameters.
+  return end == npos ? line.substr(start) : line.substr(start, end - start);
 }
 
 std::string_view TIRCEvent::Params() const {

@@ -46,8 +46,8 @@ class TIRCEvent {
   // The prefix up to its first "!", and what follows that "!".
   std::string_view Nick() const;
   std::string_view UserHost() const;
-  // The word after the prefix. A word that no space follows is no command:
-  // a line of a single word has an empty command.
+  // The word after the prefix, also when it ends the line (then with no
+  // parameters); empty for a line that is only a prefix.
   std::string_view Command() const;
   // Everything after the command and its space.
   std::string_view Params() const;
