@@ -3,7 +3,8 @@
 # targets into build-san/ with clang and the address and undefined-behaviour
 # sanitizers, and runs every test there, the replay of each fuzz corpus
 # included (the benchmarks are built, not run). Any sanitizer report fails
-# its test. The run command's optimised build in build/ is left alone.
+# its test, and any compiler warning fails the build. The run command's
+# optimised build in build/ is left alone.
 #
 # "scripts/test.sh quick" is the loop for every change: an unoptimised
 # build without sanitizers in build-quick/, of the test programs that need
@@ -24,7 +25,7 @@ build=build-san
 scripts/install-deps.sh test
 scripts/install-ircd-irc2.sh "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DMURMEL_SANITIZE=ON -DMURMEL_TESTS=ON -DMURMEL_BENCH=ON
+  -DMURMEL_SANITIZE=ON -DMURMEL_TESTS=ON -DMURMEL_BENCH=ON -DMURMEL_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300

@@ -62,7 +62,9 @@ TEST(RegularFile, OnlyRegularFilesAreReadAndNothingWaits) {
     AnswersAtOnce(fifo, [&] {
       const TFileBytes read = ReadRegularFile(c.path, 16384);
       EXPECT_EQ(read.status, c.status);
-      if (c.status == TFileReadStatus::Read) EXPECT_EQ(read.bytes, "[Server]\nNick=anna\n");
+      if (c.status == TFileReadStatus::Read) {
+        EXPECT_EQ(read.bytes, "[Server]\nNick=anna\n");
+      }
     });
   }
 

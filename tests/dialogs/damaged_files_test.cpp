@@ -87,7 +87,9 @@ TEST_F(DamagedFilesTest, StartWithDefaultsAndNeverCrash) {
     for (int kind = 0; kind < kWindowKindCount; ++kind) {
       TFontSpec font = TGlobalData::DefaultWindowFont(kind);
       g.WindowColor(kind);
-      if (g.WindowFont(kind, font)) EXPECT_LE(font.size, 9999);
+      if (g.WindowFont(kind, font)) {
+        EXPECT_LE(font.size, 9999);
+      }
     }
     TPreferencesDlgNoProtection preferences;
     preferences.Show();

@@ -141,7 +141,6 @@ TEST(MembersTest, FindUsesIrcCaseAndAnswersTheFirstInListOrder) {
 TEST(MembersTest, MemberStaysAtItsAddressWhileOthersComeAndGo) {
   Listed listed;
   TChannelMembers& members = listed.members;
-  TIRCUserList& list = listed.list;
   members.Add("keep", "k@h", false, false);
   const TChannelUser* kept = members.Find("keep");
   for (int i = 0; i < 2000; ++i) members.Add("m" + std::to_string(i), "", i % 7 == 0, i % 11 == 0);

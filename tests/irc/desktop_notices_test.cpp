@@ -76,7 +76,9 @@ TEST_F(DesktopNoticesTest, SettingsDecidePopupAndTray) {
     GlobalData().Write(settings::TrayIcon, c.tray);
     const std::vector<TDesktopNotice> notices = NoticesFor(":bob!u@h PRIVMSG me :ciao");
     ASSERT_EQ(static_cast<int>(notices.size()), c.told);
-    if (c.told) EXPECT_EQ(notices[0].popup, c.popup);
+    if (c.told) {
+      EXPECT_EQ(notices[0].popup, c.popup);
+    }
   }
 }
 

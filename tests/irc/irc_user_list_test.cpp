@@ -13,7 +13,6 @@ namespace {
 
 TEST(UserListTest, RowIconDependsOnFlagsAndModeration) {
   Listed listed;
-  TChannelMembers& members = listed.members;
   TIRCUserList& list = listed.list;
   const TChannelUser op{"o", "", true, true}, voiced{"v", "", false, true}, plain{"p", "", false, false};
   EXPECT_EQ(list.RowIcon(op), TIRCUserList::TRowIcon::Op);
