@@ -47,7 +47,7 @@ class SocketsTest : public ::testing::Test {
   // A listener on a free port and a client connected to it, both accepted.
   void ConnectPair() {
     ASSERT_TRUE(server.ListenOnFreePort());
-    server.OnSessionAvailable = [this](TSockets& s, int) { s.Accept(); };
+    server.OnSessionAvailable = [](TSockets& s, int) { s.Accept(); };
     client.IPAddr = "127.0.0.1";
     client.Port = server.Port;
     client.OnSessionConnected = [this](TSockets&, int) { connected = true; };

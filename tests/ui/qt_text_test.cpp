@@ -14,7 +14,7 @@ TEST(QtText, UnicodeTextComesBackAsTheSameUtf8) {
       "Καλημέρα κόσμε",
       "Доброе утро",
       "ciao 😀 a tutti",
-      "\x02grassetto\x02 \x03" "4,1rosso\x0F",  // the codes pass unchanged
+      "\x02grassetto\x02 \0034,1rosso\x0F",  // the codes pass unchanged
       "",
   };
   for (const char* text : texts) {
