@@ -46,7 +46,7 @@ void TDccLinkContext::Post(std::unique_ptr<TIRCEvent> event) {
   if (TIRCServerLink* link = Link()) link->Post(std::move(event));
 }
 
-TDCCChatForm::TDCCChatForm(TIRCServerLink& link) : TDccLinkHolder(link), TChUserForm(context_) {
+TDCCChatForm::TDCCChatForm(TIRCServerLink& link) : TDccLinkHolder(link), TChatForm(context_) {
   socket_.NoDelay = true;
   socket_.OnDataAvailable = [this](TSockets&, int) { DataAvailable(); };
   socket_.OnSessionAvailable = [this](TSockets&, int) {

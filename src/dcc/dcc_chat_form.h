@@ -45,7 +45,7 @@ struct TDccLinkHolder {
   TDccLinkContext context_;
 };
 
-class TDCCChatForm : private TDccLinkHolder, public TChUserForm, public TDccWindow {
+class TDCCChatForm : private TDccLinkHolder, public TChatForm, public TDccWindow {
  public:
   explicit TDCCChatForm(TIRCServerLink& link);
   ~TDCCChatForm() override;

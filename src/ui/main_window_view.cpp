@@ -22,7 +22,7 @@
 
 #include "irc/windows/irc_form_base.h"
 #include "irc/windows/main_form.h"
-#include "irc/windows/window_list.h"
+#include "irc/windows/window_groups.h"
 #include "ui/qt_text.h"
 #include "ui/window_placement.h"
 #include "ui/window_registry.h"

@@ -1,7 +1,7 @@
 #include "ui/qt_window_factory.h"
 
 #include "irc/windows/channel_form.h"
-#include "irc/windows/query_form.h"
+#include "irc/windows/user_form.h"
 #include "ui/channel_window_view.h"
 #include "ui/query_window_view.h"
 

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "irc/windows/query_form.h"
+#include "irc/windows/user_form.h"
 #include "irc/windows/query_menus.h"
 #include "irc/windows/window_link.h"
 #include "ui/irc_view_widget.h"

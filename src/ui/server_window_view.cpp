@@ -15,7 +15,7 @@
 #include "irc/protocol/server_link.h"
 #include "irc/windows/follow_link.h"
 #include "irc/windows/server_form.h"
-#include "irc/windows/server_menus.h"
+#include "irc/windows/notify_menu.h"
 #include "text/formatting.h"
 #include "ui/irc_edit.h"
 #include "ui/irc_view_widget.h"

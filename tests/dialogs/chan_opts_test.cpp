@@ -54,7 +54,7 @@ TEST_F(ChanOptsTest, OpeningAsksForTheWholeStateAndWaitsDisabled) {
 
 TEST_F(ChanOptsTest, AWindowThatIsNoChannelLeavesTheDialogUnbound) {
   Recv(":bob!b@h PRIVMSG me :ciao");
-  TChUserForm* query = Window("bob");
+  TChatForm* query = Window("bob");
   ASSERT_NE(query, nullptr);
   const std::size_t waiters = link.Waiters().Count();
   const std::size_t from = SentMark();

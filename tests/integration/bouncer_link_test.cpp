@@ -120,7 +120,7 @@ TEST(BouncerLinkTest, ZncOverTlsWithPassReplaysWhatWasMissed) {
   // message said now is one.
   ASSERT_TRUE(WaitFor([&] {
     TIRCCommChanUser* query = murmel.Targets().Find("Marco");
-    return query && query->Window() && ViewShows(static_cast<TChUserForm*>(query->Window())->View(), "scritto a te");
+    return query && query->Window() && ViewShows(static_cast<TChatForm*>(query->Window())->View(), "scritto a te");
   })) << znc.Log();
   EXPECT_TRUE(ViewShows(ChannelWindow(murmel, "#rifugio")->View(), "ti cercavo"));
   for (const TDesktopNotice& notice : RecordedUIServices().notices) ADD_FAILURE() << notice.summary << ": " << notice.body;

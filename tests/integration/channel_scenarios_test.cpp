@@ -169,7 +169,7 @@ TEST_P(ChannelScenarios, OwnNickChangeAndWhois) {
 
   // Who-is replies go to the server window and to the active window.
   link->Targets().EnsureTarget("Alfa");
-  auto* query = static_cast<TChUserForm*>(link->Targets().TargetWindow("Alfa"));
+  auto* query = static_cast<TChatForm*>(link->Targets().TargetWindow("Alfa"));
   query->SetActive(true);
   link->Whois("Alfa", true);
   ASSERT_TRUE(WaitFor([&] { return ServerShows(*link, "End of WHOIS"); }));

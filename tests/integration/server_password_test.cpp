@@ -43,7 +43,7 @@ std::vector<std::string> EverythingShown(TIRCServerLink& link) {
   texts.push_back(server.StatusText(0));
   texts.push_back(server.StatusText(1));
   for (int i = 0; i < link.Targets().Count(); ++i) {
-    auto* window = dynamic_cast<TChUserForm*>(link.Targets().Item(i).Window());
+    auto* window = dynamic_cast<TChatForm*>(link.Targets().Item(i).Window());
     if (!window) continue;
     take(window->View());
     texts.push_back(window->BuildCaption());

@@ -131,7 +131,7 @@ TEST_F(BouncerReplayTest, ReplayedLinesAreNoDesktopNotices) {
     Answers(sent, "PONG " + token);
     EXPECT_EQ(RecordedUIServices().notices.size(), when == kBefore ? 0u : 3u);
   }
-  auto* anna = static_cast<TChUserForm*>(link.Targets().TargetWindow("anna"));
+  auto* anna = static_cast<TChatForm*>(link.Targets().TargetWindow("anna"));
   ASSERT_NE(anna, nullptr);
   EXPECT_TRUE(ViewShows(anna->View(), "ci sei?"));
 }

@@ -10,7 +10,7 @@
 #include "irc/protocol/dcc_desk.h"
 #include "irc/state/target_list.h"
 #include "irc/windows/main_form.h"
-#include "irc/windows/query_form.h"
+#include "irc/windows/user_form.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"

@@ -95,7 +95,7 @@ TEST_F(DesktopNoticesTest, AClickBringsTheConversationBackWhileItIsThere) {
   GlobalData().Write(settings::IconizeNews, true);
   const std::vector<TDesktopNotice> notices = NoticesFor(":bob!u@h PRIVMSG me :ciao");
   ASSERT_EQ(notices.size(), 1u);
-  TChUserForm* window = Window("bob");
+  TChatForm* window = Window("bob");
   ASSERT_NE(window, nullptr);
   // A stranger's window opened on the taskbar, as the setting asks.
   ASSERT_TRUE(window->IsMinimized());

@@ -5,7 +5,7 @@
 #include "irc/protocol/presence.h"
 #include "irc/state/target_list.h"
 #include "irc/windows/channel_menus.h"
-#include "irc/windows/query_form.h"
+#include "irc/windows/user_form.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "platform/idle_queue.h"
@@ -127,7 +127,7 @@ TEST_F(DispatcherTest, WhatSomebodyDoesOnOneConnectionStaysThere) {
       l->Post(std::make_unique<TIRCEvent>(line, false));
   }
   auto* otherChannel = static_cast<TChannelForm*>(other.Targets().TargetWindow("#x"));
-  auto* otherQuery = static_cast<TChUserForm*>(other.Targets().TargetWindow("bob"));
+  auto* otherQuery = static_cast<TChatForm*>(other.Targets().TargetWindow("bob"));
   ASSERT_NE(otherChannel, nullptr);
   ASSERT_NE(otherQuery, nullptr);
   const int channelLines = otherChannel->View().Count(), queryLines = otherQuery->View().Count();
@@ -147,7 +147,7 @@ TEST_F(DispatcherTest, WhatSomebodyDoesOnOneConnectionStaysThere) {
 
   // On its own connection the quit is shown where bob was known.
   Recv(":bob!b@host PRIVMSG me :di nuovo");
-  TChUserForm* query = Window("bob");
+  TChatForm* query = Window("bob");
   ASSERT_NE(query, nullptr);
   Recv(":bob!b@host QUIT :bye");
   EXPECT_TRUE(Shows(query->View(), "ha lasciato IRC"));
@@ -156,7 +156,7 @@ TEST_F(DispatcherTest, WhatSomebodyDoesOnOneConnectionStaysThere) {
 
 TEST_F(DispatcherTest, NickChangeOfAQueryPartnerRenamesTheTarget) {
   Recv(":bob!b@host PRIVMSG me :ciao");
-  TChUserForm* query = Window("bob");
+  TChatForm* query = Window("bob");
   Recv(":bob!b@host NICK :robert");
   EXPECT_EQ(Window("robert"), query);
   EXPECT_EQ(query->Target(), "robert");

@@ -80,7 +80,7 @@ TEST_F(EchoMessageTest, OwnLinesAreShownOnceWhenTheServerSendsThemBack) {
   TIRCCommChanUser* bob = link.Targets().Find("bob");
   ASSERT_NE(bob, nullptr);
   ASSERT_NE(bob->Window(), nullptr);
-  EXPECT_EQ(Count(dynamic_cast<TChUserForm*>(bob->Window())->View(), "ciao bob"), 1);
+  EXPECT_EQ(Count(dynamic_cast<TChatForm*>(bob->Window())->View(), "ciao bob"), 1);
 }
 
 TEST_F(EchoMessageTest, AMsgKeepsItsConfirmationAndACtcpCopyIsNeverAnswered) {

@@ -11,7 +11,7 @@
 #include "irc/state/target_list.h"
 #include "irc/windows/chat_form.h"
 #include "irc/windows/main_form.h"
-#include "irc/windows/window_list.h"
+#include "irc/windows/window_groups.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"

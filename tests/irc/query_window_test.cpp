@@ -8,7 +8,7 @@
 #include "irc/desktop_port/window_factory.h"
 #include "irc/protocol/dcc_desk.h"
 #include "irc/state/target_list.h"
-#include "irc/windows/query_form.h"
+#include "irc/windows/user_form.h"
 #include "irc/windows/query_menus.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"

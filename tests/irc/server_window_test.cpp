@@ -2,8 +2,8 @@
 // the away items of its view's popup.
 #include "config/global_data.h"
 #include "irc/protocol/dcc_desk.h"
-#include "irc/windows/query_form.h"
-#include "irc/windows/server_menus.h"
+#include "irc/windows/user_form.h"
+#include "irc/windows/notify_menu.h"
 #include "support/link_fixture.h"
 
 class ServerWindowTest : public LinkFixture {

@@ -5,7 +5,7 @@
 #include "irc/desktop_port/window_factory.h"
 #include "irc/protocol/irc_texts.h"
 #include "irc/state/target_list.h"
-#include "irc/windows/query_form.h"
+#include "irc/windows/user_form.h"
 #include "platform/beep.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
@@ -34,7 +34,7 @@ TEST_F(TargetsTest, NamesAreFoundWithoutRegardToCase) {
 
 TEST_F(TargetsTest, ShowingToAnUnknownNickOpensAQuery) {
   link.Targets().ShowInTarget("anna", 1, "ciao");
-  TChUserForm* w = Window("anna");
+  TChatForm* w = Window("anna");
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->IsChannelWindow());
   EXPECT_EQ(w->View().Line(0).Text(), "ciao");
@@ -51,7 +51,7 @@ TEST_F(TargetsTest, RenameEverywhereStripsPrefixes) {
 
 TEST_F(TargetsTest, HintsFlashAndBeepOnlyInactiveWindows) {
   link.Targets().EnsureTarget("anna");
-  TChUserForm* w = Window("anna");
+  TChatForm* w = Window("anna");
   const int beeps = platform::BeepCount();
   EXPECT_TRUE(link.Targets().ShowHintInTarget("anna", "ehi"));
   EXPECT_EQ(w->NewsLevel(), 2);
@@ -95,7 +95,7 @@ TEST_F(TargetsTest, AServerThatClosesLeavesChannelAndQueryWindowsOpen) {
 
 TEST_F(TargetsTest, NewsLevels) {
   link.Targets().EnsureTarget("anna");
-  TChUserForm* w = Window("anna");
+  TChatForm* w = Window("anna");
   w->SetNewsLevel(2);
   w->SetNewsLevel(1);
   EXPECT_EQ(w->NewsLevel(), 2);
@@ -134,7 +134,7 @@ TEST_F(TargetsTest, TypedTextIsRewrittenByTheWindow) {
     Window(c.window)->SendText(c.typed);
     EXPECT_TRUE(Sent(c.sent)) << c.typed;
   }
-  TChUserForm* w = Window("anna");
+  TChatForm* w = Window("anna");
   w->AddLine(1, "riga");
   w->SendText("/Clear anything");
   EXPECT_EQ(w->View().Count(), 0);
@@ -142,7 +142,7 @@ TEST_F(TargetsTest, TypedTextIsRewrittenByTheWindow) {
 
 TEST_F(TargetsTest, AnInvalidCommandIsReportedInTheActiveWindow) {
   link.Targets().EnsureTarget("anna");
-  TChUserForm* w = Window("anna");
+  TChatForm* w = Window("anna");
   w->SetActive(true);
   w->SendText("/");
   EXPECT_TRUE(Shows(w->View(), "*** Comando non valido!"));

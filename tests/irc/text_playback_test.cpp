@@ -103,7 +103,7 @@ TEST_F(PlaybackTest, OwnWordsToANickShowInThatNicksWindow) {
     platform::RunLoopUntilIdle(1000);
     EXPECT_EQ(Window("me"), nullptr) << c.typed;
     if (!c.shown) continue;
-    TChUserForm* bob = Window("bob");
+    TChatForm* bob = Window("bob");
     ASSERT_NE(bob, nullptr) << c.typed;
     EXPECT_TRUE(Shows(bob->View(), c.shown)) << c.typed;
   }

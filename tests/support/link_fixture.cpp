@@ -71,8 +71,8 @@ TChannelForm* LinkFixture::Channel(const std::string& name) {
 }
 
 // Every conversation window the engine makes is a channel or a query window.
-TChUserForm* LinkFixture::Window(const std::string& name) {
-  return static_cast<TChUserForm*>(link.Targets().TargetWindow(name));
+TChatForm* LinkFixture::Window(const std::string& name) {
+  return static_cast<TChatForm*>(link.Targets().TargetWindow(name));
 }
 
 bool LinkFixture::Shows(TIRCView& view, const std::string& text) { return ViewShows(view, text); }

@@ -48,7 +48,7 @@ class LinkFixture : public ::testing::Test {
   std::vector<TShownLine> RecvShown(const std::string& line);
 
   TChannelForm* Channel(const std::string& name);
-  TChUserForm* Window(const std::string& name);
+  TChatForm* Window(const std::string& name);
   // Whether a view (or the server window) holds a line containing `text`.
   static bool Shows(TIRCView& view, const std::string& text);
   bool ServerShows(const std::string& text);

@@ -41,7 +41,7 @@ std::vector<std::pair<std::string, TIRCView*>> LinkViews(TIRCServerLink& link) {
   for (int i = 0; i < targets.Count(); ++i) {
     TIRCCommChanUser& target = targets.Item(i);
     // Every conversation window the engine makes is a channel or a query window.
-    auto* window = static_cast<TChUserForm*>(target.Window());
+    auto* window = static_cast<TChatForm*>(target.Window());
     if (!window) continue;
     views.emplace_back(target.Name(), &window->View());
     if (TChannelForm* channel = AsChannelForm(window))

@@ -5,7 +5,7 @@
 
 #include "irc/commands/command_interpreter.h"
 #include "irc/state/target_list.h"
-#include "irc/windows/query_form.h"
+#include "irc/windows/user_form.h"
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"

@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "irc/commands/command_interpreter.h"
-#include "irc/windows/query_form.h"
+#include "irc/windows/user_form.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"
 #include "support/view/mouse_click.h"

@@ -3,7 +3,7 @@
 #include "irc/protocol/irc_event.h"
 #include "irc/protocol/server_link.h"
 #include "irc/protocol/whois_reply.h"
-#include "irc/windows/query_form.h"
+#include "irc/windows/user_form.h"
 #include "text/formatting.h"
 #include "text/message_categories.h"
 

@@ -14,7 +14,7 @@
 #include "text/message_categories.h"
 
 TChannelForm::TChannelForm(TLinkContext& link, TChannelState& state)
-    : TChUserForm(link),
+    : TChatForm(link),
       state_(state),
       users_(state.Members()),
       opToolsManual_(GlobalData().Read(settings::OPToolsNoShow)),

@@ -29,7 +29,7 @@ struct TChannelOptionsResult {
   std::string key;
 };
 
-class TChannelForm : public TChUserForm, private TChannelObserver {
+class TChannelForm : public TChatForm, private TChannelObserver {
  public:
   // The window shows `state` (its target's) from now until it goes; the
   // state outlives it.

@@ -85,12 +85,5 @@ class TChatForm : public TIRCFormBase, public TConversationWindow {
   CloseHandler onClose_;
 };
 
-// What channel and query windows have in common beyond the conversation:
-// nothing more today, but the name the rest of the program knows them by.
-class TChUserForm : public TChatForm {
- public:
-  using TChatForm::TChatForm;
-};
-
 // Every open conversation window takes the logging switches as they are now.
 void ApplyLogSettingsToOpenWindows();

@@ -4,7 +4,7 @@
 
 #include "irc/desktop_port/installed_desktop.h"
 #include "irc/windows/channel_form.h"
-#include "irc/windows/query_form.h"
+#include "irc/windows/user_form.h"
 
 TNewWindow MakeConversationWindow(TLinkContext& link, TChannelState* channel) {
   TNewWindow made;

@@ -3,7 +3,7 @@
 #include "config/user_database.h"
 #include "irc/protocol/whois_performer.h"
 #include "irc/windows/nick_actions.h"
-#include "irc/windows/query_form.h"
+#include "irc/windows/user_form.h"
 
 TQueryMenu::TQueryMenu(TIRCServerLink& link, TUserForm& window) : link_(link), window_(window) {}
 

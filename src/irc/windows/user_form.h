@@ -5,7 +5,7 @@
 #include "irc/windows/chat_form.h"
 #include "irc/windows/whois_panel.h"
 
-class TUserForm : public TChUserForm {
+class TUserForm : public TChatForm {
  public:
   explicit TUserForm(TLinkContext& link);
 

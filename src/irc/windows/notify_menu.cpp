@@ -1,4 +1,4 @@
-#include "irc/windows/server_menus.h"
+#include "irc/windows/notify_menu.h"
 
 #include "irc/protocol/server_link.h"
 #include "irc/windows/nick_actions.h"

@@ -1,4 +1,4 @@
-#include "irc/windows/window_list.h"
+#include "irc/windows/window_groups.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "irc/windows/query_form.h"
+#include "irc/windows/user_form.h"
 
 #include "config/global_data.h"
 #include "config/names.h"
 #include "platform/beep.h"
 #include "text/message_categories.h"
 
-TUserForm::TUserForm(TLinkContext& link) : TChUserForm(link) {}
+TUserForm::TUserForm(TLinkContext& link) : TChatForm(link) {}
 
 bool TUserForm::AutoLogWanted() const { return GlobalData().Read(settings::AutoPrivate); }
 
