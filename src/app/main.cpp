@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/qt_desktop.h"
-#include "ui/qt_translations.h"
+#include "ui/desktop/qt_desktop.h"
+#include "ui/desktop/qt_translations.h"
 
 namespace {
 

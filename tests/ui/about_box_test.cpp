@@ -14,7 +14,7 @@
 #include "support/test_app.h"
 #include "support/view/dialog_driving.h"
 #include "support/view/mouse_click.h"
-#include "ui/about_box.h"
+#include "ui/dialogs/about_box.h"
 #include "web/gif_picture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/event_loop.h"
 #include "support/http_server.h"
 #include "support/test_app.h"
-#include "ui/banner_view.h"
+#include "ui/windows/banner_view.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The view of "Proprietà del canale" and of "Modifica maschera": what the
 // server's replies look like in the widgets, the enabling an op and a non-op
 // see, and the buttons that send MODE lines.
-#include "ui/chan_opts_dialog.h"
+#include "ui/dialogs/chan_opts_dialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,7 +15,7 @@
 
 #include "support/link_fixture.h"
 #include "support/view/dialog_driving.h"
-#include "ui/mask_edit_dialog.h"
+#include "ui/dialogs/mask_edit_dialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/char_map_dialog.h"
+#include "ui/dialogs/char_map_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include "platform/event_loop.h"
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"
-#include "ui/chat_window_view.h"
-#include "ui/irc_edit.h"
-#include "ui/nick_list_widget.h"
-#include "ui/qt_text.h"
-#include "ui/qt_window_factory.h"
+#include "ui/windows/chat_window_view.h"
+#include "ui/windows/irc_edit.h"
+#include "ui/windows/nick_list_widget.h"
+#include "ui/desktop/qt_text.h"
+#include "ui/windows/qt_window_factory.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "support/recording_desktop.h"
 #include "support/test_app.h"
 #include "support/view/dialog_driving.h"
-#include "ui/connection_dialog.h"
-#include "ui/server_links_dialog.h"
+#include "ui/dialogs/connection_dialog.h"
+#include "ui/dialogs/server_links_dialog.h"
 
 namespace {
 

@@ -24,12 +24,12 @@
 #include "support/scripted_dcc_dialogs.h"
 #include "support/test_app.h"
 #include "support/view/dialog_driving.h"
-#include "ui/dcc_chat_window_view.h"
-#include "ui/dcc_confirm_dialogs.h"
-#include "ui/dcc_send_open_dialog.h"
-#include "ui/dcc_transfer_window_view.h"
-#include "ui/irc_edit.h"
-#include "ui/qt_dcc_window_factory.h"
+#include "ui/dcc/dcc_chat_window_view.h"
+#include "ui/dcc/dcc_confirm_dialogs.h"
+#include "ui/dcc/dcc_send_open_dialog.h"
+#include "ui/dcc/dcc_transfer_window_view.h"
+#include "ui/windows/irc_edit.h"
+#include "ui/dcc/qt_dcc_window_factory.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // private session bus: the service records every call. It advertises no
 // markup, as some services that render it anyway do; the notifier escapes
 // all the same, and a burst of a thousand messages makes a few calls.
-#include "ui/desktop_notifier.h"
+#include "ui/desktop/desktop_notifier.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,10 @@
 #include "support/recording_desktop.h"
 #include "support/view/dialog_driving.h"
 #include "text/spelling.h"
-#include "ui/channel_window_view.h"
-#include "ui/irc_edit.h"
-#include "ui/preferences_dialog.h"
-#include "ui/qt_window_factory.h"
+#include "ui/windows/channel_window_view.h"
+#include "ui/windows/irc_edit.h"
+#include "ui/dialogs/preferences_dialog.h"
+#include "ui/windows/qt_window_factory.h"
 
 namespace {
 

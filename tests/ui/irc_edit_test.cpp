@@ -1,4 +1,4 @@
-#include "ui/irc_edit.h"
+#include "ui/windows/irc_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "platform/beep.h"
-#include "ui/char_map_dialog.h"
-#include "ui/qt_text.h"
+#include "ui/dialogs/char_map_dialog.h"
+#include "ui/desktop/qt_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/irc_view_widget.h"
+#include "ui/windows/irc_view_widget.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include "support/test_app.h"
 #include "text/line_layout.h"
 #include "text/message_categories.h"
-#include "ui/qt_text.h"
-#include "ui/repaint_pacer.h"
+#include "ui/desktop/qt_text.h"
+#include "ui/windows/repaint_pacer.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "irc/windows/main_form.h"
 #include "support/recording_desktop.h"
-#include "ui/main_window_view.h"
-#include "ui/window_placement.h"
+#include "ui/windows/main_window_view.h"
+#include "ui/windows/window_placement.h"
 
 TEST(MainWindowView, WithoutAConnectionOnlyTheConnectionCommandsAreOffered) {
   TMainForm form;

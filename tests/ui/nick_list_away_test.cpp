@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "support/listed_members.h"
-#include "ui/nick_list_widget.h"
+#include "ui/windows/nick_list_widget.h"
 
 namespace {
 

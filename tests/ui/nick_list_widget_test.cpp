@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "support/listed_members.h"
-#include "ui/nick_list_widget.h"
+#include "ui/windows/nick_list_widget.h"
 
 TEST(NickListWidgetTest, RowTextsAreDrawnAsQtDrawsThem) {
   Listed listed;

@@ -9,7 +9,7 @@
 
 #include "config/global_data.h"
 #include "support/test_app.h"
-#include "ui/preferences_dialog.h"
+#include "ui/dialogs/preferences_dialog.h"
 
 TEST(NotificationSettingsTest, TheChecksOfTheScrivaniaPageWriteTheSettingsOnOk) {
   TempHome home;

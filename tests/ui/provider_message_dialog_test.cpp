@@ -12,7 +12,7 @@
 #include "support/http_server.h"
 #include "support/test_app.h"
 #include "support/view/dialog_driving.h"
-#include "ui/provider_message_dialog.h"
+#include "ui/dialogs/provider_message_dialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/qt_translations.h"
+#include "ui/desktop/qt_translations.h"
 
 #include <gtest/gtest.h>
 

@@ -14,12 +14,12 @@
 #include "support/link_fixture.h"
 #include "support/recording_desktop.h"
 #include "support/view/mouse_click.h"
-#include "ui/color_chooser_dialog.h"
-#include "ui/irc_edit.h"
-#include "ui/irc_view_widget.h"
-#include "ui/qt_window_factory.h"
-#include "ui/query_window_view.h"
-#include "ui/whois_panel_view.h"
+#include "ui/dialogs/color_chooser_dialog.h"
+#include "ui/windows/irc_edit.h"
+#include "ui/windows/irc_view_widget.h"
+#include "ui/windows/qt_window_factory.h"
+#include "ui/windows/query_window_view.h"
+#include "ui/windows/whois_panel_view.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "irc/windows/server_form.h"
 #include "support/link_fixture.h"
-#include "ui/irc_edit.h"
-#include "ui/irc_view_widget.h"
-#include "ui/nick_list_widget.h"
-#include "ui/server_window_view.h"
-#include "ui/window_placement.h"
+#include "ui/windows/irc_edit.h"
+#include "ui/windows/irc_view_widget.h"
+#include "ui/windows/nick_list_widget.h"
+#include "ui/windows/server_window_view.h"
+#include "ui/windows/window_placement.h"
 
 class ServerWindowViewTest : public LinkFixture {
  protected:

@@ -3,7 +3,7 @@
 // socket left behind by a program that crashed is taken over, the socket
 // lives where only the user can reach it, and nothing crosses to or from
 // another user or a connection that says nothing.
-#include "ui/single_instance.h"
+#include "ui/desktop/single_instance.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "platform/idle_queue.h"
 #include "support/link_fixture.h"
 #include "support/view/dialog_driving.h"
-#include "ui/channel_list_dialog.h"
-#include "ui/invite_notice_dialog.h"
-#include "ui/whois_dialog.h"
+#include "ui/dialogs/channel_list_dialog.h"
+#include "ui/dialogs/invite_notice_dialog.h"
+#include "ui/dialogs/whois_dialog.h"
 
 namespace {
 

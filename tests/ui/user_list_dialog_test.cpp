@@ -1,7 +1,7 @@
 // The views of "Lista persone" and "Nome utente": the rows and their check
 // boxes, controls that edit the selected person, the enabling, the message
 // histories, saving on close, and the name dialog's refusals.
-#include "ui/user_list_dialog.h"
+#include "ui/dialogs/user_list_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@
 #include "config/users_list.h"
 #include "support/test_app.h"
 #include "support/view/dialog_driving.h"
-#include "ui/irc_edit.h"
-#include "ui/new_user_dialog.h"
-#include "ui/qt_text.h"
+#include "ui/windows/irc_edit.h"
+#include "ui/dialogs/new_user_dialog.h"
+#include "ui/desktop/qt_text.h"
 
 namespace {
 
