@@ -49,7 +49,7 @@ class TPlayTextTimed {
       link_.SendMessageText(command, target_, line, [&](const std::string& part) {
         if (options_.echo && !link_.EchoesOwnMessages()) echo.push_back(std::make_unique<TIRCEvent>(link_.OwnEcho(command, target_, part), true));
       });
-      if (!echo.empty()) link_.ServerWindow().PostEvents(std::move(echo));
+      if (!echo.empty()) link_.PostEvents(std::move(echo));
     }
     return lines_.empty();
   }

@@ -317,7 +317,7 @@ void TIRCServerLink::TakeBytes(const std::function<void(std::string&)>& read) {
                    remainder_.end());
   std::vector<std::unique_ptr<TIRCEvent>> events;
   CutLines(events);
-  if (!alive.expired() && !events.empty()) serverWindow_->PostEvents(std::move(events));
+  if (!alive.expired() && !events.empty()) PostEvents(std::move(events));
   ReceiveGuard::Leave();
 }
 
@@ -455,6 +455,19 @@ void TIRCServerLink::ExpectEchoToDrop(std::string_view command, const std::strin
   echoesToDrop_.push_back(std::string(command) + " " + target + " :" + std::string(text));
 }
 
+void TIRCServerLink::PostEvents(std::vector<std::unique_ptr<TIRCEvent>> events) {
+  auto queued = std::make_shared<std::vector<std::unique_ptr<TIRCEvent>>>(std::move(events));
+  std::weak_ptr<int> alive = alive_;
+  const std::uint64_t generation = receiveGeneration_;
+  platform::PostToLoop([this, alive, queued, generation] {
+    for (auto& event : *queued) {
+      // The link may go, or drop what it had queued, while one is handled.
+      if (alive.expired() || generation != receiveGeneration_) return;
+      Post(std::move(event));
+    }
+  });
+}
+
 void TIRCServerLink::Post(std::unique_ptr<TIRCEvent> event) {
   // Taken in turn with the lines around it: the names of a channel joined
   // before are read by the marks announced before them.
@@ -524,7 +537,7 @@ void TIRCServerLink::CloseForBacklog() {
   platform::PostToLoop([this, alive] {
     if (alive.expired()) return;
     // What the deaf server still has queued here would only ask for more.
-    serverWindow_->DiscardPendingEvents();
+    DiscardPendingEvents();
     Reset();
     routing_.ShowInServerWindow(mcError, kOutputBacklog);
   });

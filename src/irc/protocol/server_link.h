@@ -202,9 +202,14 @@ class TIRCServerLink final : public TLinkContext {
   void UpdateCaption();
   void OwnNickChanged(const std::string& newNick);
 
-  // Where a received event goes after the receive step; the server window
-  // hands events here one at a time.
+  // Where a received event goes: the queue below hands events here one at
+  // a time.
   void Post(std::unique_ptr<TIRCEvent> event) override;
+  // The receive queue: the events cut from one received chunk are handed to
+  // Post later, in order, one at a time, once the receive step is over.
+  void PostEvents(std::vector<std::unique_ptr<TIRCEvent>> events);
+  // Events queued so far and not yet handed over are dropped.
+  void DiscardPendingEvents() { ++receiveGeneration_; }
   // Bytes as the socket would deliver them: cut into lines and handed on by
   // the same path as a read (used by tests and the fuzzer).
   void ReceiveBytes(std::string_view bytes);
@@ -336,4 +341,6 @@ class TIRCServerLink final : public TLinkContext {
   bool userAskedForMotd_ = false;
   bool sessionStarted_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Bumped to drop what the receive queue holds.
+  std::uint64_t receiveGeneration_ = 0;
 };

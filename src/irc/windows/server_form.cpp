@@ -2,10 +2,8 @@
 
 #include "config/global_data.h"
 #include "config/names.h"
-#include "irc/protocol/irc_event.h"
 #include "irc/protocol/irc_texts.h"
 #include "irc/protocol/link_context.h"
-#include "platform/event_loop.h"
 
 TServerForm::TServerForm(TLinkContext& link) : link_(link) { notifyMembers_.SetObserver(&notifyList_); }
 
@@ -63,21 +61,3 @@ bool TServerForm::AddNotifyUser(const std::string& nick, const std::string& addr
 
 bool TServerForm::RemoveNotifyUser(const std::string& nick) { return notifyMembers_.Remove(nick); }
 
-void TServerForm::PostEvents(std::vector<std::unique_ptr<TIRCEvent>> events) {
-  auto shared = std::make_shared<std::vector<std::unique_ptr<TIRCEvent>>>(std::move(events));
-  std::weak_ptr<int> alive = alive_;
-  const std::uint64_t generation = generation_;
-  platform::PostToLoop([this, alive, shared, generation] {
-    if (!alive.expired() && generation == generation_) HandOver(*shared);
-  });
-}
-
-void TServerForm::HandOver(std::vector<std::unique_ptr<TIRCEvent>>& events) {
-  std::weak_ptr<int> alive = alive_;
-  const std::uint64_t generation = generation_;
-  for (auto& event : events) {
-    if (alive.expired()) return;  // the link and its window went away meanwhile
-    if (generation != generation_) return;
-    link_.Post(std::move(event));
-  }
-}

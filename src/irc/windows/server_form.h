@@ -2,10 +2,8 @@
 // The server window's behaviour: the connection's own window. It shows what
 // the server says and what the engine routes to it, takes commands typed for
 // the server, carries the caption and the status bar the link keeps up to
-// date, and hands the received events over to the link one at a time.
-#include <cstdint>
+// date.
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +12,6 @@
 #include "irc/windows/popup_items.h"
 #include "text/irc_view.h"
 
-class TIRCEvent;
 class TLinkContext;
 
 class TServerForm : public TIRCFormBase {
@@ -50,12 +47,6 @@ class TServerForm : public TIRCFormBase {
   // two away items.
   std::vector<TPopupItem> ServerPopupItems();
 
-  // Events cut from one received chunk: handed to the link later, in order,
-  // one at a time, after the receive step has finished.
-  void PostEvents(std::vector<std::unique_ptr<TIRCEvent>> events);
-  // Events posted so far and not yet handed over are dropped.
-  void DiscardPendingEvents() { ++generation_; }
-
   // "Amici connessi": the friends of the notify list who are online.
   // Adding answers false when the nick is there already; removing answers
   // whether it was.
@@ -71,7 +62,6 @@ class TServerForm : public TIRCFormBase {
   std::function<void()> OnStatusChanged;
 
  private:
-  void HandOver(std::vector<std::unique_ptr<TIRCEvent>>& events);
 
   TLinkContext& link_;
   TIRCView view_;
@@ -80,7 +70,4 @@ class TServerForm : public TIRCFormBase {
   // The friends as members of a list, and how the window shows them.
   TChannelMembers notifyMembers_;
   TIRCUserList notifyList_{notifyMembers_};
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-  // Bumped to drop what was posted before.
-  std::uint64_t generation_ = 0;
 };
