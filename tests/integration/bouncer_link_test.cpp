@@ -12,6 +12,7 @@
 #include "config/global_data.h"
 #include "irc/desktop_port/recording_ui_services.h"
 #include "irc/protocol/server_link.h"
+#include "irc/windows/desktop_notices.h"
 #include "irc/state/target_list.h"
 #include "irc/windows/channel_form.h"
 #include "irc/windows/server_form.h"
@@ -55,7 +56,9 @@ TEST(BouncerLinkTest, ZncOverTlsWithPassReplaysWhatWasMissed) {
   znc.AddChannel("#rifugio");
   ASSERT_TRUE(znc.Start()) << znc.Log();
 
+  TDesktopAttention attention;
   TIRCServerLink murmel;
+  murmel.SetListener(&attention);
   murmel.SetServerAddress("127.0.0.1");
   murmel.SetServerPort("+" + std::to_string(znc.Port()));
   murmel.SetPassword(znc.LoginPassword());

@@ -8,6 +8,7 @@
 #include "config/user_database.h"
 #include "irc/desktop_port/installed_desktop.h"
 #include "irc/protocol/server_link.h"
+#include "irc/windows/desktop_notices.h"
 #include "irc/state/target_list.h"
 #include "irc/windows/chat_form.h"
 #include "irc/windows/server_form.h"
@@ -25,6 +26,7 @@ constexpr const char* kLive = "2026-12-13T20:00:05.000Z";
 class BouncerReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    link.SetListener(&attention);
     home.WriteFile("prefs.ini", "[Server]\nPingTimeout=0\nAutoReconnect=0\n");
     RecreateGlobalData();
     auto list = std::make_unique<TIRCUsersList>();
@@ -71,6 +73,7 @@ class BouncerReplayTest : public ::testing::Test {
 
   TempHome home;
   FakeIrcServer server;
+  TDesktopAttention attention;
   TIRCServerLink link;
 };
 

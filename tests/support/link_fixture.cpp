@@ -17,6 +17,7 @@ void LinkFixture::SetUp() {
   // clock on by minutes: the watch over a silent line would close the link
   // in the middle of them. It is tested on its own.
   GlobalData().Write(settings::PingTimeout, 0);
+  link.SetListener(&attention);
   ASSERT_TRUE(RegisterLink(link, server));
 }
 

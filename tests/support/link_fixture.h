@@ -11,6 +11,7 @@
 #include "irc/desktop_port/installed_desktop.h"
 #include "irc/protocol/server_link.h"
 #include "irc/windows/channel_form.h"
+#include "irc/windows/desktop_notices.h"
 #include "irc/windows/server_form.h"
 #include "support/fake_irc_server.h"
 #include "support/shown_lines.h"
@@ -59,6 +60,8 @@ class LinkFixture : public ::testing::Test {
 
   TempHome home;
   FakeIrcServer server;
+  // The link's news goes to the desktop as the main window's links' does.
+  TDesktopAttention attention;
   std::unique_ptr<TIRCServerLink> owned = std::make_unique<TIRCServerLink>();
   TIRCServerLink& link = *owned;
 

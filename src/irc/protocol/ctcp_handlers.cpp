@@ -10,11 +10,11 @@
 #include "irc/protocol/ignored_traffic.h"
 #include "irc/protocol/irc_event.h"
 #include "irc/protocol/irc_texts.h"
+#include "irc/protocol/link_listener.h"
 #include "irc/protocol/network_numbers.h"
 #include "irc/protocol/presence.h"
 #include "irc/protocol/server_link.h"
 #include "irc/state/target_list.h"
-#include "irc/windows/desktop_notices.h"
 #include "platform/clock.h"
 #include "text/invisible_chars.h"
 #include "text/message_categories.h"
@@ -135,9 +135,9 @@ void TIRCDispatcher::Action(TIRCEvent& e) {
   const std::string shown = own ? link_.CurrentNick() : sender;
   const std::string window = (own || toChannel) ? target : sender;
   targets.ShowInTarget(window, mcAction, FormatMessage(mcAction, {shown, text}));
-  if (!toChannel)
-    TellDesktop({TNoticeKind::PrivateAction, sender, "", text, own || SameName(sender, link_.CurrentNick()), e.Replayed()},
-                BringUpConversation(link_, window));
+  if (TLinkListener* listener = link_.Listener(); listener && !toChannel)
+    listener->News(link_, {TNoticeKind::PrivateAction, sender, "", text, own || SameName(sender, link_.CurrentNick()), e.Replayed()},
+                   window);
 }
 
 void TIRCDispatcher::DccOffer(TIRCEvent& e) {

@@ -12,12 +12,11 @@
 #include "irc/protocol/irc_event.h"
 #include "irc/protocol/irc_texts.h"
 #include "irc/protocol/join_performer.h"
+#include "irc/protocol/link_listener.h"
 #include "irc/protocol/presence.h"
 #include "irc/protocol/server_link.h"
 #include "irc/state/target_list.h"
-#include "irc/windows/desktop_notices.h"
-#include "irc/windows/irc_form_base.h"
-#include "irc/windows/window_link.h"
+#include "irc/windows/window_operations.h"
 #include "platform/clock.h"
 #include "text/line_time.h"
 #include "text/message_categories.h"
@@ -296,8 +295,8 @@ void TIRCDispatcher::Invite(TIRCEvent& e) {
   link_.Routing().ShowRouted(mcInvite, FormatMessage(mcInvite, {std::string(e.Nick()), channel}), g.Read(settings::InviteInActiveWnd),
                    true);
   if (g.Read(settings::InviteInDialogWnd)) QueueInviteRequest(link_, channel, std::string(e.Nick()));
-  TellDesktop({TNoticeKind::Invitation, std::string(e.Nick()), channel, "", false, e.Replayed()},
-              BringUpServerWindow(link_));
+  if (TLinkListener* listener = link_.Listener())
+    listener->News(link_, {TNoticeKind::Invitation, std::string(e.Nick()), channel, "", false, e.Replayed()}, "");
 }
 
 void TIRCDispatcher::Nick(TIRCEvent& e) {

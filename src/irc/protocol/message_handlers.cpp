@@ -7,11 +7,10 @@
 #include "irc/protocol/ignored_traffic.h"
 #include "irc/protocol/irc_event.h"
 #include "irc/protocol/irc_texts.h"
+#include "irc/protocol/link_listener.h"
 #include "irc/protocol/op_voice_requests.h"
 #include "irc/protocol/server_link.h"
 #include "irc/state/target_list.h"
-#include "irc/windows/desktop_notices.h"
-#include "irc/windows/main_form.h"
 #include "platform/beep.h"
 #include "text/highlight.h"
 #include "text/message_categories.h"
@@ -29,8 +28,9 @@ void TIRCDispatcher::ChannelMessage(TIRCEvent& e) {
   if (!e.Replayed()) link_.Targets().NoteSpeakerIn(channel, sender);
   link_.Targets().ShowInTarget(channel, category, FormatMessage(category, {sender, e.Param(2)}));
   if (category == mcHighlight)
-    TellDesktop({TNoticeKind::Highlight, sender, channel, std::string(e.Param(2)), ownNick.empty(), e.Replayed()},
-                BringUpConversation(link_, channel));
+    if (TLinkListener* listener = link_.Listener())
+      listener->News(link_, {TNoticeKind::Highlight, sender, channel, std::string(e.Param(2)), ownNick.empty(), e.Replayed()},
+                     channel);
 }
 
 void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
@@ -65,13 +65,15 @@ void TIRCDispatcher::PrivateMessage(TIRCEvent& e) {
   }
   // Somebody talks to the user privately: the taskbar says so while the
   // program is in the background.
-  if (TMainForm* main = MainForm()) main->StartFlashing();
+  TLinkListener* listener = link_.Listener();
+  if (listener) listener->PrivateMessageArrived(link_);
   targets.SetTargetTextIfEmpty(sender, std::string(e.UserHost()));
   targets.ShowInTarget(sender, category, FormatMessage(category, {sender, text}));
   // A copy of what the user said from another program on the same nick is
   // no news to the user.
-  TellDesktop({TNoticeKind::PrivateMessage, sender, "", text, SameName(sender, link_.CurrentNick()), e.Replayed()},
-              BringUpConversation(link_, sender));
+  if (listener)
+    listener->News(link_, {TNoticeKind::PrivateMessage, sender, "", text, SameName(sender, link_.CurrentNick()), e.Replayed()},
+                   sender);
 }
 
 void TIRCDispatcher::Notice(TIRCEvent& e) {

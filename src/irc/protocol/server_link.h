@@ -37,6 +37,7 @@
 
 class TIRCCommList;
 class TIRCDispatcher;
+class TLinkListener;
 class TPresence;
 class TServerForm;
 
@@ -140,6 +141,9 @@ class TIRCServerLink final : public TLinkContext {
   TLinkLimits& Limits() { return limits_; }
   // Lets deferred work find out whether the link still exists.
   std::weak_ptr<int> AliveToken() const { return alive_; }
+  // Who hears of the link's news (not owned; none: nobody hears).
+  void SetListener(TLinkListener* listener) { listener_ = listener; }
+  TLinkListener* Listener() const { return listener_; }
 
   void Connect();
   // Connected, registering, or a connection still being opened or retried.
@@ -341,6 +345,7 @@ class TIRCServerLink final : public TLinkContext {
   bool userAskedForMotd_ = false;
   bool sessionStarted_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  TLinkListener* listener_ = nullptr;
   // Bumped to drop what the receive queue holds.
   std::uint64_t receiveGeneration_ = 0;
 };

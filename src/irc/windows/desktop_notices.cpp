@@ -6,20 +6,36 @@
 #include "irc/desktop_port/installed_desktop.h"
 #include "irc/protocol/server_link.h"
 #include "irc/state/target_list.h"
-#include "irc/windows/main_form.h"
+
+namespace {
+
+bool& ApplicationActive() {
+  static bool active = false;
+  return active;
+}
+
+}  // namespace
+
+void SetApplicationActive(bool active) { ApplicationActive() = active; }
 
 void TellDesktop(const TNoticeEvent& event, std::function<bool()> bringUp) {
   const TGlobalData& g = GlobalData();
   TNoticeCircumstances now;
   now.notificationsOn = g.Read(settings::DesktopNotifications);
   now.trayOn = g.Read(settings::TrayIcon);
-  // Without a main window no window of the program can be the active one.
-  const TMainForm* main = MainForm();
-  now.applicationActive = main && main->ApplicationActive();
+  now.applicationActive = ApplicationActive();
   if (!ShouldNotify(event, now)) return;
   TDesktopNotice notice = FormDesktopNotice(event, now);
   notice.bringUp = std::move(bringUp);
   UIServices().Notify(notice);
+}
+
+void TDesktopAttention::News(TIRCServerLink& link, const TNoticeEvent& event, const std::string& window) {
+  TellDesktop(event, window.empty() ? BringUpServerWindow(link) : BringUpConversation(link, window));
+}
+
+void TDesktopAttention::PrivateMessageArrived(TIRCServerLink&) {
+  if (OnPrivateMessage) OnPrivateMessage();
 }
 
 std::function<bool()> BringUpConversation(TIRCServerLink& link, const std::string& name) {

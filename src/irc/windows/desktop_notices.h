@@ -6,9 +6,27 @@
 #include <functional>
 #include <string>
 
+#include "irc/protocol/link_listener.h"
 #include "text/desktop_notice.h"
 
 class TIRCServerLink;
+
+// What a link's news does on the desktop: a notice whose click brings up
+// the conversation (or the server window), and a private message makes the
+// taskbar flash while the program is in the background. The main window
+// listens to its links with it.
+class TDesktopAttention : public TLinkListener {
+ public:
+  void News(TIRCServerLink& link, const TNoticeEvent& event, const std::string& window) override;
+  void PrivateMessageArrived(TIRCServerLink& link) override;
+  // The main window's taskbar flashing.
+  std::function<void()> OnPrivateMessage;
+};
+
+// Whether the user is looking at the program: then its own windows say it
+// all and the desktop is told nothing. The main window keeps it; without
+// one, no window of the program can be the active one.
+void SetApplicationActive(bool active);
 
 // Tells the desktop when the rules say so; `bringUp` (may be empty) is what
 // a click on the notification does.

@@ -25,6 +25,9 @@ TMainForm* MainForm() { return theMainForm; }
 
 TMainForm::TMainForm(TDesktopPort& desktop) : desktop_(desktop) {
   theMainForm = this;
+  SetApplicationActive(applicationActive_);
+  // A private message while the program is in the background flashes it.
+  attention_.OnPrivateMessage = [this] { StartFlashing(); };
   // The link of the window the user turned to is the one the main bar's
   // commands act on.
   TIRCFormBase::ActivationListener() = [this](TIRCFormBase& form) {
@@ -37,12 +40,14 @@ TMainForm::TMainForm(TDesktopPort& desktop) : desktop_(desktop) {
 TMainForm::~TMainForm() {
   if (theMainForm != this) return;
   theMainForm = nullptr;
+  SetApplicationActive(false);
   TIRCFormBase::ActivationListener() = nullptr;
 }
 
 TIRCServerLink& TMainForm::AddLink(std::unique_ptr<TIRCServerLink> link) {
   links_.push_back(std::move(link));
   TIRCServerLink& added = *links_.back();
+  added.SetListener(&attention_);
   desktop_.MainWindow().LinkCreated(added);
   NameNetworksInCaptions();
   return added;
@@ -226,6 +231,7 @@ void TMainForm::StartFlashing() {
 
 void TMainForm::ApplicationActivated(bool active) {
   applicationActive_ = active;
+  SetApplicationActive(active);
   if (!active || !flashing_) return;
   flashing_ = false;
   desktop_.MainWindow().FlashChanged(false);

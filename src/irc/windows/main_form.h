@@ -12,6 +12,7 @@
 
 #include "config/irc_url.h"
 #include "irc/desktop_port/installed_desktop.h"
+#include "irc/windows/desktop_notices.h"
 #include "irc/windows/main_menu.h"
 
 class TIRCServerLink;
@@ -128,6 +129,8 @@ class TMainForm {
   int startupStep_ = 0;
   bool applicationActive_ = true;
   bool flashing_ = false;
+  // Hears every link's news for the desktop.
+  TDesktopAttention attention_;
   std::optional<std::string> favouritesNetwork_;
   std::vector<TFavouriteItem> favourites_;
   std::vector<std::string> startArguments_;
