@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "config/names.h"
 #include "config/server_address.h"
 
 namespace {
@@ -124,14 +125,10 @@ std::optional<TIrcUrl> ParseIrcUrl(std::string_view text) {
   return url;
 }
 
-// Host names hold none of the bytes IRC folds apart from letters; an
-// address written in another form ("::1" against "0:0::1") is another host
-// here, and the link gets a connection of its own.
+// Host names hold none of the bytes IRC folds apart from letters, so the
+// names' rule is the letters' one here; an address written in another form
+// ("::1" against "0:0::1") is another host, and the link gets a connection
+// of its own.
 bool IrcUrlServedBy(const TIrcUrl& url, const TServerEndpoint& endpoint) {
-  if (url.port != endpoint.port || (url.secure && !endpoint.secure)) return false;
-  if (url.host.size() != endpoint.host.size()) return false;
-  for (std::size_t i = 0; i < url.host.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(url.host[i])) != std::tolower(static_cast<unsigned char>(endpoint.host[i])))
-      return false;
-  return true;
+  return url.port == endpoint.port && (endpoint.secure || !url.secure) && SameName(url.host, endpoint.host);
 }

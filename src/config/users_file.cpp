@@ -1,13 +1,8 @@
 #include "config/users_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "config/atomic_file.h"
 #include "config/file_text.h"
+#include "config/regular_file.h"
 #include "encoding/utf8.h"
 
 namespace {
@@ -228,47 +223,16 @@ std::string EncodeUsersFile(const std::vector<std::unique_ptr<TIRCUser>>& users)
 }
 
 TUsersFileContent ReadUsersFile(const std::string& path) {
+  const TFileBytes file = ReadRegularFile(path, kMaxUsersFileSize);
   TUsersFileContent content;
-  // O_NONBLOCK: a FIFO in the file's place is turned away below, not
-  // waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) content.problem = TUsersFileProblem::Unreadable;
-    return content;
+  switch (file.status) {
+    case TFileReadStatus::Read: return DecodeUsersFile(file.bytes);
+    case TFileReadStatus::Missing: return content;
+    case TFileReadStatus::TooLarge: content.problem = TUsersFileProblem::TooLarge; return content;
+    case TFileReadStatus::NotRegular:
+    case TFileReadStatus::Unreadable: content.problem = TUsersFileProblem::Unreadable; return content;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    content.problem = TUsersFileProblem::Unreadable;
-    return content;
-  }
-  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > kMaxUsersFileSize) {
-    ::close(fd);
-    content.problem = TUsersFileProblem::TooLarge;
-    return content;
-  }
-  // The size is only a hint (the file may change under us): read to the end,
-  // but never past the limit.
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      content.problem = TUsersFileProblem::Unreadable;
-      return content;
-    }
-    if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > kMaxUsersFileSize) {
-      ::close(fd);
-      content.problem = TUsersFileProblem::TooLarge;
-      return content;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return DecodeUsersFile(bytes);
+  return content;
 }
 
 bool WriteUsersFile(const std::string& path, const std::vector<std::unique_ptr<TIRCUser>>& users) {

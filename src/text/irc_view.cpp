@@ -483,7 +483,7 @@ TSearchResult TIRCView::FindMore(int lines) {
     const bool shown = std::any_of(pageRows_.begin(), pageRows_.end(),
                                    [&](const TPageRow& row) { return row.index == index && row.top >= 0; });
     if (!shown) ScrollTo(index);
-    return wrapped && !(k == 0 && s.marked) ? TSearchResult::FoundAfterWrap : TSearchResult::Found;
+    return wrapped ? TSearchResult::FoundAfterWrap : TSearchResult::Found;
   }
   if (s.looked <= count) return TSearchResult::Searching;
   EndSearch();

@@ -29,8 +29,9 @@ namespace {
 
 // Opens the log for appending; -1 when it cannot be, or is a FIFO or a
 // socket (which would take lines nobody keeps, or make the write wait). A
-// device is written to as a file is.
-int OpenForAppending(const std::string& name) {
+// device is written to as a file is. `size` is the file's length, -1 for a
+// device.
+int OpenForAppending(const std::string& name, off_t& size) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   struct stat st {};
@@ -38,6 +39,7 @@ int OpenForAppending(const std::string& name) {
     ::close(fd);
     return -1;
   }
+  size = S_ISREG(st.st_mode) ? st.st_size : -1;
   return fd;
 }
 
@@ -58,19 +60,18 @@ int WriteAll(int fd, std::string_view bytes) {
 void TLogFile::SetLogText(const std::string& line) {
   logText_ = line;
   if (fileName_.empty() || !Enabled) return;
-  int fd = OpenForAppending(fileName_);
+  off_t before = -1;
+  int fd = OpenForAppending(fileName_, before);
   if (fd < 0) {
     // The log folder may not exist yet (first log, or a folder chosen in
     // the preferences): make it and try once more.
     fs::path folder = fs::path(fileName_).parent_path();
-    if (!folder.empty() && MakeFolders(folder.string())) fd = OpenForAppending(fileName_);
+    if (!folder.empty() && MakeFolders(folder.string())) fd = OpenForAppending(fileName_, before);
     if (fd < 0) return;
   }
   // The line and its end go in one write, and a write cut short (a full
   // disk) is taken back: the log never ends in half a line, which the next
   // line would then run on from.
-  struct stat st {};
-  const off_t before = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
   const int error = WriteAll(fd, line + "\r\n");
   if (error != 0 && before >= 0) (void)!::ftruncate(fd, before);
   const bool closed = ::close(fd) == 0;

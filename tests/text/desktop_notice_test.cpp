@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "encoding/utf8.h"
+#include "support/private_notice.h"
 #include "text/desktop_notice.h"
 #include "text/notice_pacer.h"
 
@@ -144,17 +145,6 @@ TEST(DesktopNoticeTest, MarkupCharactersAreEscaped) {
   for (const auto& c : cases) EXPECT_EQ(EscapeNoticeMarkup(c.in), c.out) << c.in;
 }
 
-namespace {
-
-TDesktopNotice Private(const std::string& from, const std::string& body) {
-  TDesktopNotice notice;
-  notice.from = from;
-  notice.summary = "Messaggio privato da " + from;
-  notice.body = body;
-  return notice;
-}
-
-}  // namespace
 
 // A burst: the first few pop up as they come, the rest are held and become
 // one notice when the span allows another; what comes later, after a
@@ -165,7 +155,7 @@ TEST(NoticePacer, ABurstBecomesOneGatheredNotice) {
   std::vector<std::string> shown;
   for (int i = 0; i < 1000; ++i) {
     const std::string from = i % 2 ? "bob" : std::string("anna") + (i > 10 ? std::to_string(i) : "");
-    if (auto notice = pacer.Offer(Private(from, "riga " + std::to_string(i)), now)) shown.push_back(notice->summary);
+    if (auto notice = pacer.Offer(PrivateNotice(from, "riga " + std::to_string(i)), now)) shown.push_back(notice->summary);
     now += 1;
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"Messaggio privato da anna", "Messaggio privato da bob",
@@ -183,20 +173,20 @@ TEST(NoticePacer, ABurstBecomesOneGatheredNotice) {
 
   // A single held notice comes out as it was.
   now = 100000;
-  for (int i = 0; i < 4; ++i) pacer.Offer(Private("carla", "ciao " + std::to_string(i)), now + i);
+  for (int i = 0; i < 4; ++i) pacer.Offer(PrivateNotice("carla", "ciao " + std::to_string(i)), now + i);
   const auto one = pacer.Flush(now + TNoticePacer::kSpanMs);
   ASSERT_TRUE(one);
   EXPECT_EQ(one->summary, "Messaggio privato da carla");
   EXPECT_EQ(one->body, "ciao 3");
   // Kinds mixed: the gathered notice names no kind.
   now = 200000;
-  for (int i = 0; i < 3; ++i) pacer.Offer(Private("x", "x"), now);
+  for (int i = 0; i < 3; ++i) pacer.Offer(PrivateNotice("x", "x"), now);
   TDesktopNotice invite;
   invite.kind = TNoticeKind::Invitation;
   invite.from = "dario";
-  pacer.Offer(Private("x", "x"), now);
+  pacer.Offer(PrivateNotice("x", "x"), now);
   pacer.Offer(invite, now);
   EXPECT_EQ(pacer.Flush(now + TNoticePacer::kSpanMs)->summary, "2 notifiche da x, dario");
   // After a quiet while, notices pop up as they come again.
-  EXPECT_TRUE(pacer.Offer(Private("elena", "di nuovo"), now + 10 * TNoticePacer::kSpanMs));
+  EXPECT_TRUE(pacer.Offer(PrivateNotice("elena", "di nuovo"), now + 10 * TNoticePacer::kSpanMs));
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/event_loop.h"
+#include "support/private_notice.h"
 #include "support/test_app.h"
 
 namespace {
@@ -87,19 +88,11 @@ class DesktopNotifierTest : public ::testing::Test {
   TRecordingNotifications recorder;
 };
 
-TDesktopNotice Private(const std::string& from, const std::string& body) {
-  TDesktopNotice notice;
-  notice.from = from;
-  notice.summary = "Messaggio privato da " + from;
-  notice.body = body;
-  return notice;
-}
-
 }  // namespace
 
 TEST_F(DesktopNotifierTest, MarkupIsEscapedAndABurstMakesFewCalls) {
   TDesktopNotifier notifier;
-  notifier.Show(Private("<b>bob</b>", "guarda <i>qui</i> & <a href=\"x\">là</a>"));
+  notifier.Show(PrivateNotice("<b>bob</b>", "guarda <i>qui</i> & <a href=\"x\">là</a>"));
   ASSERT_TRUE(platform::RunLoopUntil([&] { return recorder.calls.size() == 1; }, 5000));
   EXPECT_EQ(recorder.calls[0].summary, QStringLiteral("Messaggio privato da &lt;b&gt;bob&lt;/b&gt;"));
   EXPECT_EQ(recorder.calls[0].body,
@@ -107,7 +100,7 @@ TEST_F(DesktopNotifierTest, MarkupIsEscapedAndABurstMakesFewCalls) {
 
   // A thousand in a burst: the two the span still allows, then one
   // gathered notice once the span has passed.
-  for (int i = 0; i < 1000; ++i) notifier.Show(Private("bob", "riga " + std::to_string(i)));
+  for (int i = 0; i < 1000; ++i) notifier.Show(PrivateNotice("bob", "riga " + std::to_string(i)));
   ASSERT_TRUE(platform::RunLoopUntil([&] { return recorder.calls.size() == 4; }, 5000));
   platform::RunLoopUntil([] { return false; }, 500);
   ASSERT_EQ(recorder.calls.size(), 4u);

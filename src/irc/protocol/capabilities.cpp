@@ -31,6 +31,12 @@ bool Wanted(std::string_view name) {
 // "sasl=PLAIN,EXTERNAL": the name, and the value after "=".
 std::string_view CapabilityName(std::string_view word) { return word.substr(0, word.find('=')); }
 
+// A name of an ACK or NAK: "-" in front switches it off.
+std::string AnsweredName(std::string_view word) {
+  if (word.front() == '-') word.remove_prefix(1);
+  return std::string(CapabilityName(word));
+}
+
 std::string Base64(const std::string& bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
   const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
@@ -177,10 +183,9 @@ void TCapabilityNegotiation::Request(const std::string& names) {
 
 void TCapabilityNegotiation::Acknowledged(std::string_view list) {
   for (std::string_view word : Words(list)) {
-    const bool off = word.front() == '-';
-    const std::string name(CapabilityName(off ? word.substr(1) : word));
+    const std::string name = AnsweredName(word);
     if (!requested_.erase(name)) continue;
-    if (off) enabled_.erase(name);
+    if (word.front() == '-') enabled_.erase(name);
     else enabled_.insert(name);
   }
   if (state_ != State::Requesting) return;
@@ -189,10 +194,7 @@ void TCapabilityNegotiation::Acknowledged(std::string_view list) {
 }
 
 void TCapabilityNegotiation::Declined(std::string_view list) {
-  for (std::string_view word : Words(list)) {
-    if (word.front() == '-') word.remove_prefix(1);
-    requested_.erase(std::string(CapabilityName(word)));
-  }
+  for (std::string_view word : Words(list)) requested_.erase(AnsweredName(word));
 }
 
 void TCapabilityNegotiation::StartLogin() {

@@ -207,14 +207,6 @@ void TPresence::AskAddresses(const std::vector<std::string>& nicks) {
   }
 }
 
-bool TPresence::AskingAddress(const std::string& key, std::int64_t now) {
-  const auto found = askingAddress_.find(key);
-  if (found == askingAddress_.end()) return false;
-  if (now - found->second < TEventPerformer::kLifetime) return true;
-  askingAddress_.erase(found);
-  return false;
-}
-
 // The waiter of an unanswered question has gone after its lifetime; so
 // does the question.
 void TPresence::ForgetStaleQuestions(std::int64_t now) {
@@ -302,7 +294,6 @@ bool TPresence::TakeMonitorReply(const TIRCEvent& e) {
   if (!online && !offline && !full && !e.Is("732") && !e.Is("733")) return false;
   if (link_.Features().MonitorLimit() == 0) return false;
   if (online || offline) {
-    const std::int64_t now = platform::NowUnix();
     std::vector<std::string> withoutAddress;
     std::size_t seen = 0;
     ForEachListItem(e.Param(2), [&](std::string_view entry) {
@@ -317,12 +308,9 @@ bool TPresence::TakeMonitorReply(const TIRCEvent& e) {
       }
       if (bang == std::string_view::npos) {
         // A server that names the nick alone: its address is asked as the
-        // poll would, unless the friend is known to be on already or a
-        // question about them is open.
-        if (link_.ServerWindow().NotifyMembers().Find(nick) || AskingAddress(MonitorKey(nick), now)) return false;
-        const bool listed = std::any_of(withoutAddress.begin(), withoutAddress.end(),
-                                        [&](const std::string& other) { return MonitorKey(other) == MonitorKey(nick); });
-        if (!listed) withoutAddress.push_back(nick);
+        // poll would, unless the friend is known to be on already; a nick
+        // with a question open is not asked again (AskAddresses).
+        if (!link_.ServerWindow().NotifyMembers().Find(nick)) withoutAddress.push_back(nick);
         return false;
       }
       const std::string userHost(entry.substr(bang + 1));

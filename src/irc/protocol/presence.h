@@ -93,9 +93,8 @@ class TPresence {
   // USERHOST for nicks ISON or MONITOR found on, five to a line; a nick
   // already asked about and not yet answered is not asked again.
   void AskAddresses(const std::vector<std::string>& nicks);
-  // Whether a question about the nick is open; one older than a waiter's
-  // lifetime went unanswered and is forgotten.
-  bool AskingAddress(const std::string& key, std::int64_t now);
+  // A question older than a waiter's lifetime went unanswered: it is
+  // forgotten, and the nick may be asked about again.
   void ForgetStaleQuestions(std::int64_t now);
   void SyncMonitorList();
   void SendMonitor(char sign, const std::vector<std::string>& nicks);

@@ -9,21 +9,19 @@
 
 namespace {
 
-bool& ApplicationActive() {
-  static bool active = false;
-  return active;
-}
+bool applicationActive = false;
 
 }  // namespace
 
-void SetApplicationActive(bool active) { ApplicationActive() = active; }
+void SetApplicationActive(bool active) { applicationActive = active; }
+bool ApplicationIsActive() { return applicationActive; }
 
 void TellDesktop(const TNoticeEvent& event, std::function<bool()> bringUp) {
   const TGlobalData& g = GlobalData();
   TNoticeCircumstances now;
   now.notificationsOn = g.Read(settings::DesktopNotifications);
   now.trayOn = g.Read(settings::TrayIcon);
-  now.applicationActive = ApplicationActive();
+  now.applicationActive = ApplicationIsActive();
   if (!ShouldNotify(event, now)) return;
   TDesktopNotice notice = FormDesktopNotice(event, now);
   notice.bringUp = std::move(bringUp);

@@ -27,6 +27,7 @@ class TDesktopAttention : public TLinkListener {
 // all and the desktop is told nothing. The main window keeps it; without
 // one, no window of the program can be the active one.
 void SetApplicationActive(bool active);
+bool ApplicationIsActive();
 
 // Tells the desktop when the rules say so; `bringUp` (may be empty) is what
 // a click on the notification does.

@@ -25,7 +25,7 @@ TMainForm* MainForm() { return theMainForm; }
 
 TMainForm::TMainForm(TDesktopPort& desktop) : desktop_(desktop) {
   theMainForm = this;
-  SetApplicationActive(applicationActive_);
+  SetApplicationActive(true);
   // A private message while the program is in the background flashes it.
   attention_.OnPrivateMessage = [this] { StartFlashing(); };
   // The link of the window the user turned to is the one the main bar's
@@ -224,13 +224,12 @@ void TMainForm::CloseAll() {
 }
 
 void TMainForm::StartFlashing() {
-  if (applicationActive_ || flashing_) return;
+  if (ApplicationActive() || flashing_) return;
   flashing_ = true;
   desktop_.MainWindow().FlashChanged(true);
 }
 
 void TMainForm::ApplicationActivated(bool active) {
-  applicationActive_ = active;
   SetApplicationActive(active);
   if (!active || !flashing_) return;
   flashing_ = false;

@@ -104,7 +104,7 @@ class TMainForm {
   void ApplicationActivated(bool active);
   bool IsFlashing() const { return flashing_; }
   // Whether one of the program's windows is the one the user works in.
-  bool ApplicationActive() const { return applicationActive_; }
+  bool ApplicationActive() const { return ApplicationIsActive(); }
 
   // --- What the desktop carries out ----------------------------------------
   // Window arrangements and the end of the program.
@@ -127,7 +127,6 @@ class TMainForm {
   TDesktopPort& desktop_;
   std::vector<std::unique_ptr<TIRCServerLink>> links_;
   int startupStep_ = 0;
-  bool applicationActive_ = true;
   bool flashing_ = false;
   // Hears every link's news for the desktop.
   TDesktopAttention attention_;
