@@ -75,9 +75,20 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset QT_QPA_PLATFORM
 openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+openbox_pid=$!
+pids+=($openbox_pid)
 wm_up=
-for _ in $(seq 300); do xdotool get_desktop >/dev/null 2>&1 && { wm_up=1; break; }; sleep 0.1; done
+for _ in $(seq 300); do
+  xdotool get_desktop >/dev/null 2>&1 && { wm_up=1; break; }
+  # Once seen under load beside the other desktop tests: openbox could not
+  # open the new display and ended. It is started again.
+  if ! kill -0 "$openbox_pid" 2>/dev/null; then
+    openbox >>"$work/openbox.log" 2>&1 &
+    openbox_pid=$!
+    pids+=($openbox_pid)
+  fi
+  sleep 0.1
+done
 [ -n "$wm_up" ] || { echo "il window manager non è partito" >&2; cat "$work/openbox.log" >&2; exit 1; }
 # A notification area for the tray icon, at the bottom-right corner.
 trayer --edge bottom --align right --widthtype request --height 28 --SetDockType true --transparent false \
